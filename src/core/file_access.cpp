@@ -1,0 +1,72 @@
+#include "core/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tav {
+
+ScratchBuffer::ScratchBuffer(std::uint32_t capacity)
+    : data_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)), capacity_(capacity) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
+  if (this != &o) {
+    Close();
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+void FileHandle::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FileHandle OpenFileHandle(const std::string& name) {
+  if (name.empty()) return {};
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
+  FileHandle handle(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return handle;
+}
+
+void CloseFileHandle(FileHandle& handle) { handle.Close(); }
+
+std::uint32_t QueryFileSize(const FileHandle& handle) {
+  struct stat st {};
+  if (!handle.valid() || ::fstat(handle.fd(), &st) != 0) return 0;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(st.st_size));
+}
+
+ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
+                  std::uint32_t offset) {
+  scratch.setLastCount(0);
+  if (!handle.valid() || count == 0 || count > scratch.capacity()) return {};
+  std::size_t done = 0;
+  // 64-bit file offsets: every offset up to 0xFFFFFFFF names its own byte.
+  const off_t base = static_cast<off_t>(offset);
+  while (done < count) {
+    ssize_t n = ::pread(handle.fd(), scratch.data() + done, count - done,
+                        base + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  scratch.setLastCount(done);
+  return scratch.last();
+}
+
+bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
+            std::uint32_t offset) {
+  return !ReadView(handle, scratch, count, offset).empty();
+}
+
+}  // namespace tav

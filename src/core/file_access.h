@@ -1,0 +1,73 @@
+// File access: read-only handles, the file size and the positioned read
+// into the document's scratch buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "core/bytes.h"
+
+namespace tav {
+
+// 48 MiB: the largest payload a parser reads in one piece.
+inline constexpr std::uint32_t kScratchBufferSize = 0x3000000;
+
+// The one read buffer of a document. Its pages are only touched by the
+// reads that use them, so an idle buffer costs address space, not memory.
+class ScratchBuffer {
+ public:
+  explicit ScratchBuffer(std::uint32_t capacity = kScratchBufferSize);
+  std::uint8_t* data() { return data_.get(); }
+  std::uint32_t capacity() const { return capacity_; }
+  // Bytes delivered by the latest read.
+  ByteView last() const { return ByteView({data_.get(), lastCount_}); }
+  void setLastCount(std::size_t n) { lastCount_ = n; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::uint32_t capacity_;
+  std::size_t lastCount_ = 0;
+};
+
+// An open file, closed when the handle goes out of scope.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  FileHandle& operator=(FileHandle&& o) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { Close(); }
+
+  bool valid() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens an existing regular file for reading (close-on-exec). Directories,
+// devices, pipes and missing files give an invalid handle. Only read modes
+// exist: the file is never written or created.
+FileHandle OpenFileHandle(const std::string& name);
+void CloseFileHandle(FileHandle& handle);
+
+// The file size as an unsigned 32-bit value: the low 32 bits of the real size.
+std::uint32_t QueryFileSize(const FileHandle& handle);
+
+// Reads up to count bytes at offset (0 to 0xFFFFFFFF, never a negative
+// distance) into the scratch buffer. True when at least one byte was read.
+// A request larger than the buffer is refused.
+bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
+            std::uint32_t offset);
+
+// As ReadAt, but returns a view of exactly the bytes delivered (empty on failure).
+ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
+                  std::uint32_t offset);
+
+}  // namespace tav

@@ -1,0 +1,141 @@
+#include "core/hexdump.h"
+
+#include "core/document.h"
+#include "output/format.h"
+
+namespace tav {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+std::string FormatDumpLine(std::span<const std::uint8_t> data, std::uint32_t lineAddress,
+                           std::size_t first, int k, int lead) {
+  // 57 characters of address and slots, " ; ", then up to 16 characters.
+  char buf[57 + 3 + 16];
+  char* p = buf;
+  for (int shift = 28; shift >= 0; shift -= 4) *p++ = kHexDigits[(lineAddress >> shift) & 0xF];
+  *p++ = ':';
+  char chars[16];
+  int nchars = 0;
+  for (int i = 0; i < lead; ++i) {
+    *p++ = ' ';
+    *p++ = ' ';
+    *p++ = ' ';
+    chars[nchars++] = ' ';
+  }
+  for (int i = 0; i < k; ++i) {
+    const std::uint8_t b = data[first + static_cast<std::size_t>(i)];
+    *p++ = ' ';
+    *p++ = kHexDigits[b >> 4];
+    *p++ = kHexDigits[b & 0xF];
+    chars[nchars++] = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
+  }
+  for (int i = lead + k; i < 16; ++i) {
+    *p++ = ' ';
+    *p++ = ' ';
+    *p++ = ' ';
+  }
+  *p++ = ' ';
+  *p++ = ';';
+  *p++ = ' ';
+  for (int i = 0; i < nchars; ++i) *p++ = chars[i];
+  return std::string(buf, static_cast<std::size_t>(p - buf));
+}
+
+void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, std::uint32_t start) {
+  const std::size_t n = data.size();
+  lines.reserve(lines.size() + 2 + n / 16 + 2, lines.charCount() + (n / 16 + 4) * 76);
+  lines.append(kDumpHeaderLine);
+  lines.append(kDumpRuleLine);
+  std::size_t pos = 0;
+  while (pos < n) {
+    // Wider arithmetic: a dump that reaches 0xFFFFFFFF must not wrap.
+    const std::uint64_t at = std::uint64_t{start} + pos;
+    const std::uint64_t lineAddress = at & ~std::uint64_t{0xF};
+    const int lead = static_cast<int>(at - lineAddress);
+    const int k = static_cast<int>(std::min<std::size_t>(16 - static_cast<std::size_t>(lead),
+                                                         n - pos));
+    lines.append(
+        FormatDumpLine(data, static_cast<std::uint32_t>(lineAddress), pos, k, lead));
+    pos += static_cast<std::size_t>(k);
+  }
+}
+
+void HexDump(Document& doc, std::uint32_t offset, std::uint32_t count) {
+  FileHandle handle = OpenFileHandle(LoadedFileName(doc));
+  if (!handle.valid()) {
+    doc.ui.SetStatusText("Error");
+    return;
+  }
+  const std::uint32_t fileSize = doc.file.fileSize;
+  std::uint32_t n = 0;
+  std::string status;
+  if (offset > fileSize) {
+    n = 0;
+    status = "Offset is out of FileSize. (" + FormatHex32(offset) + ">" + FormatHex32(fileSize) +
+             ")";
+  } else if (count > fileSize - offset) {
+    n = std::min(fileSize - offset, kMaxDumpSize);
+    status = "Offset+Size is out of FileSize. (" + FormatHex32(offset) + "+" +
+             FormatHex32(count) + " > " + FormatHex32(fileSize) + ")" + ". Size is Changed(" +
+             FormatHex32(count) + ") -> (" + FormatHex32(n) + ")";
+  } else if (count > kMaxDumpSize) {
+    n = kMaxDumpSize;
+    status = "Memory Read Size limited (" + FormatHex32(kMaxDumpSize) + "). Size is changed (" +
+             FormatHex32(count) + ") -> (" + FormatHex32(kMaxDumpSize) + ")";
+  } else {
+    n = count;
+    // offset + count cannot pass the file size here, so it fits 32 bits.
+    status = "Memory Read Range (" + FormatHex32(offset) + " ~ " + FormatHex32(offset + count) +
+             ")";
+  }
+  doc.ui.SetStatusText(status);
+  doc.ui.InfoClear();
+  doc.ui.SetSizeEditText(FormatHexPlain(n));
+  doc.descriptionLines.clear();
+  ByteView bytes = ReadView(handle, doc.scratch, n, offset);
+  if (!bytes.empty()) AppendDumpLines(doc.descriptionLines, bytes.bytes(), offset);
+  doc.ui.InfoSetLines(doc.descriptionLines);
+}
+
+std::optional<std::uint32_t> ParseHexEdit(std::string_view text) {
+  // Surrounding blanks are allowed, as in the toolkit's own conversion.
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    v = v << 4 | static_cast<std::uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+std::string InvalidNumberMessage(std::string_view text) {
+  return "'0x" + std::string(text) + "' is not a valid integer value";
+}
+
+std::optional<std::string> Button1Click(Document& doc) {
+  const std::string offsetText = doc.ui.OffsetEditText();
+  const std::string sizeText = doc.ui.SizeEditText();
+  const auto offset = ParseHexEdit(offsetText);
+  if (!offset) return InvalidNumberMessage(offsetText);
+  const auto count = ParseHexEdit(sizeText);
+  if (!count) return InvalidNumberMessage(sizeText);
+  HexDump(doc, *offset, *count);
+  return std::nullopt;
+}
+
+}  // namespace tav

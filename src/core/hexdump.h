@@ -1,0 +1,43 @@
+// The hex dump of a byte range into FILEInfo, and Read Memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "output/line_buffer.h"
+
+namespace tav {
+
+class Document;
+
+inline constexpr std::uint32_t kMaxDumpSize = 0x40000;  // 262,144 bytes per dump
+
+inline constexpr std::string_view kDumpHeaderLine =
+    "          00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ; 0123456789ABCDEF";
+inline constexpr std::string_view kDumpRuleLine =
+    "--------------------------------------------------------- ; ----------------";
+
+// Dumps up to kMaxDumpSize bytes at offset into FILEInfo; the status bar
+// says what was read or why the range was cut. The file is opened again by
+// name and closed before returning.
+void HexDump(Document& doc, std::uint32_t offset, std::uint32_t count);
+
+// Header, rule and data lines for data[0, n), which starts at file offset start.
+void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, std::uint32_t start);
+// One data line: lead empty slots, then data[first, first + k), then empty slots up to 16.
+std::string FormatDumpLine(std::span<const std::uint8_t> data, std::uint32_t lineAddress,
+                           std::size_t first, int k, int lead);
+
+// "0x" + text as a 32-bit hexadecimal number; nothing for any other text.
+std::optional<std::uint32_t> ParseHexEdit(std::string_view text);
+// The toolkit's message for a text that is not a number.
+std::string InvalidNumberMessage(std::string_view text);
+
+// The Read Memory button: dumps the range of the two edits. Returns the
+// error message when an edit does not hold a hexadecimal number (no dump).
+std::optional<std::string> Button1Click(Document& doc);
+
+}  // namespace tav

@@ -1,0 +1,41 @@
+// The node registry: one entry per box or chunk node of the tree.
+//
+// Entry n stands for the tree node with absolute index n + 1 (the root has
+// no entry). The walks keep this true by adding nodes in depth-first order,
+// each as the last child of its parent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tav {
+
+inline constexpr int kRegistryCapacity = 1024;
+
+struct IsoNodeEntry {
+  std::int32_t nodeNumber = 0;
+  std::uint32_t offset = 0;  // file offset of the box header
+  std::uint32_t size = 0;    // the whole box, header included
+  std::uint32_t type = 0;
+  std::int32_t tableIndex = 0;
+};
+
+struct AviNodeEntry {
+  std::int32_t nodeNumber = 0;
+  std::uint32_t offset = 0;  // file offset of the chunk header
+  std::uint32_t size = 0;    // the payload only, header excluded
+  std::uint32_t type = 0;    // "RIFF", "LIST" or the chunk id
+  std::uint32_t listType = 0;
+  std::int32_t tableIndex = 0;
+};
+
+struct NodeRegistry {
+  // ISO files may hold many thousands of boxes (fragmented files): the ISO
+  // variant grows. The AVI variant holds at most kRegistryCapacity entries.
+  std::vector<IsoNodeEntry> iso;
+  std::vector<AviNodeEntry> avi;
+  int currentNode = -1;  // tree node added last, or the root after ResetView
+};
+
+}  // namespace tav

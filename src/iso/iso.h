@@ -1,0 +1,25 @@
+// The ISO base media side as the open-file flow and the selection see it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace tav {
+
+class Document;
+struct IsoState;
+
+std::unique_ptr<IsoState> MakeIsoState();
+// Release the heap blocks the ISO tables own / zero the ISO tables.
+void FreeIsoTables(IsoState& iso);
+void ClearIsoTables(IsoState& iso);
+
+// Detection and walk; the result becomes FormatFlags.
+std::uint8_t ParseIsoFile(Document& doc, std::uint32_t fileSize);
+// The media summary in FILEInfo.
+void ShowIsoSummary(Document& doc, std::uint32_t formatFlags);
+// Display dispatch for the tree node with absolute index n.
+void ShowIsoNode(Document& doc, int n, std::string_view label);
+
+}  // namespace tav

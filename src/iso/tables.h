@@ -1,0 +1,8 @@
+// The ISO record tables of one file.
+#pragma once
+
+namespace tav {
+
+struct IsoState {};
+
+}  // namespace tav

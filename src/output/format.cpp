@@ -1,0 +1,148 @@
+#include "output/format.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+
+#include "output/locale.h"
+
+namespace tav {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// "0X" and at least `digits` upper-case hexadecimal digits.
+std::string Hex(std::uint64_t v, int digits) {
+  std::array<char, 2 + 16> buf{};
+  int n = 0;
+  std::array<char, 16> rev{};
+  do {
+    rev[n++] = kHexDigits[v & 0xF];
+    v >>= 4;
+  } while (v != 0);
+  while (n < digits) rev[n++] = '0';
+  buf[0] = '0';
+  buf[1] = 'X';
+  for (int i = 0; i < n; ++i) buf[2 + i] = rev[n - 1 - i];
+  return std::string(buf.data(), 2 + n);
+}
+
+}  // namespace
+
+std::string FormatHex8(std::uint8_t v) { return Hex(v, 2); }
+std::string FormatHex16(std::uint32_t v) { return Hex(v & 0xFFFF, 4); }
+std::string FormatHex24(std::uint32_t v) { return Hex(v, 6); }
+std::string FormatHex32(std::uint32_t v) { return Hex(v, 8); }
+std::string FormatHex64(std::uint64_t v) { return Hex(v, 16); }
+
+std::string FormatHexFit(std::uint32_t v) {
+  if (v & 0xFF000000u) return FormatHex32(v);
+  if (v & 0x00FF0000u) return FormatHex24(v);
+  if (v & 0x0000FF00u) return FormatHex16(v);
+  return FormatHex8(static_cast<std::uint8_t>(v));
+}
+
+std::string FormatHexPlain(std::uint32_t v) { return Hex(v, 1).substr(2); }
+
+std::string FormatGrouped(std::uint64_t v) {
+  std::array<char, 40> rev{};
+  int n = 0;
+  int digits = 0;
+  const char sep = CurrentLocale().thousandsSeparator;
+  do {
+    if (digits > 0 && digits % 3 == 0 && sep != '\0') rev[n++] = sep;
+    rev[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+    ++digits;
+  } while (v != 0);
+  std::string out(static_cast<std::size_t>(n), ' ');
+  for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = rev[n - 1 - i];
+  return out;
+}
+
+std::string FormatCount32(std::uint32_t v) { return FormatGrouped(v) + " (" + Hex(v, 8) + ")"; }
+std::string FormatCount24(std::uint32_t v) { return FormatGrouped(v) + " (" + Hex(v, 6) + ")"; }
+std::string FormatCount16(std::uint32_t v) {
+  return FormatGrouped(v & 0xFFFF) + " (" + Hex(v & 0xFFFF, 4) + ")";
+}
+std::string FormatCount8(std::uint32_t v) { return FormatGrouped(v) + " (" + Hex(v, 2) + ")"; }
+
+std::string FormatBits(std::uint32_t v, int n) {
+  std::string out;
+  if (n <= 0) return out;
+  if (n > 32) n = 32;
+  out.reserve(static_cast<std::size_t>(n));
+  for (int i = n - 1; i >= 0; --i) out.push_back((v >> i) & 1 ? '1' : '0');
+  return out;
+}
+
+std::string FormatBitField(std::int32_t v, int n) {
+  return std::to_string(v) + " (" + FormatBits(static_cast<std::uint32_t>(v), n) + " B)";
+}
+
+bool FourCCByteUnprintable(std::uint8_t b) {
+  if (b >= 'A' && b <= 'Z') b = static_cast<std::uint8_t>(b + ('a' - 'A'));
+  const bool alnum = (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+  const bool space = b == ' ' || (b >= '\t' && b <= '\r');
+  return !(alnum || space);
+}
+
+std::string FormatFourCC(std::uint32_t v) {
+  const std::uint8_t b3 = static_cast<std::uint8_t>(v >> 24);
+  std::string out;
+  int first = 3;
+  if (b3 == 0xA9) {
+    out.push_back('.');
+    first = 2;
+  }
+  for (int i = first; i >= 0; --i) {
+    const std::uint8_t b = static_cast<std::uint8_t>(v >> (8 * i));
+    if (FourCCByteUnprintable(b)) return FormatHex32(v);
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+std::string FormatFourCCHex(std::uint32_t v) { return FormatFourCC(v) + " (" + Hex(v, 8) + ")"; }
+
+std::uint32_t LowerFourCC(std::uint32_t v) {
+  std::uint32_t out = 0;
+  for (int i = 3; i >= 0; --i) {
+    std::uint32_t b = (v >> (8 * i)) & 0xFF;
+    if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+    out |= b << (8 * i);
+  }
+  return out;
+}
+
+std::string FormatEntryNumber(std::int32_t i) {
+  return Printf("#%-4lld: ", static_cast<long long>(i) + 1);
+}
+
+std::string FormatIndex(std::int32_t i) { return Printf("[%d]: ", i); }
+
+std::string Printf(const char* fmt, ...) {
+  std::array<char, 256> small{};
+  va_list args;
+  va_start(args, fmt);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(small.data(), small.size(), fmt, args);
+  va_end(args);
+  std::string out;
+  if (n < 0) {
+    va_end(copy);
+    return out;
+  }
+  if (static_cast<std::size_t>(n) < small.size()) {
+    out.assign(small.data(), static_cast<std::size_t>(n));
+  } else {
+    out.resize(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), fmt, copy);
+    out.resize(static_cast<std::size_t>(n));
+  }
+  va_end(copy);
+  return out;
+}
+
+}  // namespace tav
