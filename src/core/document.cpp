@@ -8,8 +8,8 @@
 
 namespace tav {
 
-Document::Document(Toolkit& toolkit)
-    : ui(toolkit), iso(MakeIsoState()), avi(MakeAviState()) {
+Document::Document(Toolkit& toolkit, std::uint32_t scratchCapacity)
+    : ui(toolkit), scratch(scratchCapacity), iso(MakeIsoState()), avi(MakeAviState()) {
   // The colour FILEInfo returns to after a highlighted line.
   savedInfoColour = kBlack;
   savedInfoColour = ui.InfoInsertionColour();

@@ -38,7 +38,7 @@ struct LoadedFile {
 
 class Document {
  public:
-  explicit Document(Toolkit& toolkit);
+  explicit Document(Toolkit& toolkit, std::uint32_t scratchCapacity = kScratchBufferSize);
   ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
