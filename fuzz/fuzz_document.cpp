@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tav::HeadlessToolkit ui;
   // A small scratch buffer keeps runs fast and reaches the "payload larger
   // than the buffer" paths with small inputs.
-  tav::Document doc(ui, 1 << 20);
+  tav::Document doc(ui, 1 << 16);
   tav::OpenFile(doc, file.name);
   for (int n = 0; n < ui.TreeNodeCount(); ++n) {
     ui.TreeSelect(n);
