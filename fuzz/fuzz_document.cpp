@@ -37,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ui.TreeSelect(n);
     tav::ShowSelectedNode(doc);
   }
-  const std::uint32_t ranges[][2] = {
-      {0, 0x40}, {0, 0xFFFFFF}, {static_cast<std::uint32_t>(size / 2), 0x31},
-      {static_cast<std::uint32_t>(size), 1}, {0xFFFFFFF0u, 0x20}};
+  const std::uint32_t ranges[][2] = {{0, 0x40},
+                                     {0, 0xFFFFFF},
+                                     {static_cast<std::uint32_t>(size / 2), 0x31},
+                                     {static_cast<std::uint32_t>(size), 1},
+                                     {0xFFFFFFF0u, 0x20}};
   for (const auto& r : ranges) {
     ui.SetOffsetEditText(tav::FormatHexPlain(r[0]));
     ui.SetSizeEditText(tav::FormatHexPlain(r[1]));

@@ -1,10 +1,9 @@
 // tavrelin-inspect: the JSON shape and the exit codes, through the real binary.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/builders.h"
@@ -60,8 +59,7 @@ TEST(Inspect, ReadPastTheEndAsJson) {
   EXPECT_EQ(sel["sizeEdit"], "4");
   EXPECT_EQ(sel["offsetEdit"], "60");
   ASSERT_EQ(sel["info"].size(), 3u);
-  EXPECT_EQ(sel["info"][2]["text"],
-            "00000060: 78 78 78 78" + std::string(36, ' ') + " ; xxxx");
+  EXPECT_EQ(sel["info"][2]["text"], "00000060: 78 78 78 78" + std::string(36, ' ') + " ; xxxx");
   EXPECT_EQ(sel["info"][2]["red"], false);
   EXPECT_FALSE(sel.contains("error"));
 }

@@ -1,11 +1,12 @@
 // The shared value formatters: one table of inputs and the exact texts.
+#include "output/format.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "core/bytes.h"
-#include "output/format.h"
 #include "output/locale.h"
 #include "output/text.h"
 
@@ -75,10 +76,13 @@ TEST(Text, DecodeByteText) {
     std::string in, out;
   } cases[] = {
       {"plain", "plain"},
-      {"\xED\x95\x9C", "\xED\x95\x9C"},                          // UTF-8 kept
-      {"\xC7\xD1\xB1\xDB", "\xED\x95\x9C\xEA\xB8\x80"},          // CP949 "한글"
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                        // neither: U+FFFD
-      {"\xC7", "\xEF\xBF\xBD"},                                  // cut lead byte
+      {"\xED\x95\x9C", "\xED\x95\x9C"},                  // UTF-8 kept
+      {"\xC7\xD1\xB1\xDB", "\xED\x95\x9C\xEA\xB8\x80"},  // CP949 "한글"
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                     // neither: U+FFFD
+      {"\xC7", "\xEF\xBF\xBD"},  // cut lead byte
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeByteText(c.in), c.out) << c.in;
 }

@@ -1,7 +1,8 @@
 // Read Memory: the status messages, the edits and the dump layout.
+#include "core/hexdump.h"
+
 #include <gtest/gtest.h>
 
-#include "core/hexdump.h"
 #include "support/builders.h"
 #include "support/inspect.h"
 
@@ -16,7 +17,9 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   for (auto p : parts) out.append(p);
   return out;
 }
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+std::string Blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
 
 Bytes Counting(std::size_t n) {
   Bytes b(n);

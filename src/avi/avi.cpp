@@ -5,10 +5,16 @@
 
 namespace tav {
 
-std::unique_ptr<AviState> MakeAviState() { return std::make_unique<AviState>(); }
+std::unique_ptr<AviState> MakeAviState() {
+  return std::make_unique<AviState>();
+}
 void FreeAviTables(AviState&) {}
-void ClearAviTables(AviState& avi) { avi = AviState{}; }
-std::uint32_t WalkAviFile(Document&, std::uint32_t) { return 0; }
+void ClearAviTables(AviState& avi) {
+  avi = AviState{};
+}
+std::uint32_t WalkAviFile(Document&, std::uint32_t) {
+  return 0;
+}
 void ShowAviSummary(Document&) {}
 void ShowAviNode(Document&, int, std::string_view) {}
 

@@ -1,8 +1,7 @@
 #include "cli/inspect.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 

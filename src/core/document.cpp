@@ -15,9 +15,13 @@ Document::Document(Toolkit& toolkit, std::uint32_t scratchCapacity)
   savedInfoColour = ui.InfoInsertionColour();
 }
 
-Document::~Document() { FreeParseTables(*this); }
+Document::~Document() {
+  FreeParseTables(*this);
+}
 
-const std::string& LoadedFileName(const Document& doc) { return doc.file.fullName; }
+const std::string& LoadedFileName(const Document& doc) {
+  return doc.file.fullName;
+}
 
 void FreeParseTables(Document& doc) {
   FreeIsoTables(*doc.iso);
@@ -145,7 +149,9 @@ void ClearIsoRegistry(Document& doc) {
   doc.registry.iso.shrink_to_fit();
 }
 
-void ClearAviRegistry(Document& doc) { doc.registry.avi.clear(); }
+void ClearAviRegistry(Document& doc) {
+  doc.registry.avi.clear();
+}
 
 // ---- Line output ----
 
@@ -153,7 +159,9 @@ void AppendDescriptionLine(Document& doc, std::string_view line) {
   doc.descriptionLines.append(line);
 }
 
-void ShowDescription(Document& doc) { doc.ui.DescriptionSetLines(doc.descriptionLines); }
+void ShowDescription(Document& doc) {
+  doc.ui.DescriptionSetLines(doc.descriptionLines);
+}
 
 void AppendInfoLine(Document& doc, std::string_view line) {
   doc.ui.InfoAppendLine(line);

@@ -38,7 +38,9 @@ FileHandle OpenFileHandle(const std::string& name) {
   return handle;
 }
 
-void CloseFileHandle(FileHandle& handle) { handle.Close(); }
+void CloseFileHandle(FileHandle& handle) {
+  handle.Close();
+}
 
 std::uint32_t QueryFileSize(const FileHandle& handle) {
   struct stat st {};
@@ -54,8 +56,8 @@ ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_
   // 64-bit file offsets: every offset up to 0xFFFFFFFF names its own byte.
   const off_t base = static_cast<off_t>(offset);
   while (done < count) {
-    ssize_t n = ::pread(handle.fd(), scratch.data() + done, count - done,
-                        base + static_cast<off_t>(done));
+    ssize_t n =
+        ::pread(handle.fd(), scratch.data() + done, count - done, base + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);

@@ -21,8 +21,8 @@ int HeadlessToolkit::TreeAddChild(int parent, std::string_view text) {
 }
 
 void HeadlessToolkit::TreeSelect(int absoluteIndex) {
-  selected = absoluteIndex >= 0 && absoluteIndex < static_cast<int>(tree.size()) ? absoluteIndex
-                                                                                  : -1;
+  selected =
+      absoluteIndex >= 0 && absoluteIndex < static_cast<int>(tree.size()) ? absoluteIndex : -1;
 }
 
 std::string HeadlessToolkit::TreeNodeText(int absoluteIndex) const {

@@ -55,10 +55,9 @@ void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, std:
     const std::uint64_t at = std::uint64_t{start} + pos;
     const std::uint64_t lineAddress = at & ~std::uint64_t{0xF};
     const int lead = static_cast<int>(at - lineAddress);
-    const int k = static_cast<int>(std::min<std::size_t>(16 - static_cast<std::size_t>(lead),
-                                                         n - pos));
-    lines.append(
-        FormatDumpLine(data, static_cast<std::uint32_t>(lineAddress), pos, k, lead));
+    const int k =
+        static_cast<int>(std::min<std::size_t>(16 - static_cast<std::size_t>(lead), n - pos));
+    lines.append(FormatDumpLine(data, static_cast<std::uint32_t>(lineAddress), pos, k, lead));
     pos += static_cast<std::size_t>(k);
   }
 }
@@ -74,13 +73,13 @@ void HexDump(Document& doc, std::uint32_t offset, std::uint32_t count) {
   std::string status;
   if (offset > fileSize) {
     n = 0;
-    status = "Offset is out of FileSize. (" + FormatHex32(offset) + ">" + FormatHex32(fileSize) +
-             ")";
+    status =
+        "Offset is out of FileSize. (" + FormatHex32(offset) + ">" + FormatHex32(fileSize) + ")";
   } else if (count > fileSize - offset) {
     n = std::min(fileSize - offset, kMaxDumpSize);
-    status = "Offset+Size is out of FileSize. (" + FormatHex32(offset) + "+" +
-             FormatHex32(count) + " > " + FormatHex32(fileSize) + ")" + ". Size is Changed(" +
-             FormatHex32(count) + ") -> (" + FormatHex32(n) + ")";
+    status = "Offset+Size is out of FileSize. (" + FormatHex32(offset) + "+" + FormatHex32(count) +
+             " > " + FormatHex32(fileSize) + ")" + ". Size is Changed(" + FormatHex32(count) +
+             ") -> (" + FormatHex32(n) + ")";
   } else if (count > kMaxDumpSize) {
     n = kMaxDumpSize;
     status = "Memory Read Size limited (" + FormatHex32(kMaxDumpSize) + "). Size is changed (" +
@@ -88,8 +87,8 @@ void HexDump(Document& doc, std::uint32_t offset, std::uint32_t count) {
   } else {
     n = count;
     // offset + count cannot pass the file size here, so it fits 32 bits.
-    status = "Memory Read Range (" + FormatHex32(offset) + " ~ " + FormatHex32(offset + count) +
-             ")";
+    status =
+        "Memory Read Range (" + FormatHex32(offset) + " ~ " + FormatHex32(offset + count) + ")";
   }
   doc.ui.SetStatusText(status);
   doc.ui.InfoClear();

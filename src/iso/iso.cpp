@@ -5,10 +5,16 @@
 
 namespace tav {
 
-std::unique_ptr<IsoState> MakeIsoState() { return std::make_unique<IsoState>(); }
+std::unique_ptr<IsoState> MakeIsoState() {
+  return std::make_unique<IsoState>();
+}
 void FreeIsoTables(IsoState&) {}
-void ClearIsoTables(IsoState& iso) { iso = IsoState{}; }
-std::uint8_t ParseIsoFile(Document&, std::uint32_t) { return 0; }
+void ClearIsoTables(IsoState& iso) {
+  iso = IsoState{};
+}
+std::uint8_t ParseIsoFile(Document&, std::uint32_t) {
+  return 0;
+}
 void ShowIsoSummary(Document&, std::uint32_t) {}
 void ShowIsoNode(Document&, int, std::string_view) {}
 

@@ -27,13 +27,56 @@ std::string Hex(std::uint64_t v, int digits) {
   return std::string(buf.data(), 2 + n);
 }
 
+// Writes v in decimal with the thousands separator into the end of buf;
+// returns the first character written.
+char* GroupedDigits(std::uint64_t v, char* end) {
+  const char sep = CurrentLocale().thousandsSeparator;
+  char* p = end;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0 && sep != '\0') *--p = sep;
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+    ++digits;
+  } while (v != 0);
+  return p;
+}
+
+// Grouped decimal of v, then " (0X" and `digits` hexadecimal digits of h, then ")".
+std::string Count(std::uint64_t v, std::uint32_t h, int digits) {
+  char buf[64];
+  char* end = buf + 32;
+  char* p = GroupedDigits(v, end);
+  char* q = end;
+  *q++ = ' ';
+  *q++ = '(';
+  *q++ = '0';
+  *q++ = 'X';
+  int n = 1;
+  while (n < 8 && (h >> (4 * n)) != 0) ++n;
+  if (n < digits) n = digits;
+  for (int i = n - 1; i >= 0; --i) *q++ = kHexDigits[(h >> (4 * i)) & 0xF];
+  *q++ = ')';
+  return std::string(p, static_cast<std::size_t>(q - p));
+}
+
 }  // namespace
 
-std::string FormatHex8(std::uint8_t v) { return Hex(v, 2); }
-std::string FormatHex16(std::uint32_t v) { return Hex(v & 0xFFFF, 4); }
-std::string FormatHex24(std::uint32_t v) { return Hex(v, 6); }
-std::string FormatHex32(std::uint32_t v) { return Hex(v, 8); }
-std::string FormatHex64(std::uint64_t v) { return Hex(v, 16); }
+std::string FormatHex8(std::uint8_t v) {
+  return Hex(v, 2);
+}
+std::string FormatHex16(std::uint32_t v) {
+  return Hex(v & 0xFFFF, 4);
+}
+std::string FormatHex24(std::uint32_t v) {
+  return Hex(v, 6);
+}
+std::string FormatHex32(std::uint32_t v) {
+  return Hex(v, 8);
+}
+std::string FormatHex64(std::uint64_t v) {
+  return Hex(v, 16);
+}
 
 std::string FormatHexFit(std::uint32_t v) {
   if (v & 0xFF000000u) return FormatHex32(v);
@@ -42,30 +85,28 @@ std::string FormatHexFit(std::uint32_t v) {
   return FormatHex8(static_cast<std::uint8_t>(v));
 }
 
-std::string FormatHexPlain(std::uint32_t v) { return Hex(v, 1).substr(2); }
+std::string FormatHexPlain(std::uint32_t v) {
+  return Hex(v, 1).substr(2);
+}
 
 std::string FormatGrouped(std::uint64_t v) {
-  std::array<char, 40> rev{};
-  int n = 0;
-  int digits = 0;
-  const char sep = CurrentLocale().thousandsSeparator;
-  do {
-    if (digits > 0 && digits % 3 == 0 && sep != '\0') rev[n++] = sep;
-    rev[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-    ++digits;
-  } while (v != 0);
-  std::string out(static_cast<std::size_t>(n), ' ');
-  for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = rev[n - 1 - i];
-  return out;
+  char buf[32];
+  char* p = GroupedDigits(v, buf + sizeof buf);
+  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
-std::string FormatCount32(std::uint32_t v) { return FormatGrouped(v) + " (" + Hex(v, 8) + ")"; }
-std::string FormatCount24(std::uint32_t v) { return FormatGrouped(v) + " (" + Hex(v, 6) + ")"; }
-std::string FormatCount16(std::uint32_t v) {
-  return FormatGrouped(v & 0xFFFF) + " (" + Hex(v & 0xFFFF, 4) + ")";
+std::string FormatCount32(std::uint32_t v) {
+  return Count(v, v, 8);
 }
-std::string FormatCount8(std::uint32_t v) { return FormatGrouped(v) + " (" + Hex(v, 2) + ")"; }
+std::string FormatCount24(std::uint32_t v) {
+  return Count(v, v, 6);
+}
+std::string FormatCount16(std::uint32_t v) {
+  return Count(v & 0xFFFF, v & 0xFFFF, 4);
+}
+std::string FormatCount8(std::uint32_t v) {
+  return Count(v, v, 2);
+}
 
 std::string FormatBits(std::uint32_t v, int n) {
   std::string out;
@@ -103,7 +144,9 @@ std::string FormatFourCC(std::uint32_t v) {
   return out;
 }
 
-std::string FormatFourCCHex(std::uint32_t v) { return FormatFourCC(v) + " (" + Hex(v, 8) + ")"; }
+std::string FormatFourCCHex(std::uint32_t v) {
+  return FormatFourCC(v) + " (" + Hex(v, 8) + ")";
+}
 
 std::uint32_t LowerFourCC(std::uint32_t v) {
   std::uint32_t out = 0;
@@ -116,10 +159,35 @@ std::uint32_t LowerFourCC(std::uint32_t v) {
 }
 
 std::string FormatEntryNumber(std::int32_t i) {
-  return Printf("#%-4lld: ", static_cast<long long>(i) + 1);
+  // "#%-4d: " of i + 1, without the cost of printf: tables print millions of these.
+  char buf[24];
+  char digits[16];
+  long long v = static_cast<long long>(i) + 1;
+  const bool negative = v < 0;
+  unsigned long long u =
+      negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  char* p = buf;
+  *p++ = '#';
+  int width = n;
+  if (negative) {
+    *p++ = '-';
+    ++width;
+  }
+  while (n > 0) *p++ = digits[--n];
+  for (; width < 4; ++width) *p++ = ' ';
+  *p++ = ':';
+  *p++ = ' ';
+  return std::string(buf, static_cast<std::size_t>(p - buf));
 }
 
-std::string FormatIndex(std::int32_t i) { return Printf("[%d]: ", i); }
+std::string FormatIndex(std::int32_t i) {
+  return Printf("[%d]: ", i);
+}
 
 std::string Printf(const char* fmt, ...) {
   std::array<char, 256> small{};

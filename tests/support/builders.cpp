@@ -9,7 +9,9 @@
 
 namespace tav::test {
 
-void PutU8(Bytes& b, std::uint32_t v) { b.push_back(static_cast<std::uint8_t>(v)); }
+void PutU8(Bytes& b, std::uint32_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+}
 void PutU16BE(Bytes& b, std::uint32_t v) {
   PutU8(b, v >> 8);
   PutU8(b, v);
@@ -38,8 +40,12 @@ void PutU64LE(Bytes& b, std::uint64_t v) {
   PutU32LE(b, static_cast<std::uint32_t>(v));
   PutU32LE(b, static_cast<std::uint32_t>(v >> 32));
 }
-void PutText(Bytes& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
-void PutZeros(Bytes& b, std::size_t n) { b.insert(b.end(), n, 0); }
+void PutText(Bytes& b, std::string_view s) {
+  b.insert(b.end(), s.begin(), s.end());
+}
+void PutZeros(Bytes& b, std::size_t n) {
+  b.insert(b.end(), n, 0);
+}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
