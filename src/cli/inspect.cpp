@@ -77,18 +77,18 @@ Selection Capture(const HeadlessToolkit& ui, std::optional<int> node) {
   return {node, ui.description, ui.info, ui.status, ui.offsetEdit, ui.sizeEdit, std::nullopt};
 }
 
-nlohmann::json InfoJson(const std::vector<InfoLine>& info) {
-  auto arr = nlohmann::json::array();
+nlohmann::ordered_json InfoJson(const std::vector<InfoLine>& info) {
+  auto arr = nlohmann::ordered_json::array();
   for (const auto& l : info) arr.push_back({{"text", l.text}, {"red", l.red}});
   return arr;
 }
 
-nlohmann::json TreeJson(const Document& doc, const HeadlessToolkit& ui) {
-  auto arr = nlohmann::json::array();
+nlohmann::ordered_json TreeJson(const Document& doc, const HeadlessToolkit& ui) {
+  auto arr = nlohmann::ordered_json::array();
   const bool useAvi = doc.registry.iso.empty() && !doc.registry.avi.empty();
   for (std::size_t i = 0; i < ui.tree.size(); ++i) {
     const auto& node = ui.tree[i];
-    nlohmann::json j = {
+    nlohmann::ordered_json j = {
         {"index", i}, {"parent", node.parent}, {"depth", node.depth}, {"label", node.label}};
     if (i > 0) {
       if (useAvi && i <= doc.registry.avi.size()) {
@@ -161,7 +161,7 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   if (o.json) {
-    nlohmann::json j;
+    nlohmann::ordered_json j;
     j["file"] = o.file;
     j["caption"] = ui.caption;
     j["status"] = loadStatus;
@@ -170,10 +170,10 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     j["tree"] = TreeJson(doc, ui);
     j["description"] = loadDescription;
     j["info"] = InfoJson(loadInfo);
-    auto sel = nlohmann::json::array();
+    auto sel = nlohmann::ordered_json::array();
     for (const auto& s : selections) {
-      nlohmann::json e;
-      e["node"] = s.node ? nlohmann::json(*s.node) : nlohmann::json(nullptr);
+      nlohmann::ordered_json e;
+      e["node"] = s.node ? nlohmann::ordered_json(*s.node) : nlohmann::ordered_json(nullptr);
       e["description"] = s.description;
       e["info"] = InfoJson(s.info);
       e["status"] = s.status;
@@ -184,7 +184,7 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     j["selections"] = std::move(sel);
     // Text from files is already UTF-8 or U+FFFD; replace guards the rest.
-    out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   } else {
     for (const auto& node : ui.tree)
       out << std::string(static_cast<std::size_t>(node.depth) * 2, ' ') << node.label << '\n';
