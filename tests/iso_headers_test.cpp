@@ -112,7 +112,7 @@ TEST(Tkhd, WidthRuleAcrossAudioAndVideoTracks) {
   Lines audio = BoxLines(s, 3);
   EXPECT_EQ(audio[11], "Audio volume  : 256 (0X0100)");
   // printf's "%#010X" writes no prefix for 0.
-  EXPECT_EQ(audio.back(), "Video Height(144): 0 (0000000000>>16)");
+  EXPECT_EQ(audio.back(), "Video Height(144): 0 (0X00000000>>16)");
   EXPECT_EQ(BoxLines(s, 7).back(), "Video Height(144): 240 (0X00F00000>>16)");
 }
 
@@ -165,7 +165,7 @@ TEST(Headers, Version1TrackAndMediaHeadersAreNotDecoded) {
   EXPECT_EQ(tkhd[1], "flags    : 3 (0X000003)");
   EXPECT_EQ(tkhd[2], kZeroTimes[0]);
   EXPECT_EQ(tkhd[4], "Track ID      : 0 (0X00000000)");
-  EXPECT_EQ(tkhd.back(), "Video Height(0): 0 (0000000000>>16)");
+  EXPECT_EQ(tkhd.back(), "Video Height(0): 0 (0X00000000>>16)");
   const Lines mdhd = BoxLines(s, 5);
   EXPECT_EQ(mdhd[0], "version  : 1 (0X01)");
   EXPECT_EQ(mdhd[4], "Timescale     : 0 (0X00000000)");

@@ -34,14 +34,17 @@ std::uint32_t TrackHeight(const Document& doc) {
   return doc.iso->currentEntry.height;
 }
 
+// The raw 16.16 value always shows as "0X" and eight digits, also when it is 0.
 std::string FormatVideoWidth(const Document& doc, std::uint32_t value) {
-  return Printf("Video Width (%d): %-u (%#010X>>16)", static_cast<int>(TrackWidth(doc)),
-                static_cast<unsigned>(value >> 16), static_cast<unsigned>(value));
+  return Printf("Video Width (%d): %-u (", static_cast<int>(TrackWidth(doc)),
+                static_cast<unsigned>(value >> 16)) +
+         FormatHex32(value) + ">>16)";
 }
 
 std::string FormatVideoHeight(const Document& doc, std::uint32_t value) {
-  return Printf("Video Height(%d): %-u (%#010X>>16)", static_cast<int>(TrackHeight(doc)),
-                static_cast<unsigned>(value >> 16), static_cast<unsigned>(value));
+  return Printf("Video Height(%d): %-u (", static_cast<int>(TrackHeight(doc)),
+                static_cast<unsigned>(value >> 16)) +
+         FormatHex32(value) + ">>16)";
 }
 
 // payload: version/flags, creation u32, modification u32, timescale u32,

@@ -26,7 +26,7 @@ void ShowMdhd(Document& doc, const IsoNodeEntry& node);
 
 // Seconds since 1904-01-01 00:00:00 as locale date and time, then "\n   ".
 std::string FormatDate1904(std::uint32_t seconds);
-// "Video Width (%d): %-u (%#010X>>16)" of TrackWidth(), value >> 16 and value.
+// "Video Width (w): v (0X........>>16)": TrackWidth(), value >> 16 and the raw value.
 std::string FormatVideoWidth(const Document& doc, std::uint32_t value);
 std::string FormatVideoHeight(const Document& doc, std::uint32_t value);
 // The width and height held for the track being walked (whole pixels).
