@@ -265,7 +265,8 @@ std::string FormatDuration(std::uint32_t frames, float rate, std::int32_t& durat
   constexpr float kMaxSeconds = 2147483520.0f;
   float seconds = 0.0f;
   if (rate > 0.0f && std::isfinite(rate))
-    seconds = std::min(static_cast<float>(static_cast<double>(frames) / rate), kMaxSeconds);
+    seconds = static_cast<float>(
+        std::min(static_cast<double>(frames) / rate, static_cast<double>(kMaxSeconds)));
   const double exact = seconds;
   const auto milliseconds =
       static_cast<std::uint32_t>(std::fmod(std::trunc(exact * 1000.0), 1000.0));

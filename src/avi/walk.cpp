@@ -24,15 +24,14 @@ constexpr int kMaxListDepth = 32;
 
 // Visits the chunks of a container whose payload is bytes [start, start +
 // length) of the file, the first header at `first`. A header is read only
-// while position < length - 8, so nothing past the container is read and a
-// container shorter than 8 bytes has no children; positions only grow, so
-// no position is visited twice. visit returns false to end the walk.
-// False when a header read failed or visit ended the walk.
+// where all its 8 bytes lie inside the container, so nothing past the
+// container is read and a container shorter than 8 bytes has no children;
+// positions only grow, so no position is visited twice. visit returns false
+// to end the walk. False when a header read failed or visit ended the walk.
 template <typename Visit>
 bool ForEachChunk(Document& doc, std::uint64_t start, std::uint64_t length, std::uint64_t first,
                   Visit&& visit) {
-  if (length < 8) return true;
-  for (std::uint64_t pos = first; pos < length - 8;) {
+  for (std::uint64_t pos = first; pos + 8 <= length;) {
     const ByteView header = doc.Read(8, static_cast<std::uint32_t>(start + pos));
     if (header.size() < 8) return false;
     const ChunkRef chunk{static_cast<std::uint32_t>(start + pos), header.u32le(4), header.fourcc(0),
