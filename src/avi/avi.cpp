@@ -1,21 +1,56 @@
 #include "avi/avi.h"
 
 #include "avi/tables.h"
-#include "core/document.h"
 
 namespace tav {
 
 std::unique_ptr<AviState> MakeAviState() {
   return std::make_unique<AviState>();
 }
-void FreeAviTables(AviState&) {}
+
+void FreeAviTables(AviState& avi) {
+  avi.file.idx1KeyList = {};
+  avi.file.idx1VideoList = {};
+  avi.file.softwareText = {};
+  for (auto& strh : avi.strh) strh.name = {};
+  for (auto& indx : avi.indx) indx.entries = {};
+}
+
 void ClearAviTables(AviState& avi) {
   avi = AviState{};
 }
-std::uint32_t WalkAviFile(Document&, std::uint32_t) {
-  return 0;
+
+const StrhRecord& StrhAt(const AviState& avi, std::int32_t s) {
+  static const StrhRecord kEmpty{};
+  return s >= 0 && static_cast<std::size_t>(s) < avi.strh.size()
+             ? avi.strh[static_cast<std::size_t>(s)]
+             : kEmpty;
 }
-void ShowAviSummary(Document&) {}
-void ShowAviNode(Document&, int, std::string_view) {}
+
+const IndxRecord& IndxAt(const AviState& avi, std::int32_t s) {
+  static const IndxRecord kEmpty{};
+  return s >= 0 && static_cast<std::size_t>(s) < avi.indx.size()
+             ? avi.indx[static_cast<std::size_t>(s)]
+             : kEmpty;
+}
+
+namespace {
+
+template <typename Record>
+Record* Grown(std::vector<Record>& table, std::int32_t s) {
+  if (s < 0 || s >= kStreamRecordLimit) return nullptr;
+  const auto n = static_cast<std::size_t>(s);
+  if (table.size() <= n) table.resize(n + 1);
+  return &table[n];
+}
+
+}  // namespace
+
+StrhRecord* StrhForStream(AviState& avi, std::int32_t s) {
+  return Grown(avi.strh, s);
+}
+IndxRecord* IndxForStream(AviState& avi, std::int32_t s) {
+  return Grown(avi.indx, s);
+}
 
 }  // namespace tav

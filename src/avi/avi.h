@@ -11,13 +11,16 @@ class Document;
 struct AviState;
 
 std::unique_ptr<AviState> MakeAviState();
+// Releases the heap blocks the AVI tables own / zeroes the AVI tables.
 void FreeAviTables(AviState& avi);
 void ClearAviTables(AviState& avi);
 
 // Walks a RIFF/AVI file, shows its summary and returns 4; 0 when the file
 // is not RIFF/AVI.
 std::uint32_t WalkAviFile(Document& doc, std::uint32_t fileSize);
-void ShowAviSummary(Document& doc);
+// Clears FILEInfo and, when formatFlags has the AVI bit, writes the summary.
+void ShowAviSummary(Document& doc, std::uint32_t formatFlags);
+// Display dispatch for the tree node with absolute index n.
 void ShowAviNode(Document& doc, int n, std::string_view label);
 
 }  // namespace tav

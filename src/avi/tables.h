@@ -1,8 +1,151 @@
-// The AVI record tables of one file.
+// The AVI record tables of one file: what the RIFF walk decodes and what
+// the AVI displays and the summary read.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tav {
 
-struct AviState {};
+// One 16-byte entry of the legacy idx1 index, with the file offset of the
+// entry itself.
+struct Idx1Entry {
+  std::uint32_t ckid = 0;
+  std::uint32_t dwFlags = 0;
+  std::uint32_t dwChunkOffset = 0;
+  std::uint32_t dwChunkLength = 0;
+  std::uint32_t entryPosition = 0;
+};
+
+// The avih payload in file order.
+struct AviMainHeader {
+  std::uint32_t dwMicroSecPerFrame = 0;
+  std::uint32_t dwMaxBytesPerSec = 0;
+  std::uint32_t dwPaddingGranularity = 0;
+  std::uint32_t dwFlags = 0;
+  std::uint32_t dwTotalFrames = 0;
+  std::uint32_t dwInitialFrames = 0;
+  std::uint32_t dwStreams = 0;
+  std::uint32_t dwSuggestedBufferSize = 0;
+  std::uint32_t dwWidth = 0;
+  std::uint32_t dwHeight = 0;
+  std::array<std::uint32_t, 4> dwReserved{};
+};
+
+// WAVEFORMATEX of an audio stream's strf.
+struct WaveFormat {
+  std::uint16_t wFormatTag = 0;
+  std::uint16_t nChannels = 0;
+  std::uint32_t nSamplesPerSec = 0;
+  std::uint32_t nAvgBytesPerSec = 0;
+  std::uint16_t nBlockAlign = 0;
+  std::uint16_t wBitsPerSample = 0;
+  std::uint16_t cbSize = 0;
+};
+
+// BITMAPINFOHEADER of a video stream's strf.
+struct BitmapInfoHeader {
+  std::uint32_t biSize = 0;
+  std::int32_t biWidth = 0;
+  std::int32_t biHeight = 0;
+  std::uint16_t biPlanes = 0;
+  std::uint16_t biBitCount = 0;
+  std::uint32_t biCompression = 0;  // held as a FourCC
+  std::uint32_t biSizeImage = 0;
+  std::int32_t biXPelsPerMeter = 0;
+  std::int32_t biYPelsPerMeter = 0;
+  std::uint32_t biClrUsed = 0;
+  std::uint32_t biClrImportant = 0;
+};
+
+struct AviFileRecord {
+  std::uint32_t riffAviSize = 0;   // the last RIFF "AVI " chunk's size field
+  std::uint32_t riffAvixSize = 0;  // the last RIFF "AVIX" chunk's size field
+  std::uint32_t fileSize = 0;
+  // Set by the summary.
+  std::int32_t durationSeconds = 0;
+  std::int32_t totalKbps = 0;
+  std::int32_t videoKbps = 0;
+  std::int32_t audioKbps = 0;
+  float frameRate = -1.0f;  // video dwRate / dwScale, -1 without a video stream
+  // Counted over every idx1 chunk of the file.
+  std::uint32_t keyFrameCount = 0;
+  std::uint32_t videoEntryCount = 0;
+  std::uint32_t audioEntryCount = 0;
+  std::uint32_t videoRate = 0;   // of the last "vids" stream header
+  std::uint32_t videoScale = 0;  // of the last "vids" stream header
+  float aspectRatio = 0.0f;      // biWidth / biHeight of the video format
+  AviMainHeader mainHeader;
+  WaveFormat audioFormat;        // of the last "auds" stream
+  BitmapInfoHeader videoFormat;  // of the last "vids" stream
+  std::string softwareText;      // the last ISFT chunk
+  std::uint32_t superIndexEntryTotal = 0;
+  // Video entry numbers of the key frames, in index order.
+  std::vector<std::uint32_t> idx1KeyList;
+  std::vector<Idx1Entry> idx1VideoList;
+};
+
+struct StrhRecord {
+  std::uint32_t fccType = 0;
+  std::uint32_t fccHandler = 0;
+  std::uint32_t dwFlags = 0;
+  std::uint16_t wPriority = 0;
+  std::uint16_t wLanguage = 0;
+  std::uint32_t dwInitialFrames = 0;
+  std::uint32_t dwScale = 0;
+  std::uint32_t dwRate = 0;
+  std::uint32_t dwStart = 0;
+  std::uint32_t dwLength = 0;
+  std::uint32_t dwSuggestedBufferSize = 0;
+  std::int32_t dwQuality = 0;
+  std::uint32_t dwSampleSize = 0;
+  std::string name;  // the stream's strn text
+};
+
+// One entry of an OpenDML super index.
+struct IndxEntry {
+  std::uint64_t qwOffset = 0;
+  std::uint32_t dwSize = 0;
+  std::uint32_t dwDuration = 0;
+};
+
+struct IndxRecord {
+  std::uint32_t chunkId = 0;
+  std::uint32_t chunkSize = 0;
+  std::uint32_t wLongsPerEntry = 0;
+  std::uint8_t bIndexSubType = 0;
+  std::uint8_t bIndexType = 0;
+  std::uint32_t nEntriesInUse = 0;
+  std::uint32_t dwChunkId = 0;
+  std::array<std::uint32_t, 3> dwReserved{};
+  // As many entries as the chunk can hold, at most nEntriesInUse; entries
+  // that no slot filled stay zero.
+  std::vector<IndxEntry> entries;
+};
+
+// Stream records (strh, strn, indx) are kept for this many streams. Every
+// stream list takes a tree node, so a stream past the registry's capacity
+// could never be shown.
+inline constexpr std::int32_t kStreamRecordLimit = 1024;
+
+struct AviState {
+  // Stream lists met so far; while a strl list is walked, its stream number.
+  std::int32_t streamCount = 0;
+  AviFileRecord file;
+  // One record per stream number; they grow as stream lists are met.
+  std::vector<StrhRecord> strh;
+  std::vector<IndxRecord> indx;
+  std::uint32_t dmlhTotalFrames = 0;
+};
+
+// The record of stream s, or an empty record for a stream without one.
+const StrhRecord& StrhAt(const AviState& avi, std::int32_t s);
+const IndxRecord& IndxAt(const AviState& avi, std::int32_t s);
+// The record of stream s for writing, the table grown to hold it; none for
+// a stream number past kStreamRecordLimit.
+StrhRecord* StrhForStream(AviState& avi, std::int32_t s);
+IndxRecord* IndxForStream(AviState& avi, std::int32_t s);
 
 }  // namespace tav

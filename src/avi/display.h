@@ -1,0 +1,39 @@
+// The field displays of AVI nodes. Each appends its lines to the
+// description buffer after the header lines and the rule, from the AVI
+// tables only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/registry.h"
+
+namespace tav {
+
+class Document;
+
+// A rule of 40 "-".
+inline constexpr std::string_view kAviRule = "----------------------------------------";
+
+void ShowChunkHeader(Document& doc, const AviNodeEntry& entry);
+
+// Header chunks; `stream` is the node's table index.
+void ShowRiff(Document& doc, std::int32_t stream);
+void ShowHdrlBanner(Document& doc, std::int32_t stream);
+void ShowStrlBanner(Document& doc, std::int32_t stream);
+void ShowOdmlBanner(Document& doc, std::int32_t stream);
+void ShowInfoBanner(Document& doc, std::int32_t stream);
+void ShowMoviBanner(Document& doc, std::int32_t stream);
+void ShowStrdBanner(Document& doc, std::int32_t stream);
+void ShowAvih(Document& doc, std::int32_t stream);
+void ShowStrh(Document& doc, std::int32_t stream);
+void ShowStrf(Document& doc, std::int32_t stream);
+void ShowStrn(Document& doc, std::int32_t stream);
+void ShowDmlh(Document& doc, std::int32_t stream);
+void ShowIsft(Document& doc, std::int32_t stream);
+
+// Index chunks.
+void ShowIdx1(Document& doc, std::int32_t stream);
+void ShowIndx(Document& doc, std::int32_t stream);
+
+}  // namespace tav

@@ -1,0 +1,104 @@
+// Decoders of the index chunks: the legacy idx1 index and the OpenDML super
+// index (indx) of a stream.
+#include <algorithm>
+
+#include "avi/parsers.h"
+#include "avi/tables.h"
+#include "core/bytes.h"
+#include "core/document.h"
+
+namespace tav {
+namespace {
+
+// Reads `count` records of `recordSize` bytes that start at file offset
+// `at`, in pieces that fit the scratch buffer, and hands each record to
+// visit(record, index); visit returns false to stop. Stops at a read that
+// delivers less than a whole piece.
+template <typename Visit>
+void ForEachRecord(Document& doc, std::uint64_t at, std::uint64_t count, std::uint32_t recordSize,
+                   Visit&& visit) {
+  const std::uint64_t perPiece = doc.scratch.capacity() / recordSize;
+  for (std::uint64_t first = 0; first < count;) {
+    const std::uint64_t n = std::min(perPiece, count - first);
+    const ByteView piece = doc.Read(static_cast<std::uint32_t>(n * recordSize),
+                                    static_cast<std::uint32_t>(at + first * recordSize));
+    const std::uint64_t got = piece.size() / recordSize;
+    for (std::uint64_t k = 0; k < got; ++k)
+      if (!visit(piece.view(k * recordSize, recordSize), first + k)) return;
+    if (got < n) return;
+    first += n;
+  }
+}
+
+bool IsDigit(std::uint32_t c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+// idx1: 16-byte entries of ckid, dwFlags, dwChunkOffset, dwChunkLength.
+// Video entries ("##db", "##dc") are kept, with the key frames (flag bit
+// 0x10) as video entry numbers; audio entries ("##wb") are counted. A second
+// idx1 chunk adds its entries to those of the first.
+void ParseIdx1(Document& doc, const ChunkRef& chunk) {
+  AviFileRecord& f = doc.avi->file;
+  const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
+  ForEachRecord(doc, start, chunk.payload() / 16, 16, [&](const ByteView& e, std::uint64_t i) {
+    const std::uint32_t ckid = e.fourcc(0);
+    if (!IsDigit(ckid >> 24) || !IsDigit(ckid >> 16 & 0xFF)) return true;
+    const std::uint32_t kind = ckid & 0xFFFF;
+    if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
+      const Idx1Entry entry{ckid, e.u32le(4), e.u32le(8), e.u32le(12),
+                            static_cast<std::uint32_t>(start + 16 * i)};
+      if (entry.dwFlags & 0x10) {
+        f.idx1KeyList.push_back(f.videoEntryCount);
+        ++f.keyFrameCount;
+      }
+      f.idx1VideoList.push_back(entry);
+      ++f.videoEntryCount;
+    } else if (kind == ('w' << 8 | 'b')) {
+      ++f.audioEntryCount;
+    }
+    return true;
+  });
+}
+
+// indx, read from the chunk header on: id, size, wLongsPerEntry u16,
+// bIndexSubType u8, bIndexType u8, nEntriesInUse, dwChunkId, dwReserved[3],
+// then from byte 32 slots 16 bytes apart: qwOffset u64 (low half first),
+// dwSize, dwDuration. Empty slots (offset 0) are passed over.
+void ParseIndx(Document& doc, const ChunkRef& chunk) {
+  AviState& avi = *doc.avi;
+  const std::uint32_t chunkBytes = chunk.payload() + 8;  // inside the container, so no wrap
+  const ByteView h = doc.Read(std::min<std::uint32_t>(chunkBytes, 32), chunk.offset);
+  if (h.empty()) return;
+  IndxRecord* r = IndxForStream(avi, avi.streamCount);
+  const std::uint32_t inUse = h.u32le(12);
+  avi.file.superIndexEntryTotal += inUse;
+  if (!r) return;
+  r->chunkId = h.fourcc(0);
+  r->chunkSize = h.u32le(4);
+  r->wLongsPerEntry = h.u16le(8);
+  r->bIndexSubType = h.u8(10);
+  r->bIndexType = h.u8(11);
+  r->nEntriesInUse = inUse;
+  r->dwChunkId = h.fourcc(16);
+  for (std::size_t i = 0; i < r->dwReserved.size(); ++i) r->dwReserved[i] = h.u32le(20 + 4 * i);
+  r->entries.clear();
+  if (inUse == 0 || r->wLongsPerEntry == 0 || chunk.payload() < 24) return;
+  // The slot count the header gives, cut to the slots that lie in the chunk:
+  // the entry array is sized by what the chunk can hold.
+  const std::uint64_t declared = (std::uint64_t{chunk.size} - 24) / (4 * r->wLongsPerEntry);
+  const std::uint64_t slots = std::min<std::uint64_t>(declared, (chunk.payload() - 24) / 16);
+  const std::uint64_t wanted = std::min<std::uint64_t>(inUse, slots);
+  ForEachRecord(doc, std::uint64_t{chunk.offset} + 32, slots, 16,
+                [&](const ByteView& s, std::uint64_t) {
+                  const std::uint64_t offset = s.u64le(0);
+                  if (offset == 0) return true;
+                  r->entries.push_back({offset, s.u32le(8), s.u32le(12)});
+                  return r->entries.size() < wanted;
+                });
+  r->entries.resize(static_cast<std::size_t>(wanted));
+}
+
+}  // namespace tav

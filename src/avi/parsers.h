@@ -1,0 +1,32 @@
+// Decoders of the AVI chunks the walk understands. Each reads its chunk's
+// payload (never more than lies inside the chunk's container) and fills the
+// AVI tables of the document.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tav {
+
+class Document;
+
+// A chunk as its container's walk found it.
+struct ChunkRef {
+  std::uint32_t offset = 0;  // file offset of the 8-byte header
+  std::uint32_t size = 0;    // the size field: payload bytes, without header and pad
+  std::uint32_t id = 0;
+  std::uint32_t room = 0;  // bytes after the header that still lie inside the container
+  // The payload bytes that may be read: the size field, cut to the container.
+  std::uint32_t payload() const { return std::min(size, room); }
+};
+
+void ParseAvih(Document& doc, const ChunkRef& chunk);
+void ParseStrh(Document& doc, const ChunkRef& chunk);
+void ParseStrf(Document& doc, const ChunkRef& chunk);
+void ParseStrn(Document& doc, const ChunkRef& chunk);
+void ParseDmlh(Document& doc, const ChunkRef& chunk);
+void ParseIsft(Document& doc, const ChunkRef& chunk);
+void ParseIdx1(Document& doc, const ChunkRef& chunk);
+void ParseIndx(Document& doc, const ChunkRef& chunk);
+
+}  // namespace tav

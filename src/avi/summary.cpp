@@ -1,0 +1,146 @@
+// The AVI media summary in FILEInfo: sizes, play time and data rate, the
+// video and audio properties, the file flags and key-frame statistics.
+#include <cmath>
+#include <string>
+
+#include "avi/avi.h"
+#include "avi/code_tables.h"
+#include "avi/number_patterns.h"
+#include "avi/tables.h"
+#include "core/bytes.h"
+#include "core/document.h"
+#include "output/format.h"
+
+namespace tav {
+namespace {
+
+constexpr std::uint32_t kVids = FourCC("vids");
+
+// The first video stream in stream order, or none.
+const StrhRecord* FirstVideoStream(const AviState& avi) {
+  for (const StrhRecord& r : avi.strh)
+    if (r.fccType == kVids) return &r;
+  return nullptr;
+}
+
+void Heading(Document& doc, std::string_view heading) {
+  AppendInfoLine(doc, "");
+  AppendInfoLine(doc, heading);
+}
+
+void ShowHeaderSection(Document& doc, AviState& avi) {
+  AviFileRecord& f = avi.file;
+  AppendInfoLine(doc, "* AVI Header(AVIX) 정보");
+  AppendInfoLine(doc, "  실제 파일의 크기   : " + FormatGrouped(f.fileSize) + " 바이트 ");
+  const std::uint32_t dataSize = f.riffAviSize + f.riffAvixSize;
+  AppendInfoLine(doc, "  파일 데이터 크기   : " + FormatGrouped(dataSize) + " 바이트");
+  // Files with AVIX parts take their play time from the first video stream's
+  // length; the main header counts the frames of the first RIFF only.
+  std::uint32_t frames = f.mainHeader.dwTotalFrames;
+  if (f.riffAvixSize != 0) {
+    AppendInfoLine(doc, "     (AVI + AVIX)    : (" + FormatGrouped(f.riffAviSize) + " + " +
+                            FormatGrouped(f.riffAvixSize) + ") 바이트");
+    if (const StrhRecord* video = FirstVideoStream(avi)) frames = video->dwLength;
+  }
+  AppendInfoLine(
+      doc, "  재생 시간 (초)     : " + FormatDuration(frames, f.frameRate, f.durationSeconds));
+  // Without a play time there is no data rate.
+  f.totalKbps = f.durationSeconds > 0
+                    ? static_cast<std::int32_t>(
+                          dataSize / static_cast<std::uint32_t>(f.durationSeconds) / 1000 * 8)
+                    : 0;
+  AppendInfoLine(doc, "  평균 데이터 전송률 : " + std::to_string(f.totalKbps / 8) + " KCPS (" +
+                          FormatGroupedSigned(f.totalKbps) + "kbps)");
+  AppendInfoLine(doc, "  제작툴 : " + f.softwareText);
+}
+
+void ShowVideoSection(Document& doc, AviState& avi) {
+  AviFileRecord& f = avi.file;
+  f.audioKbps = static_cast<std::int32_t>(f.audioFormat.nAvgBytesPerSec * 8u / 1000u);
+  f.videoKbps = f.durationSeconds > 0 ? f.totalKbps - f.audioKbps : 0;
+  Heading(doc, "* Video Stream 정보");
+  AppendInfoLine(
+      doc, "  프레임 속도        : " + FormatNumberPattern(f.frameRate, "##.###") + " Frame/초");
+  AppendInfoLine(doc, "  평균 비트 전송률   : " + FormatGroupedSigned(f.videoKbps) + "kbps");
+  AppendInfoLine(doc, "  크기 (비율)        : " + std::to_string(f.mainHeader.dwWidth) + " x " +
+                          std::to_string(f.mainHeader.dwHeight) + " (" +
+                          FormatNumberPattern(f.aspectRatio, "#.#0") + " : 1)");
+  AppendInfoLine(doc, "  BITMAP 크기        : " + std::to_string(f.videoFormat.biWidth) + " x " +
+                          std::to_string(f.videoFormat.biHeight));
+  const StrhRecord* video = FirstVideoStream(avi);
+  if (!video) return;
+  AppendInfoLine(doc, "  압축 코덱 (FourCC) : " + CodecDescription(video->fccHandler));
+  AppendInfoLine(doc, "  Stream Length      : " + FormatGrouped(video->dwLength));
+}
+
+void ShowAudioSection(Document& doc, const AviState& avi) {
+  const AviFileRecord& f = avi.file;
+  Heading(doc, "* Audio Stream 정보");
+  AppendInfoLine(doc, "  비트 전송률        : " + std::to_string(f.audioKbps) + " kbps");
+  AppendInfoLine(doc,
+                 "  샘플 비율          : " + FormatGrouped(f.audioFormat.nSamplesPerSec) + " Hz");
+  AppendInfoLine(doc, "  음악 채널 수       : " + std::to_string(f.audioFormat.nChannels));
+  AppendInfoLine(doc, "  압축 코덱          : " + WaveFormatName(f.audioFormat.wFormatTag));
+}
+
+// Mean, deviation and largest gap between key frames, in frames; 32-bit
+// integer arithmetic as the statistics have always been computed.
+struct KeyFrameGaps {
+  std::uint32_t mean = 0;
+  std::uint32_t deviation = 0;
+  std::int32_t max = 0;
+};
+
+KeyFrameGaps MeasureKeyFrameGaps(const std::vector<std::uint32_t>& keys) {
+  KeyFrameGaps g;
+  const auto n = static_cast<std::uint32_t>(keys.size());
+  g.mean = (keys[n - 1] - keys[0]) / (n - 1);
+  std::uint32_t sum = 0;
+  std::uint32_t prev = keys[0];
+  for (std::uint32_t i = 1; i < n; ++i) {
+    const auto gap = static_cast<std::int32_t>(keys[i] - prev);
+    if (gap > g.max) g.max = gap;
+    const auto d = static_cast<std::int32_t>(g.mean - static_cast<std::uint32_t>(gap));
+    const double square = static_cast<double>(d) * d;  // below 2^62: fits an int64
+    sum +=
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(square)));
+    prev = keys[i];
+  }
+  g.deviation = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(sum / (n - 1))));
+  return g;
+}
+
+void ShowOtherSection(Document& doc, const AviState& avi) {
+  const AviFileRecord& f = avi.file;
+  Heading(doc, "* 기타 정보");
+  AppendInfoLine(doc, "  AVI 파일 속성      :" + AviFlagNames(f.mainHeader.dwFlags));
+  AppendInfoLine(doc, "  인덱스 정보        : 전체프레임-" +
+                          std::to_string(f.mainHeader.dwTotalFrames) + "/키프레임-" +
+                          std::to_string(f.keyFrameCount));
+  if (f.idx1KeyList.empty()) return;
+  if (f.idx1KeyList.size() == 1) {
+    AppendInfoLine(doc, "  키프레임 정보      : 1개의 키프레임만 존재합니다");
+    return;
+  }
+  // The statistics are in seconds: without a frame rate there are none.
+  if (!(f.frameRate > 0.0f)) return;
+  const KeyFrameGaps g = MeasureKeyFrameGaps(f.idx1KeyList);
+  const double rate = f.frameRate;
+  AppendInfoLine(doc, "  키프레임 정보      : (평균:" + FormatNumberPattern(g.mean / rate, "#0.0") +
+                          "초 표준편차:" + FormatNumberPattern(g.deviation / rate, "#0.0") +
+                          "초 최대:" + FormatNumberPattern(g.max / rate, "#0.0") + "초)");
+}
+
+}  // namespace
+
+void ShowAviSummary(Document& doc, std::uint32_t formatFlags) {
+  doc.ui.InfoClear();
+  if (!(formatFlags & kFormatAvi)) return;
+  AviState& avi = *doc.avi;
+  ShowHeaderSection(doc, avi);
+  ShowVideoSection(doc, avi);
+  ShowAudioSection(doc, avi);
+  ShowOtherSection(doc, avi);
+}
+
+}  // namespace tav

@@ -1,0 +1,264 @@
+// The RIFF walk: one loop over the chunks of a container, and per container
+// kind a table of the child ids it knows and what to do with each.
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "avi/avi.h"
+#include "avi/parsers.h"
+#include "avi/tables.h"
+#include "core/bytes.h"
+#include "core/document.h"
+#include "output/line_buffer.h"
+
+namespace tav {
+namespace {
+
+constexpr std::uint32_t kRiff = FourCC("RIFF");
+constexpr std::uint32_t kList = FourCC("LIST");
+constexpr std::uint32_t kJunk = FourCC("JUNK");
+
+// LIST inside LIST deeper than this is shown as a leaf and not walked, so
+// that a file of nested lists cannot exhaust the stack.
+constexpr int kMaxListDepth = 32;
+
+// Visits the chunks of a container whose payload is bytes [start, start +
+// length) of the file, the first header at `first`. A header is read only
+// where all its 8 bytes lie inside the container, so nothing past the
+// container is read and a container shorter than 8 bytes has no children;
+// positions only grow, so no position is visited twice. visit returns false
+// to end the walk. False when a header read failed or visit ended the walk.
+template <typename Visit>
+bool ForEachChunk(Document& doc, std::uint64_t start, std::uint64_t length, std::uint64_t first,
+                  Visit&& visit) {
+  for (std::uint64_t pos = first; pos + 8 <= length;) {
+    const ByteView header = doc.Read(8, static_cast<std::uint32_t>(start + pos));
+    if (header.size() < 8) return false;
+    const ChunkRef chunk{static_cast<std::uint32_t>(start + pos), header.u32le(4), header.fourcc(0),
+                         static_cast<std::uint32_t>(length - pos - 8)};
+    if (!visit(chunk)) return false;
+    // 64-bit: a size near 0xFFFFFFFF carries the position past the container
+    // instead of wrapping back into it. Odd sizes are followed by a pad byte.
+    pos += 8 + std::uint64_t{chunk.size};
+    pos += pos & 1;
+  }
+  return true;
+}
+
+enum class NodeKind : std::uint8_t {
+  kNone,
+  kChunk,        // a node with table index 0
+  kStreamChunk,  // a node whose table index is the stream number
+};
+
+using ParseFn = void (*)(Document&, const ChunkRef&);
+
+struct ChildRule {
+  std::uint32_t id;
+  NodeKind node;
+  ParseFn parse;  // may be none
+};
+
+struct ContainerRules {
+  std::span<const ChildRule> children;
+  NodeKind otherNode;     // for any id the table does not name
+  bool emptyOtherHidden;  // an unnamed chunk of size 0 gets no node
+};
+
+constexpr ChildRule kRiffFormChildren[] = {
+    {FourCC("JUNK"), NodeKind::kChunk, nullptr},
+    {FourCC("idx1"), NodeKind::kChunk, ParseIdx1},
+};
+constexpr ChildRule kHdrlChildren[] = {
+    {FourCC("avih"), NodeKind::kChunk, ParseAvih},
+};
+constexpr ChildRule kStrlChildren[] = {
+    {FourCC("strh"), NodeKind::kStreamChunk, ParseStrh},
+    {FourCC("strf"), NodeKind::kStreamChunk, ParseStrf},
+    {FourCC("strd"), NodeKind::kStreamChunk, nullptr},
+    {FourCC("strn"), NodeKind::kStreamChunk, ParseStrn},
+    {FourCC("indx"), NodeKind::kStreamChunk, ParseIndx},
+};
+constexpr ChildRule kOdmlChildren[] = {
+    {FourCC("dmlh"), NodeKind::kChunk, ParseDmlh},
+};
+constexpr ChildRule kInfoChildren[] = {
+    {FourCC("ISFT"), NodeKind::kChunk, ParseIsft},
+};
+
+constexpr ContainerRules kRiffForm{kRiffFormChildren, NodeKind::kChunk, true};
+constexpr ContainerRules kHdrl{kHdrlChildren, NodeKind::kNone, false};
+constexpr ContainerRules kStrl{kStrlChildren, NodeKind::kChunk, false};
+constexpr ContainerRules kOdml{kOdmlChildren, NodeKind::kChunk, false};
+constexpr ContainerRules kInfo{kInfoChildren, NodeKind::kChunk, false};
+
+enum class ListWalk : std::uint8_t { kChildren, kStream, kMovi };
+
+struct ListRule {
+  std::uint32_t listType;
+  ListWalk walk;
+  const ContainerRules* rules;
+};
+
+constexpr ListRule kListRules[] = {
+    {FourCC("hdrl"), ListWalk::kChildren, &kHdrl}, {FourCC("strl"), ListWalk::kStream, &kStrl},
+    {FourCC("odml"), ListWalk::kChildren, &kOdml}, {FourCC("INFO"), ListWalk::kChildren, &kInfo},
+    {FourCC("movi"), ListWalk::kMovi, nullptr},
+};
+
+void WalkList(Document& doc, const ChunkRef& list, int parent, int depth);
+
+// The children of a RIFF or LIST chunk, after its form or list type.
+void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& container, int node,
+                  int depth) {
+  ForEachChunk(
+      doc, std::uint64_t{container.offset} + 8, container.payload(), 4, [&](const ChunkRef& chunk) {
+        if (chunk.id == kList) {
+          WalkList(doc, chunk, node, depth + 1);
+          return true;
+        }
+        const auto rule = std::find_if(rules.children.begin(), rules.children.end(),
+                                       [&](const ChildRule& r) { return r.id == chunk.id; });
+        const bool named = rule != rules.children.end();
+        NodeKind kind = named ? rule->node : rules.otherNode;
+        if (!named && rules.emptyOtherHidden && chunk.size == 0) kind = NodeKind::kNone;
+        if (kind != NodeKind::kNone) {
+          const std::int32_t tableIndex = kind == NodeKind::kStreamChunk ? doc.avi->streamCount : 0;
+          AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, tableIndex, node);
+        }
+        if (named && rule->parse) rule->parse(doc, chunk);
+        return true;
+      });
+}
+
+// movi: its media chunks are not walked; its children are the standard-index
+// chunks ("ix##") that the super indexes point to, in ascending offset order.
+void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
+  const AviState& avi = *doc.avi;
+  std::vector<std::uint32_t> offsets;
+  const auto streams = std::min<std::size_t>(static_cast<std::size_t>(std::max(avi.streamCount, 0)),
+                                             avi.indx.size());
+  for (std::size_t s = 0; s < streams; ++s)
+    for (const IndxEntry& e : avi.indx[s].entries)
+      offsets.push_back(static_cast<std::uint32_t>(e.qwOffset));
+  if (offsets.empty()) return;
+  std::sort(offsets.begin(), offsets.end());
+  // base is the list-type field; an index chunk is read only where its
+  // header lies inside the part of the list that is inside its RIFF chunk.
+  const std::uint64_t base = std::uint64_t{movi.offset} + 8;
+  const std::uint64_t end = base + movi.size;
+  const std::uint64_t readableEnd = base + movi.payload();
+  for (const std::uint32_t at : offsets) {
+    if (at > end || std::uint64_t{at} + 8 > readableEnd) break;
+    if (at < base) continue;
+    if (doc.file.nodeCount >= kRegistryCapacity) break;  // nothing more could be shown
+    const ByteView header = doc.Read(8, at);
+    if (header.size() < 8) continue;
+    const std::uint32_t id = header.fourcc(0);
+    if ((id >> 16) == ('i' << 8 | 'x')) AddChunkNode(doc, at, header.u32le(4), id, 0, 0, node);
+  }
+}
+
+// One LIST chunk: a node by its list type, then the walk that type asks for.
+void WalkList(Document& doc, const ChunkRef& list, int parent, int depth) {
+  if (list.room < 4) return;
+  const ByteView typeField = doc.Read(4, list.offset + 8);
+  if (typeField.size() < 4) return;
+  const std::uint32_t listType = typeField.fourcc(0);
+  const auto rule = std::find_if(std::begin(kListRules), std::end(kListRules),
+                                 [&](const ListRule& r) { return r.listType == listType; });
+  if (rule == std::end(kListRules) || depth > kMaxListDepth) {
+    // A list of another type ("rec ", ...) is one leaf named by its type,
+    // placed at its type field; its children are not walked.
+    AddChunkNode(doc, list.offset + 8, 0, listType, 0, 0, parent);
+    return;
+  }
+  AviState& avi = *doc.avi;
+  const std::int32_t tableIndex = rule->walk == ListWalk::kStream ? avi.streamCount : 0;
+  AddListNode(doc, list.offset, list.size, kList, listType, tableIndex, parent);
+  const int node = doc.registry.currentNode;
+  switch (rule->walk) {
+    case ListWalk::kChildren:
+      WalkChildren(doc, *rule->rules, list, node, depth);
+      break;
+    case ListWalk::kStream:
+      WalkChildren(doc, *rule->rules, list, node, depth);
+      ++avi.streamCount;
+      break;
+    case ListWalk::kMovi:
+      WalkMovi(doc, list, node);
+      break;
+  }
+}
+
+// One RIFF chunk: form "AVI " or "AVIX", anything else is not an AVI file.
+bool WalkRiffForm(Document& doc, const ChunkRef& riff, int parent) {
+  if (riff.room < 4) return false;
+  const ByteView formField = doc.Read(4, riff.offset + 8);
+  if (formField.size() < 4) return false;
+  const std::uint32_t form = formField.fourcc(0);
+  if (form == FourCC("AVI ")) {
+    doc.avi->file.riffAviSize = riff.size;
+  } else if (form == FourCC("AVIX")) {
+    doc.avi->file.riffAvixSize = riff.size;
+  } else {
+    return false;
+  }
+  AddListNode(doc, riff.offset, riff.size, kRiff, form, 0, parent);
+  WalkChildren(doc, kRiffForm, riff, doc.registry.currentNode, 0);
+  return true;
+}
+
+// The walk's messages go straight into the middle pane.
+void ShowWalkMessage(Document& doc, std::string_view message) {
+  LineBuffer lines;
+  lines.append(message);
+  doc.ui.DescriptionSetLines(lines);
+}
+
+// The top level: JUNK chunks, then RIFF chunks; after the first RIFF chunk
+// other chunks are skipped.
+bool WalkRiffChunks(Document& doc, std::uint32_t fileSize) {
+  const int root = doc.registry.currentNode;
+  bool sawRiff = false;
+  const bool walked = ForEachChunk(doc, 0, fileSize, 0, [&](const ChunkRef& chunk) {
+    if (chunk.id == kJunk) {
+      AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, 0, root);
+      return true;
+    }
+    if (chunk.id == kRiff) {
+      if (!WalkRiffForm(doc, chunk, root)) {
+        ShowWalkMessage(doc, "This is not AVI File!!!");
+        return false;
+      }
+      sawRiff = true;
+      return true;
+    }
+    if (!sawRiff) {
+      ShowWalkMessage(doc, "This is not RIFF Format!!!");
+      return false;
+    }
+    return true;
+  });
+  if (!walked) return false;
+  // A file that ends before any RIFF chunk (an empty file, JUNK alone) is not RIFF either.
+  if (!sawRiff) ShowWalkMessage(doc, "This is not RIFF Format!!!");
+  return sawRiff;
+}
+
+}  // namespace
+
+std::uint32_t WalkAviFile(Document& doc, std::uint32_t fileSize) {
+  AviState& avi = *doc.avi;
+  avi = AviState{};
+  avi.file.fileSize = fileSize;
+  if (!WalkRiffChunks(doc, fileSize)) return 0;
+  avi.file.frameRate =
+      avi.file.videoScale != 0
+          ? static_cast<float>(static_cast<double>(avi.file.videoRate) / avi.file.videoScale)
+          : -1.0f;
+  ShowAviSummary(doc, kFormatAvi);
+  return kFormatAvi;
+}
+
+}  // namespace tav
