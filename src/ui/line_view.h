@@ -53,6 +53,7 @@ class LineView : public QAbstractScrollArea {
   void setSelection(qsizetype start, qsizetype length);
   QString selectedText() const;
   qsizetype firstVisibleLine() const;
+  int lineHeight() const { return lineHeight_; }
 
  public slots:
   void copy();
