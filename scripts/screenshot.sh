@@ -55,7 +55,7 @@ sleep 1
 if [ "$down" -gt 0 ]; then
   # Without a window manager the keyboard follows the pointer: put it on the tree.
   # A click on the root (the selected node) gives the tree the focus.
-  xdotool mousemove --window "$window" 60 64 click 1
+  xdotool mousemove --window "$window" 60 56 click 1
   sleep 0.3
   for _ in $(seq "$down"); do xdotool key Down; sleep 0.05; done
 fi
