@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh [build|gui|test|fuzz|bench]...
+# Usage: scripts/deps.sh [build|gui|test|fuzz|bench|screenshot]...
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config nlohmann-json3-dev)
 for what in "$@"; do
   case "$what" in
     build) ;;
-    gui) packages+=(qt6-base-dev libgl-dev fonts-nanum) ;;
+    gui) packages+=(qt6-base-dev libgl-dev libqt6svg6 fonts-nanum) ;;
     test) packages+=(libgtest-dev xauth xvfb) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    screenshot) packages+=(xvfb x11-utils x11-apps netpbm xdotool) ;;
     *) echo "deps.sh: unknown set $what" >&2; exit 2 ;;
   esac
 done

@@ -1,0 +1,30 @@
+// The modeless find dialog: text, match case, whole word and Find Next.
+#pragma once
+
+#include <QDialog>
+
+#include "ui/find.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tav {
+
+class FindDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FindDialog(QWidget* parent = nullptr);
+  FindRequest request() const;
+
+  QLineEdit* FindText;
+  QCheckBox* MatchCase;
+  QCheckBox* WholeWord;
+  QPushButton* FindNext;
+
+ signals:
+  void findNext(const tav::FindRequest& request);
+};
+
+}  // namespace tav

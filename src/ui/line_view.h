@@ -1,0 +1,107 @@
+// A read-only text pane over a line buffer. Only the lines in view are laid
+// out and painted, so a description of a million lines shows at once; the
+// selection, copy, select all and find still work on the whole text.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QString>
+#include <compare>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "output/line_buffer.h"
+
+class QTextLayout;
+
+namespace tav {
+
+// A place in the text: a line and a character (UTF-16 unit) within it.
+struct TextPos {
+  qsizetype line = 0;
+  qsizetype column = 0;
+  auto operator<=>(const TextPos&) const = default;
+};
+
+class LineView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit LineView(QWidget* parent = nullptr);
+  ~LineView() override;
+
+  void clear();
+  // Replaces the whole text, every line in the default colour.
+  void setLines(const LineBuffer& lines);
+  // Adds a line at the end; an invalid colour means the default colour.
+  void appendLine(std::string_view line, const QColor& colour = {});
+
+  qsizetype lineCount() const { return static_cast<qsizetype>(lines_.size()); }
+  QString lineText(qsizetype i) const;
+  QColor lineColour(qsizetype i) const;
+  QColor defaultColour() const;
+  // The whole text, lines joined with line feeds.
+  QString text() const;
+
+  // The selection in positions of text(): a line break counts one character.
+  // Without a selection, the start is the caret.
+  bool hasSelection() const { return anchor_ != caret_; }
+  qsizetype selectionStart() const;
+  qsizetype selectionLength() const;
+  // Selects, or places the caret when length is 0, and scrolls it into view.
+  void setSelection(qsizetype start, qsizetype length);
+  QString selectedText() const;
+  qsizetype firstVisibleLine() const;
+  int lineHeight() const { return lineHeight_; }
+
+ public slots:
+  void copy();
+  void selectAll();
+
+ signals:
+  void selectionChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void contentChanged();
+  void widenFor(std::string_view line);
+  void updateMetrics();
+  void updateScrollBars();
+  int visibleLineCount() const;
+  void layoutLine(QTextLayout& layout, const QString& text) const;
+  TextPos posAt(QPointF point) const;
+  void setSelectionPos(TextPos anchor, TextPos caret);
+  void ensureVisible(TextPos pos);
+  qsizetype toLinear(TextPos pos) const;
+  TextPos fromLinear(qsizetype linear) const;
+  const std::vector<qsizetype>& lineStarts() const;
+  std::pair<TextPos, TextPos> orderedSelection() const;
+
+  LineBuffer lines_;
+  // Lines painted in another colour than the default, in line order.
+  std::vector<std::pair<qsizetype, QRgb>> colours_;
+  TextPos anchor_;
+  TextPos caret_;
+  bool dragging_ = false;
+  qsizetype maxColumns_ = 0;
+  int lineHeight_ = 1;
+  qreal columnWidth_ = 1;
+  // Built when first asked for after a change of the text.
+  mutable std::vector<qsizetype> starts_;
+  mutable bool startsValid_ = false;
+  mutable QString text_;
+  mutable bool textValid_ = false;
+};
+
+}  // namespace tav

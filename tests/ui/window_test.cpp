@@ -1,0 +1,504 @@
+// The main window driven through its real widgets: components, commands,
+// opening and reloading, tree events, the hexadecimal edits, Read Memory,
+// drops, the about box, find, copy and select all.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <fstream>
+#include <functional>
+
+#include "core/hexdump.h"
+#include "output/format.h"
+#include "support/builders.h"
+#include "ui/about_box.h"
+#include "ui/find_dialog.h"
+#include "ui/hex_key.h"
+#include "ui/line_view.h"
+#include "ui/main_window.h"
+
+namespace tav {
+namespace {
+
+using test::Bytes;
+
+Bytes Counting(std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i);
+  return b;
+}
+
+// Runs open(), which shows a modal dialog; inspect() sees the dialog, which
+// is then closed. Returns whether a dialog was shown.
+bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    shown = true;
+    inspect(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(0);
+  });
+  open();
+  QCoreApplication::processEvents();  // the timer, had no dialog been shown
+  return shown;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = window.findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QAction* Action(const char* name) { return Child<QAction>(name); }
+  LineView* Pane(const char* name) { return Child<LineView>(name); }
+  QLineEdit* Edit(const char* name) { return Child<QLineEdit>(name); }
+  QTreeWidget* Tree() { return Child<QTreeWidget>("TreeView1"); }
+  QStringList PaneLines(const char* name) {
+    QStringList lines;
+    LineView* pane = Pane(name);
+    for (qsizetype i = 0; i < pane->lineCount(); ++i) lines << pane->lineText(i);
+    return lines;
+  }
+  void ReadMemory(const char* offset, const char* size) {
+    Edit("OffsetEdit")->setText(offset);
+    Edit("SizeEdit")->setText(size);
+    QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  }
+  void ClickNode(int row, QTreeWidgetItem* parent = nullptr) {
+    QTreeWidgetItem* item = parent ? parent->child(row) : Tree()->topLevelItem(row);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                      Tree()->visualItemRect(item).center());
+  }
+
+  TParserMain window;
+  Document& doc = window.document();
+};
+
+TEST_F(WindowTest, ComponentsUnderTheirNames) {
+  for (const char* name :
+       {"ToolBar1", "ToolButton1", "ToolButton3", "ToolButton4", "ToolButton2", "Label2",
+        "OffsetEdit", "Label1", "SizeEdit", "Button1", "Panel1", "TreeView1", "BOX_Description",
+        "FILEInfo", "StatusBar", "MainMenu1", "FindDialog1", "TQorAboutBox"})
+    EXPECT_NE(window.findChild<QObject*>(name), nullptr) << name;
+
+  EXPECT_EQ(Child<QLabel>("Label2")->text(), "Offset   0x");
+  EXPECT_EQ(Child<QLabel>("Label1")->text(), "  Size   0x");
+  EXPECT_EQ(Child<QPushButton>("Button1")->text(), "Read Memory");
+  EXPECT_EQ(Child<QToolButton>("ToolButton4")->text(), "Reload");
+  EXPECT_EQ(Child<QToolButton>("ToolButton4")->toolTip(), "Reload File");
+  EXPECT_EQ(Edit("OffsetEdit")->toolTip(), "Starting point to read memory");
+  EXPECT_EQ(Edit("SizeEdit")->toolTip(), "The size of the memory load");
+  EXPECT_EQ(Tree()->toolTip(), "The selected node from the tree to display the information.");
+  EXPECT_EQ(Pane("FILEInfo")->toolTip(), "The selected node's information is displayed.");
+
+  // Client area 1001 x 564 below the menu bar; tree 215 and FILEInfo 483 wide.
+  EXPECT_EQ(window.width(), 1001);
+  EXPECT_EQ(window.height() - window.menuBar()->height(), 564);
+  EXPECT_EQ(Tree()->width(), 215);
+  EXPECT_EQ(Pane("FILEInfo")->width(), 483);
+}
+
+TEST_F(WindowTest, CommandTable) {
+  struct Command {
+    const char* name;
+    const char* text;
+    const char* shortcut;
+    const char* tooltip;  // nullptr: not checked
+    const char* statusTip;
+    bool enabled;
+  };
+  const Command commands[] = {
+      {"FileOpen1", "&Open", "Ctrl+O", "Open", "Open a file", true},
+      {"FileNew1", "&New", "Ctrl+N", "New", "Create a new file", false},
+      {"FileSave1", "&Save", "Ctrl+S", nullptr, nullptr, false},
+      {"FileSaveAs1", "Save &As...", "", nullptr, nullptr, false},
+      {"FileExit1", "E&xit", "", "Exit", "Exit application", true},
+      {"EditCut1", "Cu&t", "Ctrl+X", nullptr, nullptr, false},
+      {"EditCopy1", "&Copy", "Ctrl+C", nullptr, nullptr, false},
+      {"EditPaste1", "&Paste", "Ctrl+V", nullptr, nullptr, false},
+      {"Find1", "&Find", "Ctrl+F", nullptr, nullptr, false},
+      {"Reload1", "&Reload", "Ctrl+R", "Reload File", "Reload File", false},
+      {"HelpAbout1", "&About...", "Alt+A", nullptr, nullptr, true},
+  };
+  for (const auto& c : commands) {
+    QAction* action = Action(c.name);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), c.text) << c.name;
+    EXPECT_EQ(action->shortcut(), QKeySequence(c.shortcut)) << c.name;
+    if (c.tooltip) {
+      EXPECT_EQ(action->toolTip(), c.tooltip) << c.name;
+    }
+    if (c.statusTip) {
+      EXPECT_EQ(action->statusTip(), c.statusTip) << c.name;
+    }
+    EXPECT_EQ(action->isEnabled(), c.enabled) << c.name;
+  }
+  QStringList menus;
+  for (QAction* item : window.menuBar()->actions()) menus << item->text();
+  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Reload", "&Help"}));
+}
+
+TEST_F(WindowTest, StartsWithTheBanner) {
+  const QStringList banner = PaneLines("BOX_Description");
+  const QString rule(45, u'-');
+  ASSERT_GT(banner.size(), 6);
+  EXPECT_EQ(banner[0], "(QOR) Tavrelin");
+  EXPECT_EQ(banner[1], rule);
+  EXPECT_EQ(banner[2], "Version : 0.6.3");
+  EXPECT_EQ(banner[3], "Supported media format : .3gp, .mp4, .avi");
+  EXPECT_TRUE(banner[4].startsWith("update date : ")) << banner[4].toStdString();
+  EXPECT_EQ(banner[5], "[수정 사항]");
+  EXPECT_EQ(banner.back(), rule);
+  // Every block but the oldest lists its changes.
+  EXPECT_EQ(banner.filter("Version : ").size(), banner.filter("[수정 사항]").size() + 1);
+
+  EXPECT_EQ(window.windowTitle(), "(QOR) Tavrelin 0.6.3");
+  EXPECT_EQ(Pane("FILEInfo")->lineCount(), 0);
+  EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+  EXPECT_EQ(Edit("OffsetEdit")->text(), "0");
+  EXPECT_EQ(Edit("SizeEdit")->text(), "0");
+  EXPECT_EQ(Edit("OffsetEdit")->maxLength(), 8);
+  EXPECT_EQ(Edit("SizeEdit")->maxLength(), 6);
+  EXPECT_FALSE(Child<QToolButton>("ToolButton4")->isEnabled());
+}
+
+TEST_F(WindowTest, OpeningShowsTheRootSelected) {
+  test::TempFile file(Bytes{'h', 'e', 'l', 'l', 'o'}, "notes.txt");
+  OpenFile(doc, file.path());
+  ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+  QTreeWidgetItem* root = Tree()->topLevelItem(0);
+  EXPECT_EQ(root->text(0), "notes.txt");
+  EXPECT_EQ(Tree()->currentItem(), root);
+  EXPECT_TRUE(root->isSelected());
+  EXPECT_EQ(window.windowTitle(), "(QOR) Tavrelin 0.6.3 - notes.txt");
+  EXPECT_EQ(window.StatusText(), "notes.txt Open");
+  EXPECT_EQ(Pane("BOX_Description")->lineCount(), 0);  // the banner is gone
+  EXPECT_TRUE(Action("Reload1")->isEnabled());
+  EXPECT_TRUE(Child<QToolButton>("ToolButton4")->isEnabled());
+  EXPECT_TRUE(Action("Find1")->isEnabled());
+
+  // Nodes added by a walk under the root, then expanded as the flow does.
+  AddBoxNode(doc, 0, 5, 0x6D6F6F76, 0, 0);  // "moov"
+  AddBoxNode(doc, 0, 5, 0x7472616B, 0, 1);  // "trak"
+  window.TreeExpandAll();
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_TRUE(root->child(0)->isExpanded());
+  EXPECT_EQ(root->child(0)->child(0)->text(0), "trak");
+  EXPECT_EQ(window.TreeNodeText(2), "trak");
+}
+
+// A node display as the dispatchers do it: offset into OffsetEdit, fields
+// into BOX_Description, the box's bytes into FILEInfo.
+void ShowBox(Document& d) {
+  const int n = d.ui.TreeSelectedIndex();
+  if (n < 1) return;
+  const IsoNodeEntry entry = LookupBoxNode(d, n);
+  d.ui.SetOffsetEditText(FormatHexPlain(entry.offset));
+  d.descriptionLines.clear();
+  AppendDescriptionParts(d, std::string_view("Start offset : "), FormatHex32(entry.offset));
+  ShowDescription(d);
+  HexDump(d, entry.offset, entry.size);
+}
+
+TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
+  test::TempFile file(Counting(64), "boxes.mp4");
+  OpenFile(doc, file.path());
+  AddBoxNode(doc, 0, 0x20, 0x6D6F6F76, 0, 0);     // "moov" at 0
+  AddBoxNode(doc, 8, 0x10, 0x7472616B, 0, 1);     // "trak" at 8
+  AddBoxNode(doc, 0x20, 0x20, 0x6D646174, 0, 0);  // "mdat" at 0x20
+  window.TreeExpandAll();
+  int shown = 0;
+  window.showNode = [&](Document& d) {
+    ++shown;
+    ShowBox(d);
+  };
+  QTreeWidgetItem* root = Tree()->topLevelItem(0);
+
+  // A click that changes the selection builds the panes once.
+  ClickNode(0, root);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(PaneLines("BOX_Description"), QStringList({"Start offset : 0X00000000"}));
+  EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4);  // heading, rule, two rows
+  EXPECT_EQ(Edit("OffsetEdit")->text(), "0");
+  EXPECT_EQ(Edit("SizeEdit")->text(), "20");
+  EXPECT_EQ(window.StatusText(), "Memory Read Range (0X00000000 ~ 0X00000020)");
+
+  // A click on the selected node shows it again: the dump after a Read Memory.
+  ReadMemory("30", "4");
+  EXPECT_EQ(Pane("FILEInfo")->lineCount(), 3);
+  ClickNode(0, root);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4);
+
+  // Keyboard navigation: once per change.
+  Tree()->setFocus();
+  QTest::keyClick(Tree(), Qt::Key_Down);
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(Edit("OffsetEdit")->text(), "8");
+  EXPECT_EQ(Edit("SizeEdit")->text(), "10");
+  // ... and a later click on that node is no change: it shows it again.
+  ClickNode(0, root->child(0));
+  EXPECT_EQ(shown, 4);
+
+  // The core's own selection raises no event.
+  window.TreeSelect(3);
+  EXPECT_EQ(shown, 4);
+  EXPECT_EQ(window.TreeSelectedIndex(), 3);
+}
+
+TEST_F(WindowTest, WaitCursor) {
+  window.SetCursor(CursorShape::Wait);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(window.Cursor(), CursorShape::Wait);
+  window.SetCursor(CursorShape::Default);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The selection handling sets it and puts it back.
+  test::TempFile file(Counting(16));
+  OpenFile(doc, file.path());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(FilterHexKey, DigitsHexLettersAndBackspace) {
+  const struct {
+    char16_t typed, passed;
+  } cases[] = {{u'0', u'0'}, {u'9', u'9'}, {8, 8},    {u'a', u'A'}, {u'f', u'F'}, {u'C', u'C'},
+               {u'g', 0},    {u'G', 0},    {u'-', 0}, {u' ', 0},    {u'x', 0},    {u'가', 0}};
+  for (const auto& c : cases) EXPECT_EQ(FilterHexKey(c.typed), c.passed) << int(c.typed);
+}
+
+TEST_F(WindowTest, HexEditsTakeHexDigitsUpToTheirLength) {
+  const struct {
+    const char* edit;
+    const char* typed;
+    const char* text;
+  } cases[] = {
+      {"OffsetEdit", "a", "A"},          {"OffsetEdit", "g", ""},
+      {"OffsetEdit", "-", ""},           {"OffsetEdit", " ", ""},
+      {"OffsetEdit", "x1y2fz", "12F"},   {"OffsetEdit", "123456789", "12345678"},
+      {"SizeEdit", "abcdef0", "ABCDEF"}, {"SizeEdit", "4f", "4F"},
+  };
+  for (const auto& c : cases) {
+    QLineEdit* edit = Edit(c.edit);
+    edit->clear();
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(edit->text(), c.text) << c.edit << " " << c.typed;
+  }
+  // Backspace still edits.
+  QLineEdit* offset = Edit("OffsetEdit");
+  offset->setText("12");
+  offset->end(false);
+  QTest::keyClick(offset, Qt::Key_Backspace);
+  EXPECT_EQ(offset->text(), "1");
+}
+
+TEST_F(WindowTest, ReadMemoryReportsTheRange) {
+  test::TempFile file(Counting(100));
+  OpenFile(doc, file.path());
+  const struct {
+    const char* offset;
+    const char* size;
+    const char* status;
+    const char* sizeEdit;
+    qsizetype lines;
+  } cases[] = {
+      {"0", "10", "Memory Read Range (0X00000000 ~ 0X00000010)", "10", 3},
+      {"60", "10",
+       "Offset+Size is out of FileSize. (0X00000060+0X00000010 > 0X00000064). Size is "
+       "Changed(0X00000010) -> (0X00000004)",
+       "4", 3},
+      {"65", "10", "Offset is out of FileSize. (0X00000065>0X00000064)", "0", 0},
+  };
+  for (const auto& c : cases) {
+    ReadMemory(c.offset, c.size);
+    EXPECT_EQ(window.StatusText(), c.status) << c.offset;
+    EXPECT_EQ(Edit("SizeEdit")->text(), c.sizeEdit) << c.offset;
+    EXPECT_EQ(Pane("FILEInfo")->lineCount(), c.lines) << c.offset;
+  }
+}
+
+TEST_F(WindowTest, InvalidNumberShowsAMessageAndNoDump) {
+  test::TempFile file(Counting(100));
+  OpenFile(doc, file.path());
+  for (const char* empty : {"OffsetEdit", "SizeEdit"}) {
+    ReadMemory("0", "20");  // the dump that stays
+    Edit(empty)->clear();
+    QString message;
+    EXPECT_TRUE(WithModal([&] { QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton); },
+                          [&](QWidget* box) {
+                            if (auto* m = qobject_cast<QMessageBox*>(box)) message = m->text();
+                          }))
+        << empty;
+    EXPECT_EQ(message, "'0x' is not a valid integer value") << empty;
+    EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4) << empty;
+    EXPECT_EQ(window.StatusText(), "Memory Read Range (0X00000000 ~ 0X00000020)") << empty;
+  }
+}
+
+TEST_F(WindowTest, DroppedFiles) {
+  test::TempFile first(Counting(16), "first.bin");
+  test::TempFile second(Counting(16), "second.bin");
+  const auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &event);
+  };
+  const QUrl a = QUrl::fromLocalFile(QString::fromStdString(first.path()));
+  const QUrl b = QUrl::fromLocalFile(QString::fromStdString(second.path()));
+
+  // Two files before any file was opened: the empty name fails.
+  drop({a, b});
+  EXPECT_EQ(window.StatusText(), "File Open Fail!!! - ");
+  // One file opens it.
+  drop({a});
+  EXPECT_EQ(window.StatusText(), "first.bin Open");
+  EXPECT_EQ(window.windowTitle(), "(QOR) Tavrelin 0.6.3 - first.bin");
+  // Two files reload the current one.
+  drop({b, a});
+  EXPECT_EQ(window.windowTitle(), "(QOR) Tavrelin 0.6.3 - first.bin");
+  EXPECT_EQ(window.StatusText(), "first.bin Open");
+  drop({b});
+  EXPECT_EQ(window.windowTitle(), "(QOR) Tavrelin 0.6.3 - second.bin");
+
+  // Text that names no file is not taken.
+  QMimeData text;
+  text.setText("not a file");
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(WindowTest, ReloadRetriesAFailedOpen) {
+  // Before any open, Ctrl+R does nothing.
+  QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(window.StatusText(), "");
+
+  test::TempFile dir(Bytes{});
+  const std::string path = (dir.dir() / "late.bin").string();
+  const std::vector<std::pair<const char*, std::function<void()>>> triggers = {
+      {"menu", [&] { Action("Reload1")->trigger(); }},
+      {"toolbar", [&] { QTest::mouseClick(Child<QToolButton>("ToolButton4"), Qt::LeftButton); }},
+      {"Ctrl+R", [&] { QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier); }},
+  };
+  for (const auto& [how, reload] : triggers) {
+    std::filesystem::remove(path);
+    OpenFile(doc, path);
+    EXPECT_EQ(window.StatusText(), QString::fromStdString("File Open Fail!!! - " + path)) << how;
+    ASSERT_EQ(Tree()->topLevelItemCount(), 1) << how;
+    EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "late.bin") << how;
+    EXPECT_TRUE(Action("Reload1")->isEnabled()) << how;
+    std::ofstream(path, std::ios::binary) << "now it exists";
+    reload();
+    EXPECT_EQ(window.StatusText(), "late.bin Open") << how;
+  }
+}
+
+TEST_F(WindowTest, AboutShowsTheVersionEveryTime) {
+  for (int showing = 0; showing < 2; ++showing) {
+    QString version;
+    QString caption;
+    EXPECT_TRUE(WithModal([&] { Action("HelpAbout1")->trigger(); },
+                          [&](QWidget* box) {
+                            caption = box->windowTitle();
+                            version = box->findChild<QLabel*>("Version_Label")->text();
+                            box->findChild<QLabel*>("Version_Label")->setText("Ver. 0.5");
+                          }));
+    EXPECT_EQ(caption, "About");
+    EXPECT_EQ(version, "Ver. 0.6.3");
+  }
+  EXPECT_EQ(Child<TQorAboutBox>("TQorAboutBox")->size(), QSize(297, 219));
+}
+
+TEST_F(WindowTest, FindOverADump) {
+  // Row 0 holds the text "4Fx" but no byte 0x4F; row 1 holds 0x4F at 0x13 and 0x1A.
+  Bytes bytes(0x30, 0);
+  bytes[4] = '4';
+  bytes[5] = 'F';
+  bytes[6] = 'x';
+  bytes[0x13] = 0x4F;
+  bytes[0x1A] = 0x4F;
+  test::TempFile file(bytes);
+  OpenFile(doc, file.path());
+  ReadMemory("0", "30");
+  LineView* info = Pane("FILEInfo");
+  ASSERT_EQ(info->lineCount(), 5);
+
+  Action("Find1")->trigger();
+  auto* dialog = Child<FindDialog>("FindDialog1");
+  ASSERT_TRUE(dialog->isVisible());
+  dialog->FindText->setText("4F");
+  // Row 1 is line 3; byte k of a row shows at column 10 + 3k.
+  const qsizetype row1 = 3 * (kDumpHeaderLine.size() + 1);
+  const qsizetype expected[] = {row1 + 10 + 3 * 3, row1 + 10 + 3 * 0xA};
+  for (const qsizetype start : expected) {
+    QTest::mouseClick(dialog->FindNext, Qt::LeftButton);
+    EXPECT_EQ(info->selectionStart(), start);
+    EXPECT_EQ(info->selectedText(), "4F ");
+  }
+  // No more: the caret goes to twice the heading's length.
+  QTest::mouseClick(dialog->FindNext, Qt::LeftButton);
+  EXPECT_FALSE(info->hasSelection());
+  EXPECT_EQ(info->selectionStart(), 2 * static_cast<qsizetype>(kDumpHeaderLine.size()));
+  dialog->hide();
+}
+
+TEST_F(WindowTest, SummaryLineInRed) {
+  test::TempFile file(Counting(16));
+  OpenFile(doc, file.path());
+  LineView* info = Pane("FILEInfo");
+  HighlightNextInfoLine(doc, kRed);
+  AppendInfoLine(doc, "No video samples");
+  AppendInfoLine(doc, "Audio : AAC");
+  ASSERT_EQ(info->lineCount(), 2);
+  EXPECT_EQ(info->lineColour(0), QColor(Qt::red));
+  EXPECT_EQ(info->lineColour(1), info->defaultColour());
+}
+
+TEST_F(WindowTest, CopyAndSelectAllOnBothPanes) {
+  test::TempFile file(Counting(40));
+  OpenFile(doc, file.path());
+  LineBuffer description;
+  description.append("Start offset : 0X00000000");
+  description.append("Box Type : 한글");
+  window.DescriptionSetLines(description);
+  ReadMemory("0", "28");
+  for (const char* name : {"BOX_Description", "FILEInfo"}) {
+    LineView* pane = Pane(name);
+    pane->setFocus();
+    EXPECT_FALSE(Action("EditCopy1")->isEnabled()) << name;
+    Action("EditSelectAll1")->trigger();
+    EXPECT_TRUE(Action("EditCopy1")->isEnabled()) << name;
+    Action("EditCopy1")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), pane->text()) << name;
+  }
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("          00 01 02"));
+}
+
+}  // namespace
+}  // namespace tav
