@@ -1,8 +1,287 @@
-// The ISO record tables of one file.
+// The ISO record tables of one file: what the walks decode, what the
+// displays read.
+//
+// Every tree node carries a table index: for a box with a record, the row of
+// that record in its type's table; for a walked container, the running count
+// of that container type before it is advanced; 0 for every other box.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tav {
 
-struct IsoState {};
+struct BoxRef {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::uint32_t type = 0;
+};
+
+// A full box's version in the low 8 bits, its flags in the upper 24.
+using VersionFlags = std::uint32_t;
+constexpr VersionFlags MakeVersionFlags(std::uint32_t fileWord) {
+  return fileWord >> 24 | (fileWord & 0xFFFFFF) << 8;
+}
+constexpr std::uint32_t VersionOf(VersionFlags vf) {
+  return vf & 0xFF;
+}
+constexpr std::uint32_t FlagsOf(VersionFlags vf) {
+  return vf >> 8;
+}
+
+// The ISO language field repacked: the pad bit in bit 0, then the three
+// 5-bit letter codes in bits 1-5, 6-10 and 11-15.
+struct PackedLanguage {
+  std::uint16_t bits = 0;
+
+  static constexpr PackedLanguage FromField(std::uint16_t field) {
+    return {static_cast<std::uint16_t>((field >> 15 & 1) | ((field >> 10) & 0x1F) << 1 |
+                                       ((field >> 5) & 0x1F) << 6 | (field & 0x1F) << 11)};
+  }
+  constexpr std::uint32_t pad() const { return bits & 1u; }
+  // i = 0, 1, 2: the first, second and third letter code.
+  constexpr std::int32_t letter(int i) const { return bits >> (1 + 5 * i) & 0x1F; }
+};
+
+// A table that grows with the file: rows are filled in file order, and the
+// count is advanced only after the box's parser or nested walk returns, so
+// that nested code sees the row of the box it works on.
+template <typename Record>
+struct RecordTable {
+  std::vector<Record> rows;
+  std::uint32_t count = 0;
+
+  // A fresh row at the count, holding only the box's reference.
+  Record& Open(const BoxRef& box) {
+    Record& row = Current();
+    row = Record{};
+    row.box = box;
+    return row;
+  }
+  // The row at the count: the record of the box being parsed.
+  Record& Current() {
+    if (rows.size() <= count) rows.resize(std::size_t{count} + 1);
+    return rows[count];
+  }
+  void Advance() { ++count; }
+  // The record a node's table index names; an empty record for an index
+  // that names none.
+  const Record& At(std::int32_t index) const {
+    static const Record kEmpty{};
+    if (index < 0 || static_cast<std::uint32_t>(index) >= count ||
+        static_cast<std::size_t>(index) >= rows.size())
+      return kEmpty;
+    return rows[static_cast<std::size_t>(index)];
+  }
+  // Releases the rows (and every heap block they own); the count stays.
+  void Release() { std::vector<Record>().swap(rows); }
+};
+
+// ---- File type ----
+
+struct FtypRecord {
+  BoxRef box;
+  std::uint32_t majorBrand = 0;
+  std::uint16_t majorVersion = 0;
+  std::uint16_t minorVersion = 0;
+  std::vector<std::uint32_t> compatibleBrands;
+};
+
+// ---- Movie, track and media headers ----
+
+struct MvhdRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t creationTime = 0;  // seconds since 1904-01-01
+  std::uint32_t modificationTime = 0;
+  std::uint32_t timescale = 0;
+  std::uint32_t duration = 0;
+  std::uint32_t rate = 0;    // 16.16
+  std::uint16_t volume = 0;  // 8.8
+  std::array<std::uint8_t, 10> reserved{};
+  std::array<std::uint32_t, 9> matrix{};
+  std::uint32_t previewTime = 0;
+  std::uint32_t previewDuration = 0;
+  std::uint32_t posterTime = 0;
+  std::uint32_t selectionTime = 0;
+  std::uint32_t selectionDuration = 0;
+  std::uint32_t currentTime = 0;
+  std::uint32_t nextTrackId = 0;
+};
+
+struct TkhdRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t creationTime = 0;
+  std::uint32_t modificationTime = 0;
+  std::uint32_t trackId = 0;
+  std::uint32_t reserved0 = 0;
+  std::uint32_t duration = 0;  // movie timescale
+  std::array<std::uint32_t, 2> reserved1{};
+  std::uint16_t layer = 0;
+  std::uint16_t alternateGroup = 0;
+  std::uint16_t volume = 0;  // 8.8
+  std::uint16_t reserved2 = 0;
+  std::array<std::uint32_t, 9> matrix{};
+  std::uint32_t width = 0;   // 16.16
+  std::uint32_t height = 0;  // 16.16
+};
+
+struct MdhdRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t creationTime = 0;
+  std::uint32_t modificationTime = 0;
+  std::uint32_t timescale = 0;
+  std::uint32_t duration = 0;  // media timescale
+  PackedLanguage language;
+  std::uint16_t quality = 0;
+};
+
+// ---- Handler, media-information headers, data references ----
+
+struct HdlrRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t preDefined = 0;
+  std::uint32_t handlerType = 0;
+  std::array<std::uint32_t, 3> reserved{};
+  std::string name;  // the name's bytes up to its first zero byte, as in the file
+};
+
+struct VmhdRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint16_t graphicsMode = 0;
+  std::array<std::uint16_t, 3> colour{};
+};
+
+struct SmhdRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint16_t balance = 0;
+  std::uint16_t reserved = 0;
+};
+
+struct HmhdRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint16_t maxPduSize = 0;
+  std::uint16_t avgPduSize = 0;
+  std::uint32_t maxBitrate = 0;
+  std::uint32_t avgBitrate = 0;
+  std::uint32_t reserved = 0;
+};
+
+struct DrefRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t entryCount = 0;
+};
+
+struct UrlRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+};
+
+// ---- User data ----
+
+struct UdtaItem {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  PackedLanguage language;
+  std::string text;  // the string's bytes as in the file; empty when the item has none
+};
+
+// The seven 3GPP string items, in slot order.
+inline constexpr int kUdtaItemCount = 7;
+
+struct UdtaRecord {
+  BoxRef box;
+  std::array<UdtaItem, kUdtaItemCount> items{};  // cprt, titl, auth, dscp, perf, gnre, albm
+};
+
+// ---- Object descriptors ----
+
+struct EsIdIncEntry {
+  std::uint8_t tag = 0;
+  std::uint32_t sizeOfInstance = 0;  // the raw bytes of the length field
+  std::uint32_t trackId = 0;
+};
+
+inline constexpr int kMaxEsIdInc = 4;
+
+struct IodsRecord {
+  VersionFlags versionFlags = 0;
+  std::uint8_t tag = 0;
+  std::uint32_t sizeOfInstance = 0;             // the raw bytes of the length field
+  std::uint16_t odId = 0;                       // the 10-bit ID and the flag bits
+  std::array<std::uint8_t, 5> profileLevels{};  // OD, scene, audio, visual, graphics
+  std::uint32_t esIdIncCount = 0;
+  std::array<EsIdIncEntry, kMaxEsIdInc> esIdInc{};
+};
+
+struct MpodRecord {
+  BoxRef box;
+  std::vector<std::uint32_t> trackIds;
+};
+
+// ---- The tables ----
+
+using TkhdTable = RecordTable<TkhdRecord>;
+using MdhdTable = RecordTable<MdhdRecord>;
+using HdlrTable = RecordTable<HdlrRecord>;
+using VmhdTable = RecordTable<VmhdRecord>;
+using SmhdTable = RecordTable<SmhdRecord>;
+using HmhdTable = RecordTable<HmhdRecord>;
+using DrefTable = RecordTable<DrefRecord>;
+using UrlTable = RecordTable<UrlRecord>;
+using MpodTable = RecordTable<MpodRecord>;
+using UdtaTable = RecordTable<UdtaRecord>;
+
+struct IsoTables {
+  // Single records: a later box of the same type overwrites them.
+  FtypRecord ftyp;
+  MvhdRecord mvhd;
+  IodsRecord iods;
+
+  TkhdTable tkhdTable;
+  MdhdTable mdhdTable;
+  HdlrTable hdlrTable;
+  VmhdTable vmhdTable;
+  SmhdTable smhdTable;
+  HmhdTable hmhdTable;  // hmhd, and hint inside a media information box
+  DrefTable drefTable;
+  UrlTable urlTable;
+  MpodTable mpodTable;
+  UdtaTable udtaTable;  // udta anywhere
+
+  // Containers walked so far: the table indexes of their nodes.
+  std::uint32_t trakCount = 0;
+  std::uint32_t mdiaCount = 0;
+  std::uint32_t minfCount = 0;
+  std::uint32_t trefCount = 0;
+  std::uint32_t stblCount = 0;  // sample table walks completed
+};
+
+// The track being walked.
+struct CurrentEntryInfo {
+  std::uint32_t entryType = 0;  // the sample entry read last; 0 at the start of each stbl walk
+  std::uint32_t trackId = 0;
+  std::uint32_t duration = 0;  // the track header's, then the media header's
+  std::uint32_t volume = 0;
+  std::uint32_t timescale = 0;
+  std::uint32_t width = 0;  // whole pixels: the first non-zero track width
+  std::uint32_t height = 0;
+};
+
+struct IsoState {
+  IsoTables tables;
+  CurrentEntryInfo currentEntry;
+  // What the top-level walk saw: 1 a movie box, 2 a media data box.
+  std::uint8_t walkFlags = 0;
+};
 
 }  // namespace tav

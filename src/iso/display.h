@@ -1,0 +1,29 @@
+// The ISO display dispatch and the lines every box display starts with.
+#pragma once
+
+#include <cstdint>
+
+#include "core/registry.h"
+#include "iso/tables.h"
+
+namespace tav {
+
+class Document;
+
+// A box display: appends the box's own lines for the selected node, reading
+// its record at the node's table index where its type keeps a table.
+using IsoDisplay = void (*)(Document& doc, const IsoNodeEntry& node);
+
+inline constexpr const char* kSeparatorLine = "----------------------------------------";
+
+// "Start offset : ", "Box Size : ", "Box Type : ".
+void ShowBoxHeader(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type);
+// "version  : ", "flags    : ".
+void ShowVersionFlags(Document& doc, VersionFlags versionFlags);
+// "   Language0  : " to "   Language2  : " with the three letter codes.
+void ShowLanguageLetters(Document& doc, PackedLanguage language);
+
+// The display for a box type; nullptr for types that show the header lines only.
+IsoDisplay FindIsoDisplay(std::uint32_t type);
+
+}  // namespace tav

@@ -1,0 +1,176 @@
+// Handler reference, media-information headers and data references.
+#include "iso/media_info.h"
+
+#include "core/document.h"
+#include "iso/display.h"
+#include "iso/user_data.h"
+#include "output/format.h"
+#include "output/text.h"
+
+namespace tav {
+namespace {
+
+struct HandlerName {
+  std::uint32_t type;
+  const char* name;
+};
+
+constexpr HandlerName kHandlerNames[] = {
+    {FourCC("vide"), "Visual Media"},
+    {FourCC("soun"), "Audio Media"},
+    {FourCC("hint"), "Hint"},
+    {FourCC("odsm"), "Object Descriptor"},
+    {FourCC("crsm"), "Clock Reference"},
+    {FourCC("sdsm"), "Scene Description"},
+    {FourCC("m7sm"), "MPEG-7 Stream"},
+    {FourCC("ocsm"), "Object Content Info"},
+    {FourCC("ipsm"), "IPMP"},
+    {FourCC("mjsm"), "MPEG-J"},
+    {FourCC("mp7t"), "MPEG-7 XML"},
+    {FourCC("mp7b"), "MPEG-7 binary XML"},
+};
+
+// A urn entry keeps no record; its node carries the url table's count.
+void UrnChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type,
+             static_cast<std::int32_t>(Iso(doc).tables.urlTable.count), parent);
+}
+
+constexpr ChildRule kDrefChildren[] = {
+    {FourCC("url "), RecordChild<&IsoTables::urlTable, ParseUrl>},
+    {FourCC("urn "), UrnChild},
+    {FourCC("udta"), UserDataChild},
+};
+
+}  // namespace
+
+std::string HandlerTypeName(std::uint32_t handlerType) {
+  const char* name = "UnKnown Type";
+  for (const HandlerName& h : kHandlerNames) {
+    if (h.type == handlerType) {
+      name = h.name;
+      break;
+    }
+  }
+  return std::string(name) + " (" + FormatFourCC(handlerType) + ")";
+}
+
+// payload: version/flags, pre-defined u32, handler type, 3 reserved u32,
+// then the name to the end of the box (zero-terminated or not)
+int ParseHdlr(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  HdlrRecord& r = Iso(doc).tables.hdlrTable.Current();
+  r.versionFlags = MakeVersionFlags(p.u32be(0));
+  r.preDefined = p.u32be(4);
+  r.handlerType = p.fourcc(8);
+  r.reserved = {p.u32be(12), p.u32be(16), p.u32be(20)};
+  const std::string_view name = p.text(24, p.size());
+  r.name.assign(name.substr(0, name.find('\0')));
+  return 1;
+}
+
+// payload: version/flags, graphics mode u16, three colour values u16
+int ParseVmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  VmhdRecord& r = Iso(doc).tables.vmhdTable.Current();
+  r.versionFlags = MakeVersionFlags(p.u32be(0));
+  r.graphicsMode = p.u16be(4);
+  r.colour = {p.u16be(6), p.u16be(8), p.u16be(10)};
+  return 1;
+}
+
+// payload: version/flags, balance u16, reserved u16
+int ParseSmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  SmhdRecord& r = Iso(doc).tables.smhdTable.Current();
+  r.versionFlags = MakeVersionFlags(p.u32be(0));
+  r.balance = p.u16be(4);
+  r.reserved = p.u16be(6);
+  return 1;
+}
+
+// payload: version/flags, max PDU size u16, average PDU size u16, max bit
+// rate u32, average bit rate u32, reserved u32
+int ParseHmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  HmhdRecord& r = Iso(doc).tables.hmhdTable.Current();
+  r.versionFlags = MakeVersionFlags(p.u32be(0));
+  r.maxPduSize = p.u16be(4);
+  r.avgPduSize = p.u16be(6);
+  r.maxBitrate = p.u32be(8);
+  r.avgBitrate = p.u32be(12);
+  r.reserved = p.u32be(16);
+  return 1;
+}
+
+// payload: version/flags, entry count u32, then the data entries as boxes.
+// The entries are walked to the end of the box, whatever the count says.
+int ParseDref(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  DrefRecord& r = Iso(doc).tables.drefTable.Current();
+  r.versionFlags = MakeVersionFlags(p.u32be(0));
+  r.entryCount = p.u32be(4);
+  return WalkChildren(doc, offset, size, headerSize + 8, kDrefChildren);
+}
+
+// payload: version/flags, then the location (not decoded)
+int ParseUrl(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  Iso(doc).tables.urlTable.Current().versionFlags = MakeVersionFlags(p.u32be(0));
+  return 1;
+}
+
+void ShowHdlr(Document& doc, const IsoNodeEntry& node) {
+  const HdlrRecord& r = Iso(doc).tables.hdlrTable.At(node.tableIndex);
+  ShowVersionFlags(doc, r.versionFlags);
+  AppendDescriptionParts(doc, "Type          : ", FormatCount32(r.preDefined));
+  AppendDescriptionParts(doc, "Sub Type      : ", HandlerTypeName(r.handlerType));
+  AppendDescriptionParts(doc, "Manufacturer  : ", FormatCount32(r.reserved[0]));
+  AppendDescriptionParts(doc, "Component Flags      : ", FormatCount32(r.reserved[1]));
+  AppendDescriptionParts(doc, "Component Flags Mask : ", FormatCount32(r.reserved[2]));
+  AppendDescriptionParts(doc, "Name          : \"", DecodeByteText(r.name), "\"");
+}
+
+void ShowVmhd(Document& doc, const IsoNodeEntry& node) {
+  const VmhdRecord& r = Iso(doc).tables.vmhdTable.At(node.tableIndex);
+  ShowVersionFlags(doc, r.versionFlags);
+  AppendDescriptionParts(doc, "Graphic Mode  : ", FormatCount16(r.graphicsMode));
+  for (std::size_t i = 0; i < r.colour.size(); ++i)
+    AppendDescriptionParts(doc, "   Color ", FormatEntryNumber(static_cast<std::int32_t>(i)),
+                           FormatCount16(r.colour[i]));
+}
+
+void ShowSmhd(Document& doc, const IsoNodeEntry& node) {
+  const SmhdRecord& r = Iso(doc).tables.smhdTable.At(node.tableIndex);
+  ShowVersionFlags(doc, r.versionFlags);
+  AppendDescriptionParts(doc, "Blance        : ", FormatCount16(r.balance));
+  AppendDescriptionParts(doc, "Reserved      : ", FormatCount16(r.reserved));
+}
+
+void ShowHmhd(Document& doc, const IsoNodeEntry& node) {
+  const HmhdRecord& r = Iso(doc).tables.hmhdTable.At(node.tableIndex);
+  ShowVersionFlags(doc, r.versionFlags);
+  AppendDescriptionParts(doc, "Max  Packet delivery unint: ", FormatCount16(r.maxPduSize));
+  AppendDescriptionParts(doc, "Avg. Packet delivery unint: ", FormatCount16(r.avgPduSize));
+  AppendDescriptionParts(doc, "Max  Bit Rate : ", FormatCount32(r.maxBitrate));
+  AppendDescriptionParts(doc, "Avg. Bit Rate:  ", FormatCount32(r.avgBitrate));
+  AppendDescriptionParts(doc, "Reserved      : ", FormatCount32(r.reserved));
+}
+
+void ShowDref(Document& doc, const IsoNodeEntry& node) {
+  const DrefRecord& r = Iso(doc).tables.drefTable.At(node.tableIndex);
+  ShowVersionFlags(doc, r.versionFlags);
+  AppendDescriptionParts(doc, "entry-count   : ", FormatCount32(r.entryCount));
+}
+
+void ShowUrl(Document& doc, const IsoNodeEntry& node) {
+  ShowVersionFlags(doc, Iso(doc).tables.urlTable.At(node.tableIndex).versionFlags);
+}
+
+}  // namespace tav

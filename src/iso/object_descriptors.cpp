@@ -1,0 +1,97 @@
+// The initial object descriptor box and the mpod track reference.
+#include "iso/object_descriptors.h"
+
+#include "core/document.h"
+#include "iso/display.h"
+#include "output/format.h"
+
+namespace tav {
+namespace {
+
+constexpr std::uint8_t kInitialObjectDescriptorTag = 0x10;
+constexpr std::uint8_t kEsIdIncTag = 0x0E;
+constexpr std::uint32_t kMaxLengthBytes = 4;
+
+}  // namespace
+
+DescriptorLength ReadDescriptorLength(const ByteView& bytes, std::uint64_t pos) {
+  DescriptorLength length;
+  std::uint8_t b = 0;
+  do {
+    b = bytes.u8(pos + length.bytes);
+    ++length.bytes;
+    length.value = length.value << 7 | (b & 0x7F);
+    length.raw = length.raw << 8 | b;
+  } while ((b & 0x80) && length.bytes < kMaxLengthBytes);
+  return length;
+}
+
+// payload: version/flags, tag 0x10, expandable length, OD ID word u16, five
+// profile level bytes, then descriptors. ES_ID_Inc descriptors (tag 0x0E,
+// length, track ID u32) are found by scanning the rest byte by byte.
+int ParseIods(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  IodsRecord& r = Iso(doc).tables.iods;
+  r = IodsRecord{};
+  r.versionFlags = MakeVersionFlags(p.u32be(0));
+  r.tag = p.u8(4);
+  if (r.tag != kInitialObjectDescriptorTag) return 0;
+  const DescriptorLength length = ReadDescriptorLength(p, 5);
+  r.sizeOfInstance = length.raw;
+  const std::uint64_t idPos = 5 + std::uint64_t{length.bytes};
+  r.odId = p.u16be(idPos);
+  for (std::size_t i = 0; i < r.profileLevels.size(); ++i) r.profileLevels[i] = p.u8(idPos + 2 + i);
+  std::uint64_t pos = idPos + 2 + r.profileLevels.size();
+  while (pos < p.size()) {
+    if (p.u8(pos) != kEsIdIncTag) {
+      ++pos;
+      continue;
+    }
+    const DescriptorLength incLength = ReadDescriptorLength(p, pos + 1);
+    const std::uint64_t trackIdPos = pos + 1 + incLength.bytes;
+    // Room for four; a further descriptor is stepped over like the others.
+    if (r.esIdIncCount < kMaxEsIdInc)
+      r.esIdInc[r.esIdIncCount++] = {kEsIdIncTag, incLength.raw, p.u32be(trackIdPos)};
+    pos = trackIdPos + 4;
+  }
+  return 1;
+}
+
+// payload: track IDs, u32 each, to the end of the box (no version/flags)
+int ParseMpod(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  MpodRecord& r = Iso(doc).tables.mpodTable.Current();
+  r.trackIds.clear();
+  r.trackIds.reserve(p.size() / 4);
+  for (std::uint64_t pos = 0; p.has(pos, 4); pos += 4) r.trackIds.push_back(p.u32be(pos));
+  return 1;
+}
+
+void ShowIods(Document& doc, const IsoNodeEntry&) {
+  const IodsRecord& r = Iso(doc).tables.iods;
+  ShowVersionFlags(doc, r.versionFlags);
+  AppendDescriptionParts(doc, "IOD Type Tag  : ", FormatCount8(r.tag));
+  AppendDescriptionParts(doc, "sizeOfInstance:", FormatCount8(r.sizeOfInstance));
+  AppendDescriptionParts(doc, "OD ID         : ", FormatCount16(r.odId));
+  static constexpr const char* kProfileLabels[] = {
+      "OD Profile Level      : ", "Scen Profile Level    : ", "Audio Profile Level   : ",
+      "Video Profile Level   : ", "Graphics Profile Level: "};
+  for (std::size_t i = 0; i < r.profileLevels.size(); ++i)
+    AppendDescriptionParts(doc, kProfileLabels[i], FormatCount8(r.profileLevels[i]));
+  for (std::uint32_t i = 0; i < r.esIdIncCount && i < r.esIdInc.size(); ++i) {
+    const EsIdIncEntry& e = r.esIdInc[i];
+    AppendDescriptionLine(doc, "--- ES ID Tag --------------------------");
+    AppendDescriptionParts(doc, "   ES ID         : ", FormatCount8(e.tag));
+    AppendDescriptionParts(doc, "   sizeOfInstance: ", FormatCount8(e.sizeOfInstance));
+    AppendDescriptionParts(doc, "   Track ID      : ", FormatCount32(e.trackId));
+  }
+}
+
+void ShowMpod(Document& doc, const IsoNodeEntry& node) {
+  for (std::uint32_t trackId : Iso(doc).tables.mpodTable.At(node.tableIndex).trackIds)
+    AppendDescriptionParts(doc, "   Track ID : ", FormatCount32(trackId));
+}
+
+}  // namespace tav

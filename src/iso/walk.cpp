@@ -1,0 +1,252 @@
+// Detection, the top-level walk, the file-type box and the container walks
+// from the movie box down to the sample tables.
+#include "iso/walk.h"
+
+#include <array>
+
+#include "core/document.h"
+#include "iso/display.h"
+#include "iso/headers.h"
+#include "iso/iso.h"
+#include "iso/media_info.h"
+#include "iso/object_descriptors.h"
+#include "iso/stbl.h"
+#include "iso/user_data.h"
+#include "output/format.h"
+
+namespace tav {
+
+// ---- Headers and payloads ----
+
+// header: size u32, type u32, then a 64-bit size when the size field is 1
+HeaderRead ReadBoxHeader(Document& doc, std::uint64_t position) {
+  HeaderRead h;
+  if (position > kMaxFileOffset) return h;
+  const auto offset = static_cast<std::uint32_t>(position);
+  const ByteView v = doc.Read(kLargeBoxHeaderSize, offset);
+  if (v.empty()) return h;
+  h.box.offset = offset;
+  h.box.type = v.fourcc(4);
+  const std::uint32_t size = v.u32be(0);
+  if (size == 1) {
+    // Some muxers write every media data box this way, small or not.
+    const std::uint64_t large = v.u64be(8);
+    h.box.headerSize = kLargeBoxHeaderSize;
+    if (large < kLargeBoxHeaderSize) {
+      h.status = HeaderStatus::kEnd;
+    } else if (large > kMaxFileOffset) {
+      // Nothing after this box can be named with 32-bit offsets.
+      h.box.size = static_cast<std::uint32_t>(kMaxFileOffset);
+      h.status = HeaderStatus::kLastBox;
+    } else {
+      h.box.size = static_cast<std::uint32_t>(large);
+      h.status = HeaderStatus::kBox;
+    }
+    return h;
+  }
+  // Size 0 (to the end of the file) is not followed; 2 to 7 cannot hold a header.
+  h.box.size = size;
+  h.status = size < kBoxHeaderSize ? HeaderStatus::kEnd : HeaderStatus::kBox;
+  return h;
+}
+
+ByteView ReadPayload(Document& doc, std::uint32_t offset, std::uint32_t size,
+                     std::uint32_t headerSize) {
+  if (size < headerSize) return {};
+  const std::uint32_t length = size - headerSize;
+  const std::uint64_t start = std::uint64_t{offset} + headerSize;
+  if (length > doc.scratch.capacity() || start > kMaxFileOffset) return {};
+  return doc.Read(length, static_cast<std::uint32_t>(start));
+}
+
+// ---- Child tables ----
+
+void PlainChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+}
+
+int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t first,
+                 ChildTable table) {
+  const int parent = doc.registry.currentNode;
+  std::uint64_t relative = first;
+  while (relative < size) {
+    const std::uint64_t position = std::uint64_t{offset} + relative;
+    if (position > kMaxFileOffset) return 0;
+    const HeaderRead h = ReadBoxHeader(doc, position);
+    if (h.status == HeaderStatus::kReadFailed) return -1;
+    if (h.status == HeaderStatus::kEnd) return 0;
+    ChildAction action = PlainChild;
+    for (const ChildRule& rule : table) {
+      if (rule.type == h.box.type) {
+        action = rule.action;
+        break;
+      }
+    }
+    action(doc, h.box, parent);
+    if (h.status == HeaderStatus::kLastBox) return 0;
+    relative += h.box.size;
+  }
+  return 1;
+}
+
+// ---- Detection and the top-level walk ----
+
+std::uint8_t DetectIso(Document& doc, std::uint32_t fileSize) {
+  std::uint8_t flags = 0;
+  std::uint64_t position = 0;
+  while (position < fileSize) {
+    const HeaderRead h = ReadBoxHeader(doc, position);
+    if (h.status == HeaderStatus::kReadFailed) break;
+    // The only exit that reports a media data box without a movie box.
+    if (h.status == HeaderStatus::kEnd) return flags;
+    if (h.box.type == FourCC("mdat")) flags |= kFormatMdatOnly;
+    if (h.box.type == FourCC("moov")) flags |= kFormatIso;
+    if (h.status == HeaderStatus::kLastBox) break;
+    position += h.box.size;
+    // Both seen: the media data need not be scanned any further.
+    if (flags == (kFormatIso | kFormatMdatOnly)) break;
+  }
+  return flags & kFormatIso;
+}
+
+namespace {
+
+void FtypChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  Iso(doc).tables.ftyp.box = child.ref();
+  ParseFtyp(doc, child.offset, child.size, child.headerSize);
+}
+
+void MdatChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  Iso(doc).walkFlags |= kFormatMdatOnly;
+}
+
+void MoovChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  WalkMoov(doc, child.offset, child.size, child.headerSize);
+  Iso(doc).walkFlags |= kFormatIso;
+}
+
+void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  Iso(doc).tables.mvhd.box = child.ref();
+  ParseMvhd(doc, child.offset, child.size, child.headerSize);
+}
+
+constexpr ChildRule kTopLevelChildren[] = {
+    {FourCC("ftyp"), FtypChild},
+    {FourCC("mdat"), MdatChild},
+    {FourCC("moov"), MoovChild},
+    {FourCC("udta"), UserDataChild},
+};
+
+constexpr ChildRule kMoovChildren[] = {
+    {FourCC("mvhd"), MvhdChild},
+    {FourCC("iods"), ParsedChild<ParseIods>},
+    {FourCC("trak"), ContainerChild<&IsoTables::trakCount, WalkTrak>},
+    {FourCC("udta"), UserDataChild},
+};
+
+constexpr ChildRule kTrakChildren[] = {
+    {FourCC("tkhd"), RecordChild<&IsoTables::tkhdTable, ParseTkhd>},
+    {FourCC("mdia"), ContainerChild<&IsoTables::mdiaCount, WalkMdia>},
+    {FourCC("tref"), ContainerChild<&IsoTables::trefCount, WalkTref>},
+    {FourCC("udta"), UserDataChild},
+};
+
+constexpr ChildRule kMdiaChildren[] = {
+    {FourCC("mdhd"), RecordChild<&IsoTables::mdhdTable, ParseMdhd>},
+    {FourCC("hdlr"), RecordChild<&IsoTables::hdlrTable, ParseHdlr>},
+    {FourCC("minf"), ContainerChild<&IsoTables::minfCount, WalkMinf>},
+    {FourCC("udta"), UserDataChild},
+};
+
+constexpr ChildRule kMinfChildren[] = {
+    {FourCC("vmhd"), RecordChild<&IsoTables::vmhdTable, ParseVmhd>},
+    {FourCC("smhd"), RecordChild<&IsoTables::smhdTable, ParseSmhd>},
+    {FourCC("hmhd"), RecordChild<&IsoTables::hmhdTable, ParseHmhd>},
+    {FourCC("hint"), RecordChild<&IsoTables::hmhdTable, ParseHmhd>},
+    {FourCC("dinf"), ParsedChild<WalkDinf>},
+    {FourCC("stbl"), ContainerChild<&IsoTables::stblCount, WalkStbl>},
+    {FourCC("udta"), UserDataChild},
+};
+
+constexpr ChildRule kDinfChildren[] = {
+    {FourCC("dref"), RecordChild<&IsoTables::drefTable, ParseDref>},
+    {FourCC("udta"), UserDataChild},
+};
+
+constexpr ChildRule kTrefChildren[] = {
+    {FourCC("mpod"), RecordChild<&IsoTables::mpodTable, ParseMpod>},
+    {FourCC("udta"), UserDataChild},
+};
+
+}  // namespace
+
+std::uint8_t WalkIsoFile(Document& doc, std::uint32_t fileSize) {
+  Iso(doc).walkFlags = 0;
+  WalkChildren(doc, 0, fileSize, 0, kTopLevelChildren);
+  return Iso(doc).walkFlags;
+}
+
+std::uint8_t ParseIsoFile(Document& doc, std::uint32_t fileSize) {
+  const std::uint8_t flags = DetectIso(doc, fileSize);
+  if (flags & kFormatIso) WalkIsoFile(doc, fileSize);
+  return flags;
+}
+
+// ---- File type ----
+
+// payload: major brand, major version u16, minor version u16, then
+// compatible brands to the end of the box
+int ParseFtyp(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  FtypRecord& ftyp = Iso(doc).tables.ftyp;
+  ftyp.majorBrand = p.fourcc(0);
+  ftyp.majorVersion = p.u16be(4);
+  ftyp.minorVersion = p.u16be(6);
+  ftyp.compatibleBrands.clear();
+  for (std::uint64_t pos = 8; p.has(pos, 4); pos += 4)
+    ftyp.compatibleBrands.push_back(p.fourcc(pos));
+  return 1;
+}
+
+void ShowFtyp(Document& doc, const IsoNodeEntry&) {
+  const FtypRecord& ftyp = Iso(doc).tables.ftyp;
+  AppendDescriptionParts(doc, "Major brand : ", FormatFourCCHex(ftyp.majorBrand));
+  AppendDescriptionParts(doc, "Major version : ", FormatCount16(ftyp.majorVersion));
+  AppendDescriptionParts(doc, "Minor version : ", FormatCount16(ftyp.minorVersion));
+  AppendDescriptionLine(doc, "Compatible brand : ");
+  for (std::uint32_t brand : ftyp.compatibleBrands)
+    AppendDescriptionParts(doc, "   ", FormatFourCCHex(brand));
+}
+
+// ---- Container walks ----
+
+int WalkMoov(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  return WalkChildren(doc, offset, size, headerSize, kMoovChildren);
+}
+
+int WalkTrak(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  return WalkChildren(doc, offset, size, headerSize, kTrakChildren);
+}
+
+int WalkMdia(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  return WalkChildren(doc, offset, size, headerSize, kMdiaChildren);
+}
+
+int WalkMinf(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  return WalkChildren(doc, offset, size, headerSize, kMinfChildren);
+}
+
+int WalkDinf(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  return WalkChildren(doc, offset, size, headerSize, kDinfChildren);
+}
+
+int WalkTref(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  return WalkChildren(doc, offset, size, headerSize, kTrefChildren);
+}
+
+}  // namespace tav

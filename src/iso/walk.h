@@ -1,0 +1,141 @@
+// Box headers, payload reads and the child-table walk that every ISO
+// container walk is built on.
+//
+// A walk is one generic loop over a container's children plus a table of
+// child types and actions; a type the table does not name becomes a plain
+// node. The loop owns the hard parts of the format (zero sizes, the 64-bit
+// size form, sizes too small to be a box, positions past 32 bits), so the
+// actions and parsers see well-formed headers only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/bytes.h"
+#include "core/document.h"
+#include "iso/tables.h"
+
+namespace tav {
+
+inline constexpr std::uint32_t kBoxHeaderSize = 8;
+inline constexpr std::uint32_t kLargeBoxHeaderSize = 16;
+// The last file offset that 32-bit positions can name.
+inline constexpr std::uint64_t kMaxFileOffset = 0xFFFFFFFF;
+
+// One box header as a walk read it.
+struct BoxHeader {
+  std::uint32_t offset = 0;
+  // The whole box, header included: the 64-bit size when that form is used.
+  std::uint32_t size = 0;
+  std::uint32_t type = 0;
+  std::uint32_t headerSize = kBoxHeaderSize;  // 16 in the 64-bit form
+
+  BoxRef ref() const { return {offset, size, type}; }
+};
+
+enum class HeaderStatus {
+  kBox,         // a box: act on it and go on after it
+  kLastBox,     // a 64-bit size past 32 bits: act on the box, then stop
+  kEnd,         // size 0, 2 to 7, or a 64-bit size below 16: no box, stop
+  kReadFailed,  // nothing could be read at the position
+};
+
+struct HeaderRead {
+  HeaderStatus status = HeaderStatus::kReadFailed;
+  BoxHeader box;
+};
+
+// Reads the header at a file position. A 64-bit size larger than 32 bits
+// leaves the size at 0xFFFFFFFF.
+HeaderRead ReadBoxHeader(Document& doc, std::uint64_t position);
+
+// The payload of a box, as one read delivered it. Empty (as after a failed
+// read) when the box is shorter than its header or its payload is larger
+// than the scratch buffer.
+ByteView ReadPayload(Document& doc, std::uint32_t offset, std::uint32_t size,
+                     std::uint32_t headerSize);
+
+// ---- Child tables ----
+
+// What a walk does with one child; parent is the container's node.
+using ChildAction = void (*)(Document& doc, const BoxHeader& child, int parent);
+
+struct ChildRule {
+  std::uint32_t type;
+  ChildAction action;
+};
+
+using ChildTable = std::span<const ChildRule>;
+
+// The action for a type no rule names: a node with table index 0.
+void PlainChild(Document& doc, const BoxHeader& child, int parent);
+
+// Visits the children of the box at offset, from relative position first up
+// to size, under the node that is current on entry (the container's node).
+// Returns 1 when every child was visited, 0 when a header that is no box or
+// a position past 32 bits ended the walk, -1 when a header read failed.
+int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t first,
+                 ChildTable table);
+
+// The parser or walk of one box: offset, size and header size as the walk
+// read them.
+using BoxParser = int (*)(Document& doc, std::uint32_t offset, std::uint32_t size,
+                          std::uint32_t headerSize);
+
+inline IsoState& Iso(Document& doc) {
+  return *doc.iso;
+}
+
+// A child that keeps a row in one of the tables: its node carries the
+// table's count, the row holds its reference, the parser fills the row,
+// and the count is advanced afterwards.
+template <auto Table, BoxParser Parse>
+void RecordChild(Document& doc, const BoxHeader& child, int parent) {
+  auto& table = Iso(doc).tables.*Table;
+  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+             parent);
+  table.Open(child.ref());
+  Parse(doc, child.offset, child.size, child.headerSize);
+  table.Advance();
+}
+
+// A container child: its node carries the running count of its type, the
+// walk runs, and the count is advanced afterwards.
+template <auto Count, BoxParser Walk>
+void ContainerChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type,
+             static_cast<std::int32_t>(Iso(doc).tables.*Count), parent);
+  Walk(doc, child.offset, child.size, child.headerSize);
+  ++(Iso(doc).tables.*Count);
+}
+
+// A child with table index 0 that is parsed or walked.
+template <BoxParser Parse>
+void ParsedChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  Parse(doc, child.offset, child.size, child.headerSize);
+}
+
+// ---- The walks ----
+
+std::uint8_t DetectIso(Document& doc, std::uint32_t fileSize);
+std::uint8_t WalkIsoFile(Document& doc, std::uint32_t fileSize);
+
+int ParseFtyp(Document& doc, std::uint32_t offset, std::uint32_t size,
+              std::uint32_t headerSize = kBoxHeaderSize);
+void ShowFtyp(Document& doc, const IsoNodeEntry& node);
+
+int WalkMoov(Document& doc, std::uint32_t offset, std::uint32_t size,
+             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkTrak(Document& doc, std::uint32_t offset, std::uint32_t size,
+             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkMdia(Document& doc, std::uint32_t offset, std::uint32_t size,
+             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkMinf(Document& doc, std::uint32_t offset, std::uint32_t size,
+             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkDinf(Document& doc, std::uint32_t offset, std::uint32_t size,
+             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkTref(Document& doc, std::uint32_t offset, std::uint32_t size,
+             std::uint32_t headerSize = kBoxHeaderSize);
+
+}  // namespace tav

@@ -1,0 +1,197 @@
+// Movie, track and media headers: decoding, the lines they show, and what
+// they leave in the record of the track being walked.
+#include <gtest/gtest.h>
+
+#include "core/document.h"
+#include "iso/headers.h"
+#include "iso/tables.h"
+#include "output/format.h"
+#include "support/inspect.h"
+#include "support/iso_builders.h"
+
+namespace tav {
+namespace {
+
+using test::Box;
+using test::Bytes;
+using Lines = std::vector<std::string>;
+
+// The lines after the three header lines and the separator.
+Lines BoxLines(test::Session& s, int node) {
+  s.Select(node);
+  if (s.ui.description.size() < 4) return {};
+  return Lines(s.ui.description.begin() + 4, s.ui.description.end());
+}
+
+void Append(Lines& to, const Lines& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+// The nine matrix lines of the builders' matrix (identity with w = 1.0 in 2.30).
+Lines MatrixLines() {
+  Lines out;
+  const char* values[] = {
+      "65,536 (0X00010000)", "0 (0X00000000)",      "0 (0X00000000)",
+      "0 (0X00000000)",      "65,536 (0X00010000)", "0 (0X00000000)",
+      "0 (0X00000000)",      "0 (0X00000000)",      "1,073,741,824 (0X40000000)"};
+  for (int i = 0; i < 9; ++i) out.push_back("   Matrix[" + std::to_string(i) + "]: " + values[i]);
+  return out;
+}
+
+const Lines kZeroTimes = {"Creation Time : \n   1904-01-01\n   0 (0X00000000)",
+                          "Modification Time: \n   1904-01-01\n   0 (0X00000000)"};
+
+TEST(FormatDate1904, DateTimeAndMidnight) {
+  EXPECT_EQ(FormatDate1904(0), "1904-01-01\n   ");
+  EXPECT_EQ(FormatDate1904(3345152523u), "2010-01-01 01:02:03\n   ");
+  EXPECT_EQ(FormatDate1904(0xFFFFFFFFu), "2040-02-06 06:28:15\n   ");
+}
+
+TEST(Mvhd, ShowsEveryField) {
+  test::TempFile file(Box("moov", {test::Mvhd(1000, 5000, 2)}));
+  test::Session s;
+  s.Open(file.path());
+  Lines expected = {
+      "version  : 0 (0X00)",
+      "flags    : 0 (0X000000)",
+      "Creation Time : \n   2006-01-27 16:51:13\n   3,221,225,473 (0XC0000001)",
+      "Modification Time: \n   2006-01-27 16:51:14\n   3,221,225,474 (0XC0000002)",
+      "Timescale     : 1,000 (0X000003E8)",
+      "Duration Time : 5,000 (0X00001388)",
+      "Playback speed: 65,536 (0X00010000)",
+      "Volume        : 256 (0X0100)",
+  };
+  for (int i = 0; i < 10; ++i)
+    expected.push_back(Printf("   Reserved[%d]: %d (0X%02X)", i, i + 1, i + 1));
+  Append(expected, MatrixLines());
+  Append(expected, {
+                       "Preview Time  : 100 (0X00000064)",
+                       "Preview Duration : 200 (0X000000C8)",
+                       "Still Poster  : 300 (0X0000012C)",
+                       "Preview Time  : 400 (0X00000190)",
+                       "Preview Duration : 500 (0X000001F4)",
+                       "Current Time  : 600 (0X00000258)",
+                       "Next Track ID : 2 (0X00000002)",
+                   });
+  EXPECT_EQ(BoxLines(s, 2), expected);
+}
+
+TEST(Tkhd, WidthRuleAcrossAudioAndVideoTracks) {
+  // Audio first (width 0), then video 176x144, then video 320x240.
+  const Bytes moov = Box(
+      "moov", {Box("trak", {test::Tkhd({.trackId = 1, .volume = 0x100})}),
+               Box("trak", {test::Tkhd({.trackId = 2, .width = 176 << 16, .height = 144 << 16})}),
+               Box("trak", {test::Tkhd({.trackId = 3, .width = 320 << 16, .height = 240 << 16})})});
+  test::TempFile file(moov);
+  test::Session s;
+  s.Open(file.path());
+  const CurrentEntryInfo& track = s.doc.iso->currentEntry;
+  EXPECT_EQ(track.width, 176u);
+  EXPECT_EQ(track.height, 144u);
+  EXPECT_EQ(track.trackId, 3u);
+
+  Lines expected = {"version  : 0 (0X00)", "flags    : 3 (0X000003)"};
+  Append(expected, kZeroTimes);
+  Append(expected, {
+                       "Track ID      : 2 (0X00000002)",
+                       "Reserved      : 17 (0X00000011)",
+                       "Duration      : 1,000 (0X000003E8)",
+                       "   Reserved[0]: 34 (0X22)",
+                       "   Reserved[1]: 51 (0X33)",
+                       "Video Layer   : 0 (0X0000)",
+                       "Alternate     : 0 (0X0000)",
+                       "Audio volume  : 0 (0X0000)",
+                       "Reserved      : 68 (0X0044)",
+                   });
+  Append(expected, MatrixLines());
+  Append(expected,
+         {"Video Width (176): 176 (0X00B00000>>16)", "Video Height(144): 144 (0X00900000>>16)"});
+  EXPECT_EQ(BoxLines(s, 5), expected);
+
+  // The first parentheses always hold the size kept for the file so far.
+  Lines audio = BoxLines(s, 3);
+  EXPECT_EQ(audio[11], "Audio volume  : 256 (0X0100)");
+  // printf's "%#010X" writes no prefix for 0.
+  EXPECT_EQ(audio.back(), "Video Height(144): 0 (0000000000>>16)");
+  EXPECT_EQ(BoxLines(s, 7).back(), "Video Height(144): 240 (0X00F00000>>16)");
+}
+
+TEST(Mdhd, LanguageDatesAndTheTrackTimescale) {
+  Bytes p;
+  test::PutU32BE(p, 3345152523u);  // 2010-01-01 01:02:03
+  test::PutU32BE(p, 3345148800u);  // 2010-01-01, midnight
+  test::PutU32BE(p, 44100);
+  test::PutU32BE(p, 88200);
+  test::PutU16BE(p, test::LanguageField("und"));
+  test::PutU16BE(p, 7);
+  const Bytes trak =
+      Box("trak", {test::Tkhd({.duration = 2000}), Box("mdia", {test::FullBox("mdhd", 0, 0, p)})});
+  test::TempFile file(Box("moov", {trak}));
+  test::Session s;
+  s.Open(file.path());
+  EXPECT_EQ(BoxLines(s, 5),
+            (Lines{
+                "version  : 0 (0X00)",
+                "flags    : 0 (0X000000)",
+                "Creation Time : \n   2010-01-01 01:02:03\n   3,345,152,523 (0XC762FA0B)",
+                "Modification Time: \n   2010-01-01\n   3,345,148,800 (0XC762EB80)",
+                "Timescale     : 44,100 (0X0000AC44)",
+                "Duration Time : 88,200 (0X00015888)",
+                "Pad           : 0 (0X00)",
+                "   Language0  : 21 (10101 B)",
+                "   Language1  : 14 (01110 B)",
+                "   Language2  : 4 (00100 B)",
+                "Quality       : 7 (0X0007)",
+            }));
+  // After the media header the track's duration is in the media timescale.
+  EXPECT_EQ(s.doc.iso->currentEntry.duration, 88200u);
+  EXPECT_EQ(s.doc.iso->currentEntry.timescale, 44100u);
+}
+
+TEST(Headers, Version1TrackAndMediaHeadersAreNotDecoded) {
+  const Bytes trak = Box(
+      "trak", {test::Tkhd({.version = 1, .trackId = 5, .width = 176 << 16, .height = 144 << 16}),
+               Box("mdia", {test::Mdhd(600, 1200, "eng", 1)})});
+  test::TempFile file(Box("moov", {trak}));
+  test::Session s;
+  s.Open(file.path());
+  const CurrentEntryInfo& track = s.doc.iso->currentEntry;
+  EXPECT_EQ(track.trackId, 0u);
+  EXPECT_EQ(track.width, 0u);
+  EXPECT_EQ(track.timescale, 0u);
+  const Lines tkhd = BoxLines(s, 3);
+  ASSERT_EQ(tkhd.size(), 24u);
+  EXPECT_EQ(tkhd[0], "version  : 1 (0X01)");
+  EXPECT_EQ(tkhd[1], "flags    : 3 (0X000003)");
+  EXPECT_EQ(tkhd[2], kZeroTimes[0]);
+  EXPECT_EQ(tkhd[4], "Track ID      : 0 (0X00000000)");
+  EXPECT_EQ(tkhd.back(), "Video Height(0): 0 (0000000000>>16)");
+  const Lines mdhd = BoxLines(s, 5);
+  EXPECT_EQ(mdhd[0], "version  : 1 (0X01)");
+  EXPECT_EQ(mdhd[4], "Timescale     : 0 (0X00000000)");
+  EXPECT_EQ(mdhd[7], "   Language0  : 0 (00000 B)");
+}
+
+TEST(Headers, FieldsBeyondAShortBoxDecodeAsZero) {
+  // The movie header fills the scratch buffer first; the track header that
+  // follows holds only version/flags, two times and the track ID, so its
+  // duration and width lie where the movie header's rate and preview
+  // duration were read.
+  Bytes p;
+  test::PutU32BE(p, 0);
+  test::PutU32BE(p, 0);
+  test::PutU32BE(p, 4);
+  const Bytes moov =
+      Box("moov", {test::Mvhd(1000, 5000, 2), Box("trak", {test::FullBox("tkhd", 0, 0, p)})});
+  test::TempFile file(moov);
+  test::Session s;
+  s.Open(file.path());
+  const TkhdRecord& tkhd = s.doc.iso->tables.tkhdTable.At(0);
+  EXPECT_EQ(tkhd.trackId, 4u);
+  EXPECT_EQ(tkhd.duration, 0u);
+  EXPECT_EQ(tkhd.width, 0u);
+  EXPECT_EQ(tkhd.matrix[0], 0u);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,235 @@
+// ISO detection, the top-level walk, the container walks and the table
+// indexes their nodes carry.
+#include <gtest/gtest.h>
+
+#include "core/document.h"
+#include "iso/tables.h"
+#include "support/inspect.h"
+#include "support/iso_builders.h"
+
+namespace tav {
+namespace {
+
+using test::Box;
+using test::Box64;
+using test::BoxWithSize;
+using test::Bytes;
+using test::Concat;
+
+// The tree below the root, one node a line, indented by depth.
+std::string TreeBelowRoot(const test::Session& s) {
+  const std::string all = s.TreeText();
+  return all.substr(all.find('\n') + 1);
+}
+
+// A box in the 64-bit size form with a 64-bit size of our choosing.
+Bytes LargeBoxWithSize(std::string_view type, std::uint64_t size, const Bytes& payload) {
+  Bytes b;
+  test::PutU32BE(b, 1);
+  test::PutText(b, type);
+  test::PutU64BE(b, size);
+  b.insert(b.end(), payload.begin(), payload.end());
+  return b;
+}
+
+const Bytes kFtyp = test::Ftyp("isom", 0x200, {"isom", "mp41"});
+const Bytes kMoov = Box("moov", {test::Mvhd(1000, 5000, 2)});
+const Bytes kMdat = Box("mdat", Bytes(20, 0xAB));
+const Bytes kFree = Box("free", Bytes{});
+
+TEST(IsoDetection, OutcomesAndTopLevelTree) {
+  struct Case {
+    const char* name;
+    Bytes content;
+    std::uint32_t formatFlags;
+    std::string tree;
+  } cases[] = {
+      {"empty file", {}, 0, ""},
+      {"first header of size 0", BoxWithSize("ftyp", 0, Bytes(16, 0)), 0, ""},
+      {"movie after media data; boxes after the movie are walked",
+       Concat({kFtyp, kMdat, kMoov, kFree}), 1, "  ftyp\n  mdat\n  moov\n    mvhd\n  free\n"},
+      {"movie without media data", Concat({kFtyp, kMoov}), 1, "  ftyp\n  moov\n    mvhd\n"},
+      {"media data, then a zero size: no walk", Concat({kFtyp, kMdat, BoxWithSize("free", 0, {})}),
+       2, ""},
+      {"media data, then a size of 5 ends the scan like 0",
+       Concat({kFtyp, kMdat, BoxWithSize("free", 5, {})}), 2, ""},
+      {"no movie: not an ISO file", Concat({kFtyp, kMdat}), 0, ""},
+      {"unknown top-level type is a plain node", Concat({kMoov, Box("abcd", Bytes(4, 0))}), 1,
+       "  moov\n    mvhd\n  abcd\n"},
+      {"64-bit media data is stepped over with its 64-bit size",
+       Concat({kFtyp, Box64("mdat", Bytes(40, 0)), kMoov}), 1,
+       "  ftyp\n  mdat\n  moov\n    mvhd\n"},
+      // The free box right after the 16-byte header is what a walk that
+      // kept only the low 32 bits of the size (0x10) would find next.
+      {"64-bit size past 32 bits: the box is added and the walk ends",
+       Concat({kFtyp, kMoov, LargeBoxWithSize("mdat", 0x100000010ull, kFree)}), 1,
+       "  ftyp\n  moov\n    mvhd\n  mdat\n"},
+      {"64-bit size below 16 is no box", Concat({kMoov, LargeBoxWithSize("free", 12, {}), kFree}),
+       1, "  moov\n    mvhd\n"},
+  };
+  for (const auto& c : cases) {
+    test::TempFile file(c.content, "clip.mp4");
+    test::Session s;
+    s.Open(file.path());
+    EXPECT_EQ(s.doc.file.formatFlags, c.formatFlags) << c.name;
+    EXPECT_EQ(TreeBelowRoot(s), c.tree) << c.name;
+  }
+}
+
+TEST(IsoWalk, NodesCarryTheRealOffsetsAndSizesOf64BitBoxes) {
+  // moov and mvhd both in the 64-bit form: children start after 16 bytes.
+  const Bytes mvhd = test::Mvhd(600, 1200, 7);
+  Bytes mvhd64 = LargeBoxWithSize("mvhd", mvhd.size() + 8, Bytes(mvhd.begin() + 8, mvhd.end()));
+  const Bytes content = Concat({kFtyp, Box64("mdat", Bytes(3, 1)), Box64("moov", mvhd64)});
+  test::TempFile file(content);
+  test::Session s;
+  s.Open(file.path());
+  ASSERT_EQ(TreeBelowRoot(s), "  ftyp\n  mdat\n  moov\n    mvhd\n");
+  const std::uint32_t mdatAt = static_cast<std::uint32_t>(kFtyp.size());
+  const IsoNodeEntry mdat = LookupBoxNode(s.doc, 2);
+  EXPECT_EQ(mdat.offset, mdatAt);
+  EXPECT_EQ(mdat.size, 19u);
+  const IsoNodeEntry moov = LookupBoxNode(s.doc, 3);
+  EXPECT_EQ(moov.offset, mdatAt + 19);
+  EXPECT_EQ(moov.size, 16 + mvhd64.size());
+  const IsoNodeEntry node = LookupBoxNode(s.doc, 4);
+  EXPECT_EQ(node.offset, moov.offset + 16);
+  EXPECT_EQ(node.size, mvhd64.size());
+  EXPECT_EQ(s.doc.iso->tables.mvhd.timescale, 600u);
+  EXPECT_EQ(s.doc.iso->tables.mvhd.nextTrackId, 7u);
+}
+
+TEST(IsoWalk, APositionPast32BitsEndsTheWalkWithoutRevisiting) {
+  // moov claims nearly 4 GiB; its free child claims enough to carry the next
+  // position past 0xFFFFFFFF, which 32-bit arithmetic would wrap to offset 32.
+  const Bytes moov = BoxWithSize("moov", 0xFFFFFFF0, BoxWithSize("free", 0xFFFFFF00, {}));
+  test::TempFile file(Concat({kFtyp, moov}));
+  test::Session s;
+  s.Open(file.path());
+  EXPECT_EQ(s.doc.file.formatFlags, 1u);
+  EXPECT_EQ(TreeBelowRoot(s), "  ftyp\n  moov\n    free\n");
+}
+
+TEST(IsoWalk, HeadersThatAreNoBoxEndOnlyTheirContainer) {
+  // A bad child ends its track's walk; the next track is walked all the same.
+  for (std::uint32_t badSize : {0u, 2u, 7u}) {
+    const Bytes trak1 = Box("trak", {test::Tkhd({.trackId = 1}), BoxWithSize("edts", badSize, {}),
+                                     Box("mdia", Bytes{})});
+    const Bytes trak2 = Box("trak", {test::Tkhd({.trackId = 2})});
+    test::TempFile file(Box("moov", {trak1, trak2}));
+    test::Session s;
+    s.Open(file.path());
+    EXPECT_EQ(TreeBelowRoot(s), "  moov\n    trak\n      tkhd\n    trak\n      tkhd\n") << badSize;
+    EXPECT_EQ(s.doc.iso->tables.tkhdTable.count, 2u);
+    EXPECT_EQ(s.doc.iso->tables.tkhdTable.At(1).trackId, 2u);
+  }
+}
+
+TEST(IsoWalk, AChildRunningPastItsContainerIsStillAddedAndDecoded) {
+  // trak claims 28 bytes, its tkhd 92. The track ID of 0 makes the bytes where
+  // the movie's walk would go on read as a size of 0.
+  const Bytes tkhd = test::Tkhd({.trackId = 0, .duration = 777});
+  test::TempFile file(BoxWithSize("moov", 36, BoxWithSize("trak", 28, tkhd)));
+  test::Session s;
+  s.Open(file.path());
+  EXPECT_EQ(TreeBelowRoot(s), "  moov\n    trak\n      tkhd\n");
+  EXPECT_EQ(LookupBoxNode(s.doc, 3).size, tkhd.size());
+  EXPECT_EQ(s.doc.iso->tables.tkhdTable.At(0).duration, 777u);
+}
+
+TEST(IsoWalk, TableIndexesOfTwoTracksAndNestedUserData) {
+  auto track = [](std::uint32_t id, std::string_view handler, const Bytes& header,
+                  std::string_view title) {
+    return Box("trak",
+               {test::Tkhd({.trackId = id}),
+                Box("mdia", {test::Mdhd(1000, 100 * id), test::Hdlr(handler, "H"),
+                             Box("minf", {header, Box("dinf", {test::FullBox("dref", 0, 0, {})}),
+                                          Box("stbl", Bytes{})})}),
+                Box("udta", {test::UdtaString("titl", title)})});
+  };
+  const Bytes moov = Box("moov", {test::Mvhd(1000, 200, 3),
+                                  track(1, "vide", test::FullBox("vmhd", 0, 1, Bytes(8, 0)), "One"),
+                                  track(2, "soun", test::FullBox("smhd", 0, 0, Bytes(4, 0)), "Two"),
+                                  Box("udta", {test::UdtaString("titl", "Movie")})});
+  test::TempFile file(moov);
+  test::Session s;
+  s.Open(file.path());
+  ASSERT_EQ(TreeBelowRoot(s),
+            "  moov\n    mvhd\n"
+            "    trak\n      tkhd\n      mdia\n        mdhd\n        hdlr\n        minf\n"
+            "          vmhd\n          dinf\n            dref\n          stbl\n"
+            "      udta\n        titl\n"
+            "    trak\n      tkhd\n      mdia\n        mdhd\n        hdlr\n        minf\n"
+            "          smhd\n          dinf\n            dref\n          stbl\n"
+            "      udta\n        titl\n"
+            "    udta\n      titl\n");
+  // Table index of every node, in tree order.
+  std::vector<std::int32_t> indexes;
+  for (int n = 1; n <= s.doc.file.nodeCount; ++n)
+    indexes.push_back(LookupBoxNode(s.doc, n).tableIndex);
+  const std::vector<std::int32_t> expected = {
+      0, 0,                                // moov mvhd
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // first track
+      1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1,  // second track (smhd is the first smhd, dinf 0)
+      2, 2,                                // the movie's user data
+  };
+  EXPECT_EQ(indexes, expected);
+  const IsoTables& t = s.doc.iso->tables;
+  EXPECT_EQ(t.trakCount, 2u);
+  EXPECT_EQ(t.stblCount, 2u);
+  EXPECT_EQ(t.udtaTable.count, 3u);
+  EXPECT_EQ(t.mdhdTable.count, 2u);
+  EXPECT_EQ(t.hdlrTable.count, 2u);
+  EXPECT_EQ(t.drefTable.count, 2u);
+}
+
+TEST(IsoWalk, TablesGrowPastTenRecords) {
+  Bytes traks;
+  for (std::uint32_t id = 1; id <= 12; ++id) {
+    const Bytes t = Box("trak", {test::Tkhd({.trackId = id})});
+    traks.insert(traks.end(), t.begin(), t.end());
+  }
+  test::TempFile file(Box("moov", traks));
+  test::Session s;
+  s.Open(file.path());
+  const int last = 25;  // moov, then trak and tkhd for each track
+  ASSERT_EQ(s.ui.tree[last].label, "tkhd");
+  EXPECT_EQ(LookupBoxNode(s.doc, last).tableIndex, 11);
+  s.Select(last);
+  EXPECT_EQ(s.ui.description[8], "Track ID      : 12 (0X0000000C)");
+}
+
+TEST(IsoWalk, TrackReferencesAndHintHeaders) {
+  Bytes mpod;
+  test::PutU32BE(mpod, 1);
+  test::PutU32BE(mpod, 2);
+  Bytes hmhd;
+  test::PutU16BE(hmhd, 1400);
+  test::PutU16BE(hmhd, 700);
+  test::PutU32BE(hmhd, 64000);
+  test::PutU32BE(hmhd, 32000);
+  test::PutU32BE(hmhd, 0);
+  const Bytes trak = Box("trak", {test::Tkhd({.trackId = 3}),
+                                  Box("tref", {Box("mpod", mpod), Box("hint", Bytes{0, 0, 0, 1})}),
+                                  Box("mdia", {Box("minf", {test::FullBox("hint", 0, 0, hmhd)})})});
+  test::TempFile file(Box("moov", {trak}));
+  test::Session s;
+  s.Open(file.path());
+  ASSERT_EQ(TreeBelowRoot(s),
+            "  moov\n    trak\n      tkhd\n      tref\n        mpod\n        hint\n"
+            "      mdia\n        minf\n          hint\n");
+  // The reference type hint is a plain node; inside minf, hint is a hint media header.
+  EXPECT_EQ(LookupBoxNode(s.doc, 6).tableIndex, 0);
+  EXPECT_EQ(s.doc.iso->tables.hmhdTable.count, 1u);
+  EXPECT_EQ(s.doc.iso->tables.hmhdTable.At(0).maxBitrate, 64000u);
+  s.Select(9);
+  EXPECT_EQ(s.ui.description.size(), 4u);  // header lines and separator only
+  s.Select(5);
+  EXPECT_EQ(s.ui.description, (std::vector<std::string>{
+                                  "Start offset : 116 (0X00000074)", "Box Size : 16 (0X00000010)",
+                                  "Box Type : mpod (0X6D706F64)", std::string(40, '-'),
+                                  "   Track ID : 1 (0X00000001)", "   Track ID : 2 (0X00000002)"}));
+}
+
+}  // namespace
+}  // namespace tav
