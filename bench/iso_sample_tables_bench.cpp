@@ -25,7 +25,7 @@ void BM_ParseStsz(benchmark::State& state) {
   tav::MediaSummary summary;
   for (auto _ : state) {
     tav::StszRecord rec;
-    tav::ParseStsz(tav::ByteView(payload), tav::FourCC("avc1"), rec, summary);
+    tav::DecodeStsz(tav::ByteView(payload), tav::FourCC("avc1"), rec, summary);
     benchmark::DoNotOptimize(rec.sizes.data());
   }
   state.SetItemsProcessed(state.iterations() * kSamples);
@@ -36,12 +36,12 @@ void BM_ShowStsz(benchmark::State& state) {
   const tav::test::Bytes payload = StszPayload();
   tav::MediaSummary summary;
   tav::StszRecord rec;
-  tav::ParseStsz(tav::ByteView(payload), 0, rec, summary);
+  tav::DecodeStsz(tav::ByteView(payload), 0, rec, summary);
   tav::HeadlessToolkit ui;
   tav::Document doc(ui);
   for (auto _ : state) {
     doc.descriptionLines.clear();
-    tav::ShowStsz(doc, rec);
+    tav::ShowStszRecord(doc, rec);
     benchmark::DoNotOptimize(doc.descriptionLines.size());
   }
   state.SetItemsProcessed(state.iterations() * kSamples);

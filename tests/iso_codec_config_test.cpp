@@ -19,9 +19,9 @@ std::vector<std::string> Lines(test::Session& s) {
 
 TEST(AvcC, FourteenByteBoxHasNoParameterSets) {
   const Bytes payload = {1, 0x42, 0xC0, 0x1E, 0xFF, 0xE1};
-  const AvcCFields f = ParseAvcC(ByteView(payload), 14);
+  const AvcCFields f = DecodeAvcC(ByteView(payload));
   test::Session s;
-  ShowAvcC(s.doc, f);
+  ShowAvcCFields(s.doc, f);
   const std::vector<std::string> expected = {
       "version       : 1 (0X01)",
       "H.264 profile : 66 (0X42)",
@@ -39,12 +39,12 @@ TEST(AvcC, OnlyTheFirstParameterSetsAreKept) {
   // Two SPS announced; the second is not read as the PPS count.
   const Bytes payload = {1,    0x64, 0, 0x1F, 0xFD, 0xE2, 0, 3, 0x67, 0x64, 0x00,
                          0x01, 0,    2, 0x68, 0xEE, 0,    0, 0, 0,    0,    0};
-  const AvcCFields f = ParseAvcC(ByteView(payload), static_cast<std::uint32_t>(8 + payload.size()));
+  const AvcCFields f = DecodeAvcC(ByteView(payload));
   EXPECT_EQ(f.sps, (Bytes{0x67, 0x64, 0x00}));
   EXPECT_EQ(f.ppsCountByte, 1);
   EXPECT_EQ(f.pps, (Bytes{0x68, 0xEE}));
   test::Session s;
-  ShowAvcC(s.doc, f);
+  ShowAvcCFields(s.doc, f);
   const auto lines = Lines(s);
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[4], "Reserved      : 63 (111111 B)");
@@ -59,7 +59,7 @@ TEST(AvcC, OnlyTheFirstParameterSetsAreKept) {
 
 TEST(AvcC, ParameterSetRunningPastTheBoxIsCut) {
   const Bytes payload = {1, 0x42, 0, 0x1E, 0xFF, 0xE1, 0xFF, 0xFF, 0x67, 0x42};
-  const AvcCFields f = ParseAvcC(ByteView(payload), static_cast<std::uint32_t>(8 + payload.size()));
+  const AvcCFields f = DecodeAvcC(ByteView(payload));
   EXPECT_EQ(f.spsLength, 2);
   EXPECT_EQ(f.sps, (Bytes{0x67, 0x42}));
   EXPECT_EQ(f.ppsLength, 0);
@@ -85,13 +85,13 @@ TEST(Damr, DecodedFromTheEntryPayloadAndShown) {
   test::PutU8(damr, 1);
   const Bytes entry = test::AudioEntry("samr", 1, 8000, test::Box("damr", damr));
   const ByteView payload{std::span(entry).subspan(8)};
-  const DamrFields f = DecodeDamr(payload, 1000);
+  const DamrFields f = DecodeDamr(payload, 1008);
   EXPECT_EQ(f.offset, 1036u);
   EXPECT_EQ(f.size, 17u);
   EXPECT_EQ(f.type, FourCC("damr"));
   EXPECT_EQ(f.framesPerSample, 1);
   test::Session s;
-  ShowDamr(s.doc, f);
+  ShowDamrFields(s.doc, f);
   const std::vector<std::string> expected = {
       "Vendor : FFMP (0X46464D50)",          "Decoder version   : 0 (0X00)",
       "Mode Set          : 33,279 (0X81FF)", "Mode Cange Period : 0 (0X00)",
@@ -111,7 +111,7 @@ TEST(D263, DecodedFromTheEntryPayloadAndShown) {
   EXPECT_EQ(f.size, 15u);
   EXPECT_EQ(f.type, FourCC("d263"));
   test::Session s;
-  ShowD263(s.doc, f);
+  ShowD263Fields(s.doc, f);
   const std::vector<std::string> expected = {
       "Vendor         : FFMP",
       "Decodre version: 0 (0X00)",
@@ -130,9 +130,9 @@ TEST(D263, ShortEntryDecodesZeros) {
 
 TEST(Devc, FieldsAndDisplay) {
   const Bytes payload = {'Q', 'C', 'O', 'M', 2, 5};
-  const DevcFields f = ParseDevc(ByteView(payload));
+  const DevcFields f = DecodeDevc(ByteView(payload));
   test::Session s;
-  ShowDevc(s.doc, f);
+  ShowDevcFields(s.doc, f);
   const std::vector<std::string> expected = {
       "Vendor         : QCOM (0X51434F4D)",
       "Decoder Version: 2 (0X02)",

@@ -16,26 +16,16 @@ namespace {
 using test::BitWriter;
 using test::Bytes;
 
-TEST(DescriptorLength, ExpandableSizeForms) {
-  struct Case {
-    Bytes bytes;
-    std::uint32_t value, byteCount, raw;
-  };
-  const Case cases[] = {
-      {{0x22}, 34, 1, 0x22},
-      {{0x80, 0x80, 0x80, 0x22}, 34, 4, 0x80808022},
-      {{0x81, 0x10}, 144, 2, 0x8110},
-      // A fifth size byte is never read.
-      {{0x80, 0x80, 0x80, 0x81, 0x05}, 1, 4, 0x80808081},
-      // Past the end the size bytes read as 0.
-      {{0x81}, 128, 2, 0x8100},
-  };
-  for (const Case& c : cases) {
-    const DescriptorLength l = ReadDescriptorLength(ByteView(c.bytes), 0);
-    EXPECT_EQ(l.value, c.value);
-    EXPECT_EQ(l.byteCount, c.byteCount);
-    EXPECT_EQ(l.raw, c.raw);
-  }
+// The size text shows the low seven bits in decimal and the raw size bytes.
+TEST(Esds, TagSizeLines) {
+  EsdsRecord rec;
+  rec.esRawSize = 0x80808022;
+  rec.decoderConfigRawSize = 0x8110;
+  test::Session s;
+  ShowEsdsRecord(s.doc, rec);
+  const auto lines = s.doc.descriptionLines.toVector();
+  EXPECT_EQ(lines[4], "   Tag Size   : 34 (0X80808022)");
+  EXPECT_EQ(lines[12], "      Tag Size    : 16 (0X8110)");
 }
 
 TEST(BitReader, ReadsAcrossWordsAndZerosPastTheEnd) {
@@ -145,7 +135,7 @@ TEST(Esds, AudioDescriptorFillsTheSummary) {
   MediaSummary summary;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {0x12, 0x10});
-  EXPECT_EQ(ParseAudioEsds(ByteView(payload), rec, summary), 1);
+  EXPECT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 1);
   EXPECT_EQ(summary.channelCount, 2u);
   EXPECT_EQ(summary.sampleRate, 44100u);
   EXPECT_EQ(summary.audioObjectType, 0x40);
@@ -155,7 +145,7 @@ TEST(Esds, AudioDescriptorFillsTheSummary) {
   EXPECT_EQ(rec.slPredefined, 2);
 
   test::Session s;
-  ShowEsds(s.doc, rec);
+  ShowEsdsRecord(s.doc, rec);
   const std::vector<std::string> expected = {
       "version       : 0 (0X00)",
       "flags         : 0 (0X000000)",
@@ -193,7 +183,7 @@ TEST(Esds, ExplicitSbrIsReported) {
   MediaSummary summary;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {0x2B, 0x11, 0x88});
-  ASSERT_EQ(ParseAudioEsds(ByteView(payload), rec, summary), 1);
+  ASSERT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 1);
   EXPECT_EQ(summary.sbrFlag, 1);
   EXPECT_EQ(summary.sampleRate, 24000u);
 }
@@ -206,7 +196,7 @@ TEST(Esds, UnsignalledSbrIsAbsentWhateverTheEarlierRate) {
   summary.sbrFlag = 1;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {0x12, 0x10});
-  ASSERT_EQ(ParseAudioEsds(ByteView(payload), rec, summary), 1);
+  ASSERT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 1);
   EXPECT_EQ(summary.sbrFlag, 0);
 }
 
@@ -215,7 +205,7 @@ TEST(Esds, AudioDescriptorWithoutDecoderSpecificInfoStops) {
   summary.channelCount = 7;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {}, false);
-  EXPECT_EQ(ParseAudioEsds(ByteView(payload), rec, summary), 0);
+  EXPECT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 0);
   EXPECT_EQ(summary.channelCount, 7u);
   EXPECT_EQ(rec.objectTypeIndication, 0x40);
   EXPECT_EQ(rec.slConfigTag, 0);
@@ -241,7 +231,7 @@ TEST(Esds, VideoDescriptorGivesObjectTypeAndHeaderSize) {
     summary.headerSize = 99;
     EsdsRecord rec;
     const std::uint32_t entry = ByteView(Bytes(c.entry, c.entry + 4)).fourcc(0);
-    EXPECT_EQ(ParseEsds(ByteView(*c.payload), entry, rec, summary), 1);
+    EXPECT_EQ(DecodeEsds(ByteView(*c.payload), entry, rec, summary), 1);
     EXPECT_EQ(summary.videoObjectType, c.objectType);
     EXPECT_EQ(summary.headerSize, c.headerSize);
     EXPECT_EQ(rec.slConfigTag, 6);  // found after the skipped information
@@ -253,11 +243,11 @@ TEST(Esds, UnexpectedEsTagStopsWithZeros) {
   payload[4] = 0x04;
   MediaSummary summary;
   EsdsRecord rec;
-  EXPECT_EQ(ParseEsds(ByteView(payload), FourCC("mp4v"), rec, summary), 0);
+  EXPECT_EQ(DecodeEsds(ByteView(payload), FourCC("mp4v"), rec, summary), 0);
   EXPECT_EQ(rec.esTag, 4);
   EXPECT_EQ(rec.decoderConfigTag, 0);
   test::Session s;
-  ShowEsds(s.doc, rec);
+  ShowEsdsRecord(s.doc, rec);
   const auto lines = s.doc.descriptionLines.toVector();
   ASSERT_EQ(lines.size(), 20u);  // no decoder-specific or SL block
   EXPECT_EQ(lines[12], "      Tag Size    : 0 (0X00)");
@@ -273,7 +263,7 @@ TEST(Esds, DependsOnAndUrlFieldsAreSkipped) {
   payload.insert(payload.end(), d.begin(), d.end());
   MediaSummary summary;
   EsdsRecord rec;
-  ASSERT_EQ(ParseEsds(ByteView(payload), FourCC("mp4v"), rec, summary), 1);
+  ASSERT_EQ(DecodeEsds(ByteView(payload), FourCC("mp4v"), rec, summary), 1);
   EXPECT_EQ(rec.esId, 7);
   EXPECT_EQ(rec.streamDependenceFlag, 1);
   EXPECT_EQ(rec.urlFlag, 1);

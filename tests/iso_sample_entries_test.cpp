@@ -26,7 +26,7 @@ TEST(VisualEntry, FieldsAndMp4vDisplay) {
   EXPECT_EQ(f.width, 320);
   EXPECT_EQ(f.height, 240);
   test::Session s;
-  ShowVisualEntry(s.doc, VisualEntryKind::kMp4v, f);
+  ShowVisualEntryFields(s.doc, VisualEntryKind::kMp4v, f);
   const std::vector<std::string> expected = {
       "   Reserved [0]: 0 (0X00)",
       "   Reserved [1]: 0 (0X00)",
@@ -68,7 +68,7 @@ TEST(VisualEntry, LabelsDifferByKind) {
   };
   for (const Case& c : cases) {
     test::Session s;
-    ShowVisualEntry(s.doc, c.kind, f);
+    ShowVisualEntryFields(s.doc, c.kind, f);
     EXPECT_EQ(Lines(s)[12], c.width);
     EXPECT_EQ(Lines(s)[18], c.nameLength);
   }
@@ -81,7 +81,7 @@ TEST(VisualEntry, CompressorNameLengthIsClampedTo31) {
   EXPECT_EQ(f.nameLength, 31);
   EXPECT_EQ(f.compressorName, std::string(31, 'x'));
   test::Session s;
-  ShowVisualEntry(s.doc, VisualEntryKind::kAvc1, f);
+  ShowVisualEntryFields(s.doc, VisualEntryKind::kAvc1, f);
   EXPECT_EQ(Lines(s)[18], "Name Length  : 31 (0X1F)");
   EXPECT_EQ(Lines(s)[19], "Compressor Name : \"" + std::string(31, 'x') + "\"");
 }
@@ -99,7 +99,7 @@ TEST(VisualEntry, ShortEntryDecodesMissingFieldsAsZero) {
 TEST(AudioEntry, Mp4aDisplay) {
   const AudioEntryFields f = DecodeAudioEntry(PayloadOf(test::AudioEntry("mp4a", 2, 44100)));
   test::Session s;
-  ShowMp4a(s.doc, f);
+  ShowMp4aFields(s.doc, f);
   const auto lines = Lines(s);
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[6], "data-reference-index: 1 (0X0001)");
@@ -114,7 +114,7 @@ TEST(AudioEntry, SpeechEntryDisplayJoinsTheWordsAt20And22) {
   entry[8 + 23] = 0x02;
   const AudioEntryFields f = DecodeAudioEntry(PayloadOf(entry));
   test::Session s;
-  ShowSpeechEntry(s.doc, f);
+  ShowSpeechEntryFields(s.doc, f);
   const auto lines = Lines(s);
   const std::vector<std::string> tail(lines.begin() + 6, lines.end());
   const std::vector<std::string> expected = {
@@ -129,7 +129,7 @@ TEST(AudioEntry, SpeechEntryDisplayJoinsTheWordsAt20And22) {
 TEST(AudioEntry, QuickTimeSoundVersionsMoveTheChildren) {
   for (std::uint16_t version : {0, 1, 2, 3}) {
     const Bytes entry = test::AudioEntry("mp4a", 2, 48000, test::Box("esds", Bytes{}), version);
-    const std::uint32_t at = AudioEntryChildOffset(PayloadOf(entry));
+    const std::uint32_t at = AudioEntryChildStart(PayloadOf(entry)) + 8;
     ASSERT_LT(at + 8, entry.size() + 1);
     EXPECT_EQ(std::string(entry.begin() + at + 4, entry.begin() + at + 8), "esds") << version;
   }
@@ -139,8 +139,10 @@ TEST(StsdAndMp4s, Displays) {
   Bytes stsd = {1, 0, 0, 2, 0, 0, 0, 3};
   Bytes mp4s = {0, 0, 0, 0, 0, 7, 0, 9};
   test::Session s;
-  ShowStsd(s.doc, DecodeStsdHeader(ByteView(stsd)));
-  ShowMp4s(s.doc, DecodeMp4sEntry(ByteView(mp4s)));
+  StsdRecord rec;
+  DecodeStsdHeader(ByteView(stsd), rec);
+  ShowStsdRecord(s.doc, rec);
+  ShowMp4sFields(s.doc, DecodeMp4sEntry(ByteView(mp4s)));
   const std::vector<std::string> expected = {
       "version  : 1 (0X01)",         "flags    : 2 (0X000002)",
       "Entry Count: 3 (0X00000003)", "   Reserved[0]: 0 (0X00)",

@@ -38,12 +38,12 @@ std::vector<std::string> Lines(test::Session& s) {
 TEST(Stsz, FixedSampleSize) {
   StszRecord rec;
   MediaSummary summary;
-  ParseStsz(ByteView(StszPayload(512, 3, {})), FourCC("avc1"), rec, summary);
+  DecodeStsz(ByteView(StszPayload(512, 3, {})), FourCC("avc1"), rec, summary);
   EXPECT_EQ(rec.totalSize, 1536u);
   EXPECT_EQ(summary.videoSampleCount, 3u);
   EXPECT_EQ(summary.videoTotalSize, 1536u);
   test::Session s;
-  ShowStsz(s.doc, rec);
+  ShowStszRecord(s.doc, rec);
   const std::vector<std::string> expected = {
       "version  : 0 (0X00)",
       "flags    : 0 (0X000000)",
@@ -61,7 +61,7 @@ TEST(Stsz, SizesPerSampleInVideoAndAudioTracks) {
     MediaSummary summary;
     summary.videoSampleCount = 7;
     const Bytes e(entry, entry + 4);
-    ParseStsz(ByteView(payload), ByteView(e).fourcc(0), rec, summary);
+    DecodeStsz(ByteView(payload), ByteView(e).fourcc(0), rec, summary);
     EXPECT_EQ(rec.sizes, (std::vector<std::uint32_t>{100, 200, 300}));
     EXPECT_EQ(rec.totalSize, 600u);
     const bool video = std::string(entry) != "mp4a" && std::string(entry) != "samr";
@@ -70,9 +70,9 @@ TEST(Stsz, SizesPerSampleInVideoAndAudioTracks) {
   }
   StszRecord rec;
   MediaSummary summary;
-  ParseStsz(ByteView(payload), 0, rec, summary);
+  DecodeStsz(ByteView(payload), 0, rec, summary);
   test::Session s;
-  ShowStsz(s.doc, rec);
+  ShowStszRecord(s.doc, rec);
   const auto lines = Lines(s);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[4], "   Sample #1   : 100 (0X00000064)");
@@ -82,9 +82,9 @@ TEST(Stsz, SizesPerSampleInVideoAndAudioTracks) {
 TEST(Stsz, TotalWrapsAround) {
   StszRecord rec;
   MediaSummary summary;
-  ParseStsz(ByteView(StszPayload(0, 2, {0xFFFFFFF0, 0x20})), 0, rec, summary);
+  DecodeStsz(ByteView(StszPayload(0, 2, {0xFFFFFFF0, 0x20})), 0, rec, summary);
   EXPECT_EQ(rec.totalSize, 0x10u);
-  ParseStsz(ByteView(StszPayload(0x10000, 0x10001, {})), 0, rec, summary);
+  DecodeStsz(ByteView(StszPayload(0x10000, 0x10001, {})), 0, rec, summary);
   EXPECT_EQ(rec.totalSize, 0x10000u);
 }
 
@@ -93,40 +93,40 @@ TEST(Stsz, TotalWrapsAround) {
 TEST(SampleTables, HostileCountsCostNothing) {
   MediaSummary summary;
   StszRecord stsz;
-  ParseStsz(ByteView(StszPayload(0, 0xFFFFFFFF, {5, 6})), FourCC("mp4v"), stsz, summary);
+  DecodeStsz(ByteView(StszPayload(0, 0xFFFFFFFF, {5, 6})), FourCC("mp4v"), stsz, summary);
   EXPECT_EQ(stsz.sampleCount, 0xFFFFFFFFu);
   EXPECT_EQ(stsz.sizes.size(), 2u);
   EXPECT_EQ(summary.videoSampleCount, 0xFFFFFFFFu);
   EXPECT_EQ(summary.videoTotalSize, 11u);
 
   SttsRecord stts;
-  ParseStts(ByteView(CountedPayload(0xFFFFFFFF, {1, 2, 3})), stts);  // one whole pair
+  DecodeStts(ByteView(CountedPayload(0xFFFFFFFF, {1, 2, 3})), stts);  // one whole pair
   EXPECT_EQ(stts.entryCount, 0xFFFFFFFFu);
   EXPECT_EQ(stts.sampleCounts, (std::vector<std::uint32_t>{1}));
   EXPECT_EQ(stts.sampleDeltas, (std::vector<std::uint32_t>{2}));
 
   StscRecord stsc;
-  ParseStsc(ByteView(CountedPayload(0x80000000, {1, 2, 3, 4, 5})), stsc);
+  DecodeStsc(ByteView(CountedPayload(0x80000000, {1, 2, 3, 4, 5})), stsc);
   EXPECT_EQ(stsc.firstChunks.size(), 1u);
   EXPECT_EQ(stsc.sampleDescriptionIndexes, (std::vector<std::uint32_t>{3}));
 
   StcoRecord stco;
-  ParseStco(ByteView(CountedPayload(0xFFFFFFFF, {})), stco);
+  DecodeStco(ByteView(CountedPayload(0xFFFFFFFF, {})), stco);
   EXPECT_TRUE(stco.chunkOffsets.empty());
 
   StssRecord stss;
-  ParseStss(ByteView(Bytes{0, 0, 0}), FourCC("mp4v"), stss, summary);  // cut inside the count
+  DecodeStss(ByteView(Bytes{0, 0, 0}), FourCC("mp4v"), stss, summary);  // cut inside the count
   EXPECT_EQ(stss.entryCount, 0u);
   EXPECT_TRUE(stss.sampleNumbers.empty());
 
   test::Session s;
-  ShowStts(s.doc, stts);
+  ShowSttsRecord(s.doc, stts);
   EXPECT_EQ(Lines(s).size(), 3u + 3u);
 }
 
 TEST(SampleTables, CountsSmallerThanThePayloadStopAtTheCount) {
   StcoRecord stco;
-  ParseStco(ByteView(CountedPayload(1, {10, 20, 30})), stco);
+  DecodeStco(ByteView(CountedPayload(1, {10, 20, 30})), stco);
   EXPECT_EQ(stco.chunkOffsets, (std::vector<std::uint32_t>{10}));
 }
 
@@ -134,12 +134,12 @@ TEST(Stss, SyncCountReachesTheSummaryForVideoOnly) {
   const Bytes payload = CountedPayload(2, {1, 31});
   MediaSummary video, audio;
   StssRecord rec;
-  ParseStss(ByteView(payload), FourCC("avc1"), rec, video);
-  ParseStss(ByteView(payload), FourCC("mp4a"), rec, audio);
+  DecodeStss(ByteView(payload), FourCC("avc1"), rec, video);
+  DecodeStss(ByteView(payload), FourCC("mp4a"), rec, audio);
   EXPECT_EQ(video.syncSampleCount, 2u);
   EXPECT_EQ(audio.syncSampleCount, 0u);
   test::Session s;
-  ShowStss(s.doc, rec);
+  ShowStssRecord(s.doc, rec);
   const std::vector<std::string> expected = {
       "version  : 0 (0X00)",
       "flags    : 0 (0X000000)",
@@ -152,24 +152,24 @@ TEST(Stss, SyncCountReachesTheSummaryForVideoOnly) {
 
 TEST(SampleTables, EntryCountZeroShowsTheCountOnly) {
   SttsRecord stts;
-  ParseStts(ByteView(CountedPayload(0, {})), stts);
+  DecodeStts(ByteView(CountedPayload(0, {})), stts);
   StscRecord stsc;
-  ParseStsc(ByteView(CountedPayload(0, {})), stsc);
+  DecodeStsc(ByteView(CountedPayload(0, {})), stsc);
   test::Session s;
-  ShowStts(s.doc, stts);
-  ShowStsc(s.doc, stsc);
+  ShowSttsRecord(s.doc, stts);
+  ShowStscRecord(s.doc, stsc);
   EXPECT_EQ(Lines(s).size(), 6u);
   EXPECT_EQ(Lines(s)[2], "Entry Count : 0 (0X00000000)");
 }
 
 TEST(SampleTables, EntryListings) {
   SttsRecord stts;
-  ParseStts(ByteView(CountedPayload(1, {300, 512})), stts);
+  DecodeStts(ByteView(CountedPayload(1, {300, 512})), stts);
   StscRecord stsc;
-  ParseStsc(ByteView(CountedPayload(1, {1, 10, 1})), stsc);
+  DecodeStsc(ByteView(CountedPayload(1, {1, 10, 1})), stsc);
   test::Session s;
-  ShowStts(s.doc, stts);
-  ShowStsc(s.doc, stsc);
+  ShowSttsRecord(s.doc, stts);
+  ShowStscRecord(s.doc, stsc);
   const std::vector<std::string> expected = {
       "version  : 0 (0X00)",
       "flags    : 0 (0X000000)",
@@ -196,7 +196,7 @@ TEST(SampleTables, ListedNumbersMatchTheFormatters) {
   StcoRecord rec;
   rec.chunkOffsets = values;
   test::Session s;
-  ShowStco(s.doc, rec);
+  ShowStcoRecord(s.doc, rec);
   const auto lines = Lines(s);
   ASSERT_EQ(lines.size(), 3 + values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {

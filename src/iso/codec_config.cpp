@@ -8,6 +8,9 @@
 namespace tav {
 namespace {
 
+// The fixed fields before the first parameter set.
+constexpr std::size_t kAvcCHeaderSize = 6;
+
 // A parameter set: u16 length, then that many bytes, cut at the payload's end.
 void ReadParameterSet(const ByteView& v, std::uint64_t& pos, std::uint16_t& length,
                       std::vector<std::uint8_t>& bytes) {
@@ -31,7 +34,7 @@ void AppendNalBytes(Document& doc, std::string_view label, const std::vector<std
 // payload: configurationVersion, profile, compatibility, level, a byte of 6
 // reserved bits and the NAL length size minus one, a byte of 3 reserved
 // bits and the SPS count, then u16 length + SPS, PPS count, u16 length + PPS.
-AvcCFields ParseAvcC(const ByteView& payload, std::uint32_t boxSize) {
+AvcCFields DecodeAvcC(const ByteView& payload) {
   AvcCFields f;
   f.configurationVersion = payload.u8(0);
   f.profileIndication = payload.u8(1);
@@ -40,7 +43,7 @@ AvcCFields ParseAvcC(const ByteView& payload, std::uint32_t boxSize) {
   const std::uint8_t lengthByte = payload.u8(4);
   f.packedLengthByte = static_cast<std::uint8_t>(lengthByte >> 2 | (lengthByte & 3) << 6);
   f.spsCountByte = payload.u8(5);
-  if (boxSize <= 14) return f;
+  if (payload.size() <= kAvcCHeaderSize) return f;
   std::uint64_t pos = 6;
   ReadParameterSet(payload, pos, f.spsLength, f.sps);
   f.ppsCountByte = payload.u8(pos++);
@@ -49,7 +52,7 @@ AvcCFields ParseAvcC(const ByteView& payload, std::uint32_t boxSize) {
 }
 
 // payload: vendor FourCC, decoder version, frames per sample.
-DevcFields ParseDevc(const ByteView& payload) {
+DevcFields DecodeDevc(const ByteView& payload) {
   return {payload.fourcc(0), payload.u8(4), payload.u8(5)};
 }
 
@@ -62,10 +65,10 @@ D263Fields DecodeD263(const ByteView& entryPayload) {
 
 // damr: size, type, vendor FourCC, decoder version, u16 mode set, mode
 // change period, frames per sample.
-DamrFields DecodeDamr(const ByteView& entryPayload, std::uint32_t entryOffset) {
+DamrFields DecodeDamr(const ByteView& entryPayload, std::uint32_t payloadOffset) {
   const std::uint32_t at = kDamrPayloadOffset;
   DamrFields f;
-  f.offset = static_cast<std::uint32_t>(std::uint64_t{entryOffset} + 8 + at);
+  f.offset = static_cast<std::uint32_t>(std::uint64_t{payloadOffset} + at);
   f.size = entryPayload.u32be(at);
   f.type = entryPayload.fourcc(at + 4);
   f.vendor = entryPayload.fourcc(at + 8);
@@ -82,7 +85,7 @@ std::uint32_t AmrIndicator(std::uint16_t modeSet) {
   return static_cast<std::uint32_t>(std::countr_zero(modeSet));
 }
 
-void ShowAvcC(Document& doc, const AvcCFields& f) {
+void ShowAvcCFields(Document& doc, const AvcCFields& f) {
   AppendDescriptionParts(doc, "version       : ", FormatCount8(f.configurationVersion));
   AppendDescriptionParts(doc, "H.264 profile : ", FormatCount8(f.profileIndication));
   AppendDescriptionParts(doc, "H.264 compatible profile : ", FormatCount8(f.profileCompatibility));
@@ -97,14 +100,14 @@ void ShowAvcC(Document& doc, const AvcCFields& f) {
   AppendNalBytes(doc, "   PPS NAL ", f.pps);
 }
 
-void ShowD263(Document& doc, const D263Fields& f) {
+void ShowD263Fields(Document& doc, const D263Fields& f) {
   AppendDescriptionParts(doc, "Vendor         : ", FormatFourCC(f.vendor));
   AppendDescriptionParts(doc, "Decodre version: ", FormatCount8(f.decoderVersion));
   AppendDescriptionParts(doc, "H.263 Level    : ", FormatCount8(f.level));
   AppendDescriptionParts(doc, "H.263 Profile  : ", FormatCount8(f.profile));
 }
 
-void ShowDamr(Document& doc, const DamrFields& f) {
+void ShowDamrFields(Document& doc, const DamrFields& f) {
   AppendDescriptionParts(doc, "Vendor : ", FormatFourCCHex(f.vendor));
   AppendDescriptionParts(doc, "Decoder version   : ", FormatCount8(f.decoderVersion));
   AppendDescriptionParts(doc, "Mode Set          : ", FormatCount16(f.modeSet));
@@ -112,7 +115,7 @@ void ShowDamr(Document& doc, const DamrFields& f) {
   AppendDescriptionParts(doc, "Frames per sample : ", FormatCount8(f.framesPerSample));
 }
 
-void ShowDevc(Document& doc, const DevcFields& f) {
+void ShowDevcFields(Document& doc, const DevcFields& f) {
   AppendDescriptionParts(doc, "Vendor         : ", FormatFourCCHex(f.vendor));
   AppendDescriptionParts(doc, "Decoder Version: ", FormatCount8(f.decoderVersion));
   AppendDescriptionParts(doc, "Frame / Sample : ", FormatCount8(f.framesPerSample));

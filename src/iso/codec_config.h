@@ -63,20 +63,20 @@ struct DevcFields {
 inline constexpr std::uint32_t kD263PayloadOffset = 78;
 inline constexpr std::uint32_t kDamrPayloadOffset = 28;
 
-// avcC payload; boxSize is the whole box's size.
-AvcCFields ParseAvcC(const ByteView& payload, std::uint32_t boxSize);
-DevcFields ParseDevc(const ByteView& payload);
+// avcC payload; one of 6 bytes or less holds no parameter sets.
+AvcCFields DecodeAvcC(const ByteView& payload);
+DevcFields DecodeDevc(const ByteView& payload);
 // The d263 header and fields from an s263 entry payload.
 D263Fields DecodeD263(const ByteView& entryPayload);
-// The damr header and fields from a samr entry payload; entryOffset is the
-// samr box's file offset.
-DamrFields DecodeDamr(const ByteView& entryPayload, std::uint32_t entryOffset);
+// The damr header and fields from a samr entry payload; payloadOffset is
+// the file offset of that payload.
+DamrFields DecodeDamr(const ByteView& entryPayload, std::uint32_t payloadOffset);
 // The summary's AMR indicator for a damr mode set.
 std::uint32_t AmrIndicator(std::uint16_t modeSet);
 
-void ShowAvcC(Document& doc, const AvcCFields& f);
-void ShowD263(Document& doc, const D263Fields& f);
-void ShowDamr(Document& doc, const DamrFields& f);
-void ShowDevc(Document& doc, const DevcFields& f);
+void ShowAvcCFields(Document& doc, const AvcCFields& f);
+void ShowD263Fields(Document& doc, const D263Fields& f);
+void ShowDamrFields(Document& doc, const DamrFields& f);
+void ShowDevcFields(Document& doc, const DevcFields& f);
 
 }  // namespace tav

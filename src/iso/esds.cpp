@@ -40,7 +40,7 @@ class Cursor {
   }
   DescriptorLength length() {
     const DescriptorLength l = ReadDescriptorLength(v_, pos_);
-    pos_ += l.byteCount;
+    pos_ += l.bytes;
     return l;
   }
 
@@ -54,8 +54,7 @@ class Cursor {
 // depends-on ES_ID and URL. The third flag is shown as reserved, so no
 // OCR_ES_Id is read after it. Returns false at a tag other than 3.
 bool ReadEsHeader(Cursor& c, EsdsRecord& rec) {
-  const std::uint8_t version = c.u8();
-  rec.versionFlags = version | c.u24() << 8;
+  rec.versionFlags = MakeVersionFlags(c.u32());
   rec.esTag = c.u8();
   if (rec.esTag != kEsDescrTag) return false;
   rec.esRawSize = c.length().raw;
@@ -207,11 +206,11 @@ DescriptorLength ReadDescriptorLength(const ByteView& bytes, std::uint64_t pos) 
   DescriptorLength l;
   std::uint8_t b = 0;
   do {
-    b = bytes.u8(pos + l.byteCount);
-    ++l.byteCount;
+    b = bytes.u8(pos + l.bytes);
+    ++l.bytes;
     l.value = l.value << 7 | (b & 0x7F);
     l.raw = l.raw << 8 | b;
-  } while ((b & 0x80) && l.byteCount < 4);
+  } while ((b & 0x80) && l.bytes < 4);
   return l;
 }
 
@@ -270,8 +269,8 @@ AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> byte
 // payload: version/flags, ES_Descriptor (tag 3), DecoderConfigDescriptor
 // (tag 4), optional DecoderSpecificInfo (tag 5, skipped), optional
 // SLConfigDescriptor (tag 6).
-int ParseEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
-              MediaSummary& summary) {
+int DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
+               MediaSummary& summary) {
   Cursor c(payload);
   if (!ReadEsHeader(c, rec)) return 0;
   const bool video = entryType == FourCC("mp4v");
@@ -296,7 +295,7 @@ int ParseEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
 // As ParseEsds, but the decoder configuration and the decoder-specific
 // information are required, and the latter is read as an audio specific
 // configuration.
-int ParseAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary) {
+int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary) {
   Cursor c(payload);
   if (!ReadEsHeader(c, rec)) return 0;
   std::uint8_t tag = c.u8();
@@ -330,7 +329,7 @@ std::string_view ObjectTypeName(std::uint8_t code) {
   return "UnKnown Format";
 }
 
-void ShowEsds(Document& doc, const EsdsRecord& rec) {
+void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
   auto line = [&doc](std::string_view label, const std::string& value) {
     AppendDescriptionParts(doc, label, value);
   };

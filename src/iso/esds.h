@@ -10,6 +10,7 @@
 
 #include "core/bytes.h"
 #include "iso/media_summary.h"
+#include "iso/record_table.h"
 
 namespace tav {
 
@@ -19,13 +20,14 @@ class Document;
 // the top bit saying that another byte follows.
 struct DescriptorLength {
   std::uint32_t value = 0;
-  std::uint32_t byteCount = 0;  // size bytes consumed (0 only past the end)
-  std::uint32_t raw = 0;        // the size bytes joined big-endian
+  std::uint32_t bytes = 0;  // size bytes consumed (1 to 4)
+  std::uint32_t raw = 0;    // the size bytes joined big-endian
 };
 DescriptorLength ReadDescriptorLength(const ByteView& bytes, std::uint64_t pos);
 
 struct EsdsRecord {
-  std::uint32_t versionFlags = 0;
+  BoxRef box;
+  VersionFlags versionFlags = 0;
   std::uint8_t esTag = 0;
   std::uint32_t esRawSize = 0;
   std::uint16_t esId = 0;
@@ -75,15 +77,15 @@ AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> byte
 // An esds under mp4v or mp4s. entryType is the sample entry being read;
 // under mp4v the object type and the decoder-specific length reach the
 // summary. Returns 1 at the end, 0 at an unexpected tag.
-int ParseEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
-              MediaSummary& summary);
+int DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
+               MediaSummary& summary);
 // An esds under mp4a: the same record, then the audio specific
 // configuration into the summary's audio fields.
-int ParseAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary);
+int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary);
 
 // The name of an objectTypeIndication ("MPEG-4 audio", "H264 video", ...).
 std::string_view ObjectTypeName(std::uint8_t code);
 
-void ShowEsds(Document& doc, const EsdsRecord& rec);
+void ShowEsdsRecord(Document& doc, const EsdsRecord& rec);
 
 }  // namespace tav

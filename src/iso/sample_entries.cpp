@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/document.h"
+#include "iso/display.h"
 #include "output/format.h"
 #include "output/text.h"
 
@@ -53,8 +54,9 @@ const VisualLabels& LabelsOf(VisualEntryKind kind) {
 }  // namespace
 
 // payload: version/flags, entry count u32, then the entries.
-StsdRecord DecodeStsdHeader(const ByteView& payload) {
-  return {static_cast<std::uint32_t>(payload.u8(0) | payload.u24be(1) << 8), payload.u32be(4)};
+void DecodeStsdHeader(const ByteView& payload, StsdRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
+  rec.entryCount = payload.u32be(4);
 }
 
 // payload: 6 reserved bytes, data reference index, pre-defined and reserved
@@ -110,24 +112,23 @@ Mp4sFields DecodeMp4sEntry(const ByteView& payload) {
   return f;
 }
 
-std::uint32_t AudioEntryChildOffset(const ByteView& payload) {
+std::uint32_t AudioEntryChildStart(const ByteView& payload) {
   switch (payload.u16be(8)) {
     case 1:
-      return kAudioEntryChildOffset + 16;  // samples per packet, bytes per packet/frame/sample
+      return kAudioEntryLayoutSize + 16;  // samples per packet, bytes per packet/frame/sample
     case 2:
-      return kAudioEntryChildOffset + 36;  // the version 2 rate, channel and format fields
+      return kAudioEntryLayoutSize + 36;  // the version 2 rate, channel and format fields
     default:
-      return kAudioEntryChildOffset;
+      return kAudioEntryLayoutSize;
   }
 }
 
-void ShowStsd(Document& doc, const StsdRecord& rec) {
-  AppendDescriptionParts(doc, "version  : ", FormatCount8(rec.versionFlags & 0xFF));
-  AppendDescriptionParts(doc, "flags    : ", FormatCount24(rec.versionFlags >> 8));
+void ShowStsdRecord(Document& doc, const StsdRecord& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count: ", FormatCount32(rec.entryCount));
 }
 
-void ShowVisualEntry(Document& doc, VisualEntryKind kind, const VisualEntryFields& f) {
+void ShowVisualEntryFields(Document& doc, VisualEntryKind kind, const VisualEntryFields& f) {
   const VisualLabels& l = LabelsOf(kind);
   AppendReservedBytes(doc, "   Reserved ", f.reserved);
   AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
@@ -150,7 +151,7 @@ void ShowVisualEntry(Document& doc, VisualEntryKind kind, const VisualEntryField
   AppendDescriptionParts(doc, "Pre-defined2 : ", FormatCount16(f.predefinedLast));
 }
 
-void ShowMp4a(Document& doc, const AudioEntryFields& f) {
+void ShowMp4aFields(Document& doc, const AudioEntryFields& f) {
   AppendReservedBytes(doc, "   Reserved ", f.reserved);
   AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
   AppendDescriptionParts(doc, "Reserved     : ", FormatCount32(f.reserved0));
@@ -163,7 +164,7 @@ void ShowMp4a(Document& doc, const AudioEntryFields& f) {
   AppendDescriptionParts(doc, "Reserved     : ", FormatCount16(f.sampleRateFraction));
 }
 
-void ShowSpeechEntry(Document& doc, const AudioEntryFields& f) {
+void ShowSpeechEntryFields(Document& doc, const AudioEntryFields& f) {
   AppendReservedBytes(doc, "   Reserved ", f.reserved);
   AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
   AppendDescriptionParts(doc, "   Reserved    : ", FormatCount32(f.reserved0));
@@ -177,7 +178,7 @@ void ShowSpeechEntry(Document& doc, const AudioEntryFields& f) {
   AppendDescriptionParts(doc, "   Reserved    : ", FormatCount16(f.sampleRateFraction));
 }
 
-void ShowMp4s(Document& doc, const Mp4sFields& f) {
+void ShowMp4sFields(Document& doc, const Mp4sFields& f) {
   AppendReservedBytes(doc, "   Reserved", f.reserved);
   AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
 }

@@ -8,13 +8,16 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "iso/codec_config.h"
+#include "iso/record_table.h"
 
 namespace tav {
 
 class Document;
 
 struct StsdRecord {
-  std::uint32_t versionFlags = 0;
+  BoxRef box;
+  VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
 };
 
@@ -58,30 +61,74 @@ struct Mp4sFields {
   std::uint16_t dataReferenceIndex = 0;
 };
 
+// The entry records. mp4v, avc1, s263, mp4a and sevc keep one record per
+// file (a later entry of the kind overwrites it); samr and mp4s keep one
+// per entry.
+struct Mp4vRecord {
+  BoxRef box;
+  VisualEntryFields fields;
+};
+
+struct Avc1Record {
+  BoxRef box;
+  VisualEntryFields fields;
+  BoxRef avcCBox;
+  AvcCFields avcC;
+};
+
+struct S263Record {
+  BoxRef box;
+  VisualEntryFields fields;
+  D263Fields d263;
+};
+
+struct Mp4aRecord {
+  BoxRef box;
+  AudioEntryFields fields;
+};
+
+struct SevcRecord {
+  BoxRef box;
+  AudioEntryFields fields;
+  BoxRef devcBox;
+  DevcFields devc;
+};
+
+struct SamrRecord {
+  BoxRef box;
+  AudioEntryFields fields;
+  DamrFields damr;
+};
+
+struct Mp4sRecord {
+  BoxRef box;
+  Mp4sFields fields;
+};
+
 enum class VisualEntryKind { kMp4v, kAvc1, kS263 };
 
-// Box offsets of the first child box of each entry kind.
-inline constexpr std::uint32_t kVisualEntryChildOffset = 86;
-inline constexpr std::uint32_t kAudioEntryChildOffset = 36;
-inline constexpr std::uint32_t kMp4sEntryChildOffset = 16;
+// Payload bytes of each entry kind's fixed layout; child boxes follow it.
+inline constexpr std::uint32_t kVisualEntryLayoutSize = 78;
+inline constexpr std::uint32_t kAudioEntryLayoutSize = 28;
+inline constexpr std::uint32_t kMp4sEntryLayoutSize = 8;
 
 // Each decodes a box payload (after the 8-byte header); fields beyond the
 // bytes present decode as 0.
-StsdRecord DecodeStsdHeader(const ByteView& payload);
+void DecodeStsdHeader(const ByteView& payload, StsdRecord& rec);
 VisualEntryFields DecodeVisualEntry(const ByteView& payload);
 AudioEntryFields DecodeAudioEntry(const ByteView& payload);
 Mp4sFields DecodeMp4sEntry(const ByteView& payload);
 
-// Box offset of an audio entry's first child. QuickTime sound entries keep
-// their version in the u16 at payload offset 8; version 1 adds 16 and
+// Payload offset of an audio entry's first child. QuickTime sound entries
+// keep their version in the u16 at payload offset 8; version 1 adds 16 and
 // version 2 adds 36 bytes before the children.
-std::uint32_t AudioEntryChildOffset(const ByteView& payload);
+std::uint32_t AudioEntryChildStart(const ByteView& payload);
 
-void ShowStsd(Document& doc, const StsdRecord& rec);
-void ShowVisualEntry(Document& doc, VisualEntryKind kind, const VisualEntryFields& f);
-void ShowMp4a(Document& doc, const AudioEntryFields& f);
+void ShowStsdRecord(Document& doc, const StsdRecord& rec);
+void ShowVisualEntryFields(Document& doc, VisualEntryKind kind, const VisualEntryFields& f);
+void ShowMp4aFields(Document& doc, const AudioEntryFields& f);
 // samr and sevc show the same lines.
-void ShowSpeechEntry(Document& doc, const AudioEntryFields& f);
-void ShowMp4s(Document& doc, const Mp4sFields& f);
+void ShowSpeechEntryFields(Document& doc, const AudioEntryFields& f);
+void ShowMp4sFields(Document& doc, const Mp4sFields& f);
 
 }  // namespace tav

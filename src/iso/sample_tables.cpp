@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/document.h"
+#include "iso/display.h"
 #include "output/format.h"
 #include "output/locale.h"
 
@@ -25,10 +26,6 @@ void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint
   out.resize(n);
   std::uint64_t pos = first + std::uint64_t{column} * 4;
   for (std::size_t i = 0; i < n; ++i, pos += stride) out[i] = v.u32be(pos);
-}
-
-std::uint32_t VersionFlagsOf(const ByteView& v) {
-  return v.u8(0) | v.u24be(1) << 8;
 }
 
 // Composes one display line in a fixed buffer. The numbers come out exactly
@@ -85,11 +82,6 @@ class LineComposer {
   char separator_;
 };
 
-void AppendVersionFlagsLines(Document& doc, std::uint32_t versionFlags) {
-  AppendDescriptionParts(doc, "version  : ", FormatCount8(versionFlags & 0xFF));
-  AppendDescriptionParts(doc, "flags    : ", FormatCount24(versionFlags >> 8));
-}
-
 // Room for `lines` more lines of about `chars` characters each, so that a
 // long listing grows its buffers once.
 void ReserveLines(Document& doc, std::size_t lines, std::size_t chars) {
@@ -114,9 +106,9 @@ bool IsVideoEntryType(std::uint32_t entryType) {
 
 // payload: version/flags, sample size u32, sample count u32, then when the
 // sample size is 0 one u32 size per sample.
-void ParseStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
-               MediaSummary& summary) {
-  rec.versionFlags = VersionFlagsOf(payload);
+void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
+                MediaSummary& summary) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.sampleSize = payload.u32be(4);
   rec.sampleCount = payload.u32be(8);
   if (rec.sampleSize == 0) {
@@ -136,8 +128,8 @@ void ParseStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec
 }
 
 // payload: version/flags, entry count, then (sample count, sample delta) pairs.
-void ParseStts(const ByteView& payload, SttsRecord& rec) {
-  rec.versionFlags = VersionFlagsOf(payload);
+void DecodeStts(const ByteView& payload, SttsRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
   const std::size_t n = EntriesPresent(payload, 8, rec.entryCount, 8);
   ReadColumn(payload, 8, n, 8, 0, rec.sampleCounts);
@@ -146,8 +138,8 @@ void ParseStts(const ByteView& payload, SttsRecord& rec) {
 
 // payload: version/flags, entry count, then (first chunk, samples per chunk,
 // sample description index) triples.
-void ParseStsc(const ByteView& payload, StscRecord& rec) {
-  rec.versionFlags = VersionFlagsOf(payload);
+void DecodeStsc(const ByteView& payload, StscRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
   const std::size_t n = EntriesPresent(payload, 8, rec.entryCount, 12);
   ReadColumn(payload, 8, n, 12, 0, rec.firstChunks);
@@ -156,42 +148,42 @@ void ParseStsc(const ByteView& payload, StscRecord& rec) {
 }
 
 // payload: version/flags, entry count, then one u32 chunk offset per entry.
-void ParseStco(const ByteView& payload, StcoRecord& rec) {
-  rec.versionFlags = VersionFlagsOf(payload);
+void DecodeStco(const ByteView& payload, StcoRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
   ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 4), 4, 0, rec.chunkOffsets);
 }
 
 // payload: version/flags, entry count, then one u32 sample number per entry.
-void ParseStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
-               MediaSummary& summary) {
-  rec.versionFlags = VersionFlagsOf(payload);
+void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
+                MediaSummary& summary) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
   if (IsVideoEntryType(entryType)) summary.syncSampleCount = rec.entryCount;
   ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 4), 4, 0, rec.sampleNumbers);
 }
 
-void ShowStsz(Document& doc, const StszRecord& rec) {
-  AppendVersionFlagsLines(doc, rec.versionFlags);
+void ShowStszRecord(Document& doc, const StszRecord& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Sample Size  : ", FormatCount32(rec.sampleSize));
   AppendDescriptionParts(doc, "Sample Count : ", FormatCount32(rec.sampleCount));
   if (rec.sampleSize == 0) ListColumn(doc, "   Sample ", rec.sizes);
 }
 
-void ShowStco(Document& doc, const StcoRecord& rec) {
-  AppendVersionFlagsLines(doc, rec.versionFlags);
+void ShowStcoRecord(Document& doc, const StcoRecord& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   ListColumn(doc, "   Chunk ", rec.chunkOffsets);
 }
 
-void ShowStss(Document& doc, const StssRecord& rec) {
-  AppendVersionFlagsLines(doc, rec.versionFlags);
+void ShowStssRecord(Document& doc, const StssRecord& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   ListColumn(doc, "   Sample ", rec.sampleNumbers);
 }
 
-void ShowStts(Document& doc, const SttsRecord& rec) {
-  AppendVersionFlagsLines(doc, rec.versionFlags);
+void ShowSttsRecord(Document& doc, const SttsRecord& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   const std::size_t n = std::min(rec.sampleCounts.size(), rec.sampleDeltas.size());
   ReserveLines(doc, 3 * n, 28);
@@ -203,8 +195,8 @@ void ShowStts(Document& doc, const SttsRecord& rec) {
   }
 }
 
-void ShowStsc(Document& doc, const StscRecord& rec) {
-  AppendVersionFlagsLines(doc, rec.versionFlags);
+void ShowStscRecord(Document& doc, const StscRecord& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   const std::size_t n = std::min(
       {rec.firstChunks.size(), rec.samplesPerChunk.size(), rec.sampleDescriptionIndexes.size()});

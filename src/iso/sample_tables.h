@@ -12,13 +12,15 @@
 
 #include "core/bytes.h"
 #include "iso/media_summary.h"
+#include "iso/record_table.h"
 
 namespace tav {
 
 class Document;
 
 struct StszRecord {
-  std::uint32_t versionFlags = 0;
+  BoxRef box;
+  VersionFlags versionFlags = 0;
   std::uint32_t sampleSize = 0;  // 0 when the sizes vary
   std::uint32_t sampleCount = 0;
   std::uint32_t totalSize = 0;       // modulo 2^32
@@ -26,14 +28,16 @@ struct StszRecord {
 };
 
 struct SttsRecord {
-  std::uint32_t versionFlags = 0;
+  BoxRef box;
+  VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   std::vector<std::uint32_t> sampleCounts;
   std::vector<std::uint32_t> sampleDeltas;
 };
 
 struct StscRecord {
-  std::uint32_t versionFlags = 0;
+  BoxRef box;
+  VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   std::vector<std::uint32_t> firstChunks;
   std::vector<std::uint32_t> samplesPerChunk;
@@ -41,13 +45,15 @@ struct StscRecord {
 };
 
 struct StcoRecord {
-  std::uint32_t versionFlags = 0;
+  BoxRef box;
+  VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   std::vector<std::uint32_t> chunkOffsets;
 };
 
 struct StssRecord {
-  std::uint32_t versionFlags = 0;
+  BoxRef box;
+  VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   std::vector<std::uint32_t> sampleNumbers;
 };
@@ -58,18 +64,18 @@ bool IsVideoEntryType(std::uint32_t entryType);
 // Each decodes a whole box payload (after the 8-byte header). Under a
 // video sample entry (entryType) stsz and stss also give the summary the
 // video sample count, total size and sync sample count.
-void ParseStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
-               MediaSummary& summary);
-void ParseStts(const ByteView& payload, SttsRecord& rec);
-void ParseStsc(const ByteView& payload, StscRecord& rec);
-void ParseStco(const ByteView& payload, StcoRecord& rec);
-void ParseStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
-               MediaSummary& summary);
+void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
+                MediaSummary& summary);
+void DecodeStts(const ByteView& payload, SttsRecord& rec);
+void DecodeStsc(const ByteView& payload, StscRecord& rec);
+void DecodeStco(const ByteView& payload, StcoRecord& rec);
+void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
+                MediaSummary& summary);
 
-void ShowStsz(Document& doc, const StszRecord& rec);
-void ShowStts(Document& doc, const SttsRecord& rec);
-void ShowStsc(Document& doc, const StscRecord& rec);
-void ShowStco(Document& doc, const StcoRecord& rec);
-void ShowStss(Document& doc, const StssRecord& rec);
+void ShowStszRecord(Document& doc, const StszRecord& rec);
+void ShowSttsRecord(Document& doc, const SttsRecord& rec);
+void ShowStscRecord(Document& doc, const StscRecord& rec);
+void ShowStcoRecord(Document& doc, const StcoRecord& rec);
+void ShowStssRecord(Document& doc, const StssRecord& rec);
 
 }  // namespace tav
