@@ -122,4 +122,69 @@ inline Bytes AudioEntry(std::string_view type, std::uint16_t channels, std::uint
   return Box(type, p);
 }
 
+// A sample description: version/flags 0, the entry count, the entries.
+inline Bytes Stsd(std::uint32_t entryCount, std::initializer_list<Bytes> entries) {
+  Bytes p;
+  PutU32BE(p, entryCount);
+  for (const Bytes& e : entries) p.insert(p.end(), e.begin(), e.end());
+  return FullBox("stsd", 0, 0, p);
+}
+
+// stsz: sample size and count, then the sizes given.
+inline Bytes Stsz(std::uint32_t sampleSize, std::uint32_t sampleCount,
+                  std::initializer_list<std::uint32_t> sizes = {}) {
+  Bytes p;
+  PutU32BE(p, sampleSize);
+  PutU32BE(p, sampleCount);
+  for (std::uint32_t v : sizes) PutU32BE(p, v);
+  return FullBox("stsz", 0, 0, p);
+}
+
+// stts, stsc, stco or stss: the entry count, then the u32 values given.
+inline Bytes CountedTable(std::string_view type, std::uint32_t entryCount,
+                          std::initializer_list<std::uint32_t> values) {
+  Bytes p;
+  PutU32BE(p, entryCount);
+  for (std::uint32_t v : values) PutU32BE(p, v);
+  return FullBox(type, 0, 0, p);
+}
+
+// avcC with one SPS and one PPS, NAL length size 4.
+inline Bytes AvcC(const Bytes& sps, const Bytes& pps) {
+  Bytes p = {1, sps.size() > 1 ? sps[1] : std::uint8_t{0x42}, 0xC0, 0x1E, 0xFF, 0xE1};
+  PutU16BE(p, static_cast<std::uint32_t>(sps.size()));
+  p.insert(p.end(), sps.begin(), sps.end());
+  PutU8(p, 1);
+  PutU16BE(p, static_cast<std::uint32_t>(pps.size()));
+  p.insert(p.end(), pps.begin(), pps.end());
+  return Box("avcC", p);
+}
+
+inline Bytes Damr(std::uint16_t modeSet, std::uint8_t framesPerSample) {
+  Bytes p;
+  PutText(p, "FFMP");
+  PutU8(p, 0);
+  PutU16BE(p, modeSet);
+  PutU8(p, 0);
+  PutU8(p, framesPerSample);
+  return Box("damr", p);
+}
+
+inline Bytes D263(std::uint8_t level, std::uint8_t profile) {
+  Bytes p;
+  PutText(p, "FFMP");
+  PutU8(p, 0);
+  PutU8(p, level);
+  PutU8(p, profile);
+  return Box("d263", p);
+}
+
+inline Bytes Devc(std::uint8_t framesPerSample) {
+  Bytes p;
+  PutText(p, "QCOM");
+  PutU8(p, 1);
+  PutU8(p, framesPerSample);
+  return Box("devc", p);
+}
+
 }  // namespace tav::test
