@@ -58,7 +58,7 @@ struct DevcFields {
 };
 
 // Where the configuration box sits in its entry's payload (after the entry's
-// 8-byte header): the d263 header after the 78-byte visual layout, the damr
+// box header): the d263 header after the 78-byte visual layout, the damr
 // header after the 28-byte audio layout.
 inline constexpr std::uint32_t kD263PayloadOffset = 78;
 inline constexpr std::uint32_t kDamrPayloadOffset = 28;

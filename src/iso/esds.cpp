@@ -292,7 +292,7 @@ int DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec
   return 1;
 }
 
-// As ParseEsds, but the decoder configuration and the decoder-specific
+// As DecodeEsds, but the decoder configuration and the decoder-specific
 // information are required, and the latter is read as an audio specific
 // configuration.
 int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary) {

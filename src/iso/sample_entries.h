@@ -112,7 +112,7 @@ inline constexpr std::uint32_t kVisualEntryLayoutSize = 78;
 inline constexpr std::uint32_t kAudioEntryLayoutSize = 28;
 inline constexpr std::uint32_t kMp4sEntryLayoutSize = 8;
 
-// Each decodes a box payload (after the 8-byte header); fields beyond the
+// Each decodes a box payload (after the box header); fields beyond the
 // bytes present decode as 0.
 void DecodeStsdHeader(const ByteView& payload, StsdRecord& rec);
 VisualEntryFields DecodeVisualEntry(const ByteView& payload);

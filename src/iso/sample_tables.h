@@ -61,7 +61,7 @@ struct StssRecord {
 // True for the sample entry types whose tables describe the video track.
 bool IsVideoEntryType(std::uint32_t entryType);
 
-// Each decodes a whole box payload (after the 8-byte header). Under a
+// Each decodes a whole box payload (after the box header). Under a
 // video sample entry (entryType) stsz and stss also give the summary the
 // video sample count, total size and sync sample count.
 void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
