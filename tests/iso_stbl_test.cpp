@@ -348,5 +348,15 @@ TEST(IsoStbl, ShortAndUndecodedBoxes) {
   EXPECT_TRUE(f.BoxLines(f.Node("stz2")).empty());
 }
 
+// Detection saw media data and then a zero size, but no movie box.
+TEST(IsoStbl, MediaDataWithoutMovieBox) {
+  Loaded f(Concat(
+      {test::Ftyp("isom", 0, {}), Box("mdat", Bytes(16, 1)), test::BoxWithSize("free", 0, {})}));
+  ASSERT_EQ(f.s.doc.file.formatFlags, 2u);
+  EXPECT_EQ(f.Info(),
+            (Lines{"[VIDEO Info]", "File Name : " + f.file.path(), "   Moov_Box Not FOUND!!!!"}));
+  EXPECT_TRUE(f.s.ui.info[2].red);
+}
+
 }  // namespace
 }  // namespace tav
