@@ -8,6 +8,7 @@
 #include "iso/iso.h"
 #include "iso/media_info.h"
 #include "iso/object_descriptors.h"
+#include "iso/stbl.h"
 #include "iso/user_data.h"
 #include "iso/walk.h"
 #include "output/format.h"
@@ -43,6 +44,24 @@ constexpr DisplayRule kIsoDisplays[] = {
     {FourCC("titl"), ShowUdtaItem},
     {FourCC("iods"), ShowIods},
     {FourCC("mpod"), ShowMpod},
+    {FourCC("stsd"), ShowStsd},
+    {FourCC("mp4v"), ShowMp4v},
+    {FourCC("avc1"), ShowAvc1},
+    {FourCC("s263"), ShowS263},
+    {FourCC("mp4a"), ShowMp4a},
+    {FourCC("samr"), ShowSamr},
+    {FourCC("mp4s"), ShowMp4s},
+    {FourCC("sevc"), ShowSevc},
+    {FourCC("avcC"), ShowAvcC},
+    {FourCC("d263"), ShowD263},
+    {FourCC("damr"), ShowDamr},
+    {FourCC("devc"), ShowDevc},
+    {FourCC("esds"), ShowEsds},
+    {FourCC("stts"), ShowStts},
+    {FourCC("stsc"), ShowStsc},
+    {FourCC("stsz"), ShowStsz},
+    {FourCC("stco"), ShowStco},
+    {FourCC("stss"), ShowStss},
 };
 // clang-format on
 

@@ -2,6 +2,8 @@
 #include "iso/iso.h"
 
 #include "core/document.h"
+#include "iso/headers.h"
+#include "iso/media_summary.h"
 #include "iso/tables.h"
 
 namespace tav {
@@ -24,13 +26,28 @@ void FreeIsoTables(IsoState& iso) {
   t.urlTable.Release();
   t.mpodTable.Release();
   t.udtaTable.Release();
+  // Sample descriptions: compressor names, parameter sets and the rows.
+  t.stsdTable.Release();
+  t.mp4v = Mp4vRecord{};
+  t.avc1 = Avc1Record{};
+  t.s263 = S263Record{};
+  t.samrTable.Release();
+  t.mp4sTable.Release();
+  t.esdsTable.Release();
+  // Sample tables: their column arrays go with the rows.
+  t.stszTable.Release();
+  t.sttsTable.Release();
+  t.stscTable.Release();
+  t.stcoTable.Release();
+  t.stssTable.Release();
 }
 
 void ClearIsoTables(IsoState& iso) {
   iso = IsoState{};
 }
 
-// The video and audio summary comes with the sample descriptions and tables.
-void ShowIsoSummary(Document&, std::uint32_t) {}
+void ShowIsoSummary(Document& doc, std::uint32_t formatFlags) {
+  WriteIsoMediaSummary(doc, formatFlags, doc.iso->summary, TrackWidth(doc), TrackHeight(doc));
+}
 
 }  // namespace tav

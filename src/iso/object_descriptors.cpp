@@ -10,21 +10,8 @@ namespace {
 
 constexpr std::uint8_t kInitialObjectDescriptorTag = 0x10;
 constexpr std::uint8_t kEsIdIncTag = 0x0E;
-constexpr std::uint32_t kMaxLengthBytes = 4;
 
 }  // namespace
-
-DescriptorLength ReadDescriptorLength(const ByteView& bytes, std::uint64_t pos) {
-  DescriptorLength length;
-  std::uint8_t b = 0;
-  do {
-    b = bytes.u8(pos + length.bytes);
-    ++length.bytes;
-    length.value = length.value << 7 | (b & 0x7F);
-    length.raw = length.raw << 8 | b;
-  } while ((b & 0x80) && length.bytes < kMaxLengthBytes);
-  return length;
-}
 
 // payload: version/flags, tag 0x10, expandable length, OD ID word u16, five
 // profile level bytes, then descriptors. ES_ID_Inc descriptors (tag 0x0E,

@@ -1,4 +1,5 @@
-// The sample table walk: one node per child of an stbl box.
+// The sample table walk, the sample description and its entries, and the
+// parsers of the boxes inside them.
 #include "iso/stbl.h"
 
 #include "core/document.h"
@@ -7,17 +8,311 @@
 namespace tav {
 namespace {
 
-// The sample description and the five sample tables get their rows here
-// as their parsers arrive; until then they are plain nodes.
+MediaSummary& Summary(Document& doc) {
+  return Iso(doc).summary;
+}
+
+// The geometry of a visual entry with a width replaces the track header's.
+void ApplyWidthRule(Document& doc, const VisualEntryFields& f) {
+  if (f.width == 0) return;
+  Iso(doc).currentEntry.width = f.width;
+  Iso(doc).currentEntry.height = f.height;
+}
+
+// Every sample entry, known or not, becomes the entry type of the track
+// before its action runs.
+template <ChildAction Action>
+void EntryChild(Document& doc, const BoxHeader& child, int parent) {
+  Iso(doc).currentEntry.entryType = child.type;
+  Action(doc, child, parent);
+}
+
+// A visual entry. An stsz or stss of this sample table that came before
+// the sample description saw no video entry type; their counts reach the
+// summary here.
+template <auto Record, BoxParser Parse>
+void VisualEntry(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  IsoTables& t = Iso(doc).tables;
+  MediaSummary& s = Summary(doc);
+  if (t.stblCount != t.stszTable.count && t.stszTable.count != 0) {
+    const StszRecord& last = t.stszTable.At(static_cast<std::int32_t>(t.stszTable.count - 1));
+    s.videoSampleCount = last.sampleCount;
+    s.videoTotalSize = last.totalSize;
+  }
+  if (t.stssTable.count != 0)
+    s.syncSampleCount = t.stssTable.At(static_cast<std::int32_t>(t.stssTable.count - 1)).entryCount;
+  (t.*Record).box = child.ref();
+  Parse(doc, child.offset, child.size, child.headerSize);
+}
+
+// A single-record entry: node with table index 0, the record's reference.
+template <auto Record, BoxParser Parse>
+void SingleEntry(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  (Iso(doc).tables.*Record).box = child.ref();
+  Parse(doc, child.offset, child.size, child.headerSize);
+}
+
+void AvcCChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  Iso(doc).tables.avc1.avcCBox = child.ref();
+  ParseAvcC(doc, child.offset, child.size, child.headerSize);
+}
+
+void DevcChild(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  Iso(doc).tables.sevc.devcBox = child.ref();
+  ParseDevc(doc, child.offset, child.size, child.headerSize);
+}
+
+// QuickTime sound entries keep their esds inside a wave box.
+int WalkWave(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize);
+
 constexpr ChildRule kStblChildren[] = {
+    {FourCC("stsd"), RecordChild<&IsoTables::stsdTable, ParseStsd>},
+    {FourCC("stsz"), RecordChild<&IsoTables::stszTable, ParseStsz>},
+    {FourCC("stts"), RecordChild<&IsoTables::sttsTable, ParseStts>},
+    {FourCC("stsc"), RecordChild<&IsoTables::stscTable, ParseStsc>},
+    {FourCC("stco"), RecordChild<&IsoTables::stcoTable, ParseStco>},
+    {FourCC("stss"), RecordChild<&IsoTables::stssTable, ParseStss>},
     {FourCC("udta"), UserDataChild},
 };
+
+constexpr ChildRule kStsdEntries[] = {
+    {FourCC("mp4v"), EntryChild<VisualEntry<&IsoTables::mp4v, ParseMp4v>>},
+    {FourCC("s263"), EntryChild<VisualEntry<&IsoTables::s263, ParseS263>>},
+    {FourCC("avc1"), EntryChild<VisualEntry<&IsoTables::avc1, ParseAvc1>>},
+    {FourCC("mp4a"), EntryChild<SingleEntry<&IsoTables::mp4a, ParseMp4a>>},
+    {FourCC("sevc"), EntryChild<SingleEntry<&IsoTables::sevc, ParseSevc>>},
+    {FourCC("samr"), EntryChild<RecordChild<&IsoTables::samrTable, ParseSamr>>},
+    {FourCC("mp4s"), EntryChild<RecordChild<&IsoTables::mp4sTable, ParseMp4s>>},
+    {FourCC("udta"), EntryChild<UserDataChild>},
+};
+
+constexpr ChildRule kMp4vChildren[] = {
+    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseEsds>},
+};
+
+constexpr ChildRule kAvc1Children[] = {
+    {FourCC("avcC"), AvcCChild},
+};
+
+constexpr ChildRule kMp4aChildren[] = {
+    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseAudioEsds>},
+    {FourCC("wave"), ParsedChild<WalkWave>},
+};
+
+// No wave inside wave: the nesting stays one level deep.
+constexpr ChildRule kWaveChildren[] = {
+    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseAudioEsds>},
+};
+
+constexpr ChildRule kSevcChildren[] = {
+    {FourCC("devc"), DevcChild},
+    {FourCC("udta"), UserDataChild},
+};
+
+constexpr ChildRule kMp4sChildren[] = {
+    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseEsds>},
+};
+
+int WalkWave(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  return WalkChildren(doc, offset, size, headerSize, kWaveChildren);
+}
 
 }  // namespace
 
 int WalkStbl(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
   Iso(doc).currentEntry.entryType = 0;
   return WalkChildren(doc, offset, size, headerSize, kStblChildren);
+}
+
+// payload: version/flags, entry count u32, then the sample entries. The
+// walk ends after the counted entries or at the end of the box, whichever
+// comes first.
+int ParseStsd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  StsdRecord& rec = Iso(doc).tables.stsdTable.Current();
+  DecodeStsdHeader(p, rec);
+  return WalkChildren(doc, offset, size, headerSize + 8, kStsdEntries, EntryChild<PlainChild>,
+                      rec.entryCount);
+}
+
+// ---- Visual entries ----
+
+int ParseMp4v(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  Mp4vRecord& r = Iso(doc).tables.mp4v;
+  r.fields = DecodeVisualEntry(p);
+  ApplyWidthRule(doc, r.fields);
+  return WalkChildren(doc, offset, size, headerSize + kVisualEntryLayoutSize, kMp4vChildren);
+}
+
+int ParseAvc1(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  Avc1Record& r = Iso(doc).tables.avc1;
+  r.fields = DecodeVisualEntry(p);
+  ApplyWidthRule(doc, r.fields);
+  const int status =
+      WalkChildren(doc, offset, size, headerSize + kVisualEntryLayoutSize, kAvc1Children);
+  if (status == 1) Summary(doc).videoObjectType = kObjectTypeH264;
+  return status;
+}
+
+// The d263 box sits right after the visual layout and is taken from the
+// entry's own payload, whatever its type says.
+int ParseS263(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const int parent = doc.registry.currentNode;
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  S263Record& r = Iso(doc).tables.s263;
+  r.fields = DecodeVisualEntry(p);
+  const D263Fields d263 = DecodeD263(p);
+  const std::uint64_t at = std::uint64_t{offset} + headerSize + kD263PayloadOffset;
+  if (d263.size == 0 || at > kMaxFileOffset) return 0;
+  AddBoxNode(doc, static_cast<std::uint32_t>(at), d263.size, d263.type, 0, parent);
+  r.d263 = d263;
+  Summary(doc).videoObjectType = kObjectTypeH263;
+  ApplyWidthRule(doc, r.fields);
+  Summary(doc).headerSize = 0;
+  return 1;
+}
+
+// ---- Audio and systems entries ----
+
+int ParseMp4a(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  Mp4aRecord& r = Iso(doc).tables.mp4a;
+  r.fields = DecodeAudioEntry(p);
+  Summary(doc).timeScale = r.fields.sampleRate;
+  return WalkChildren(doc, offset, size, headerSize + AudioEntryChildStart(p), kMp4aChildren);
+}
+
+int ParseSevc(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  SevcRecord& r = Iso(doc).tables.sevc;
+  r.fields = DecodeAudioEntry(p);
+  const int status =
+      WalkChildren(doc, offset, size, headerSize + AudioEntryChildStart(p), kSevcChildren);
+  if (status == 1) {
+    MediaSummary& s = Summary(doc);
+    s.channelCount = 1;
+    s.sampleRate = 8000;
+    s.timeScale = r.fields.sampleRate;
+    s.framesPerSample = r.devc.framesPerSample;
+  }
+  return status;
+}
+
+// The damr box sits right after the audio layout and is taken from the
+// entry's own payload; its node carries the samr entry's table index.
+int ParseSamr(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const int parent = doc.registry.currentNode;
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  SamrTable& table = Iso(doc).tables.samrTable;
+  SamrRecord& r = table.Current();
+  r.fields = DecodeAudioEntry(p);
+  const std::uint64_t payloadOffset = std::uint64_t{offset} + headerSize;
+  if (payloadOffset + kDamrPayloadOffset > kMaxFileOffset) return 0;
+  const DamrFields damr = DecodeDamr(p, static_cast<std::uint32_t>(payloadOffset));
+  r.damr.offset = damr.offset;
+  r.damr.size = damr.size;
+  r.damr.type = damr.type;
+  if (damr.size == 0) return 0;
+  AddBoxNode(doc, damr.offset, damr.size, damr.type, static_cast<std::int32_t>(table.count),
+             parent);
+  r.damr = damr;
+  MediaSummary& s = Summary(doc);
+  s.amrIndicator = AmrIndicator(damr.modeSet);
+  s.channelCount = 1;
+  s.sampleRate = 8000;
+  s.timeScale = r.fields.sampleRate;
+  s.framesPerSample = damr.framesPerSample;
+  return 1;
+}
+
+int ParseMp4s(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  Iso(doc).tables.mp4sTable.Current().fields = DecodeMp4sEntry(p);
+  return WalkChildren(doc, offset, size, headerSize + kMp4sEntryLayoutSize, kMp4sChildren);
+}
+
+// ---- Codec configuration and descriptors ----
+
+int ParseAvcC(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  Iso(doc).tables.avc1.avcC = DecodeAvcC(p);
+  return 1;
+}
+
+int ParseDevc(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  Iso(doc).tables.sevc.devc = DecodeDevc(p);
+  return 1;
+}
+
+int ParseEsds(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  IsoState& iso = Iso(doc);
+  return DecodeEsds(p, iso.currentEntry.entryType, iso.tables.esdsTable.Current(), iso.summary);
+}
+
+int ParseAudioEsds(Document& doc, std::uint32_t offset, std::uint32_t size,
+                   std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  IsoState& iso = Iso(doc);
+  return DecodeAudioEsds(p, iso.tables.esdsTable.Current(), iso.summary);
+}
+
+// ---- Sample tables ----
+
+int ParseStsz(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  IsoState& iso = Iso(doc);
+  DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), iso.summary);
+  return 1;
+}
+
+int ParseStts(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  DecodeStts(p, Iso(doc).tables.sttsTable.Current());
+  return 1;
+}
+
+int ParseStsc(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  DecodeStsc(p, Iso(doc).tables.stscTable.Current());
+  return 1;
+}
+
+int ParseStco(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  DecodeStco(p, Iso(doc).tables.stcoTable.Current());
+  return 1;
+}
+
+int ParseStss(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  if (p.empty()) return -1;
+  IsoState& iso = Iso(doc);
+  DecodeStss(p, iso.currentEntry.entryType, iso.tables.stssTable.Current(), iso.summary);
+  return 1;
 }
 
 }  // namespace tav

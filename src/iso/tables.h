@@ -11,25 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "iso/codec_config.h"
+#include "iso/esds.h"
+#include "iso/media_summary.h"
+#include "iso/record_table.h"
+#include "iso/sample_entries.h"
+#include "iso/sample_tables.h"
+
 namespace tav {
-
-struct BoxRef {
-  std::uint32_t offset = 0;
-  std::uint32_t size = 0;
-  std::uint32_t type = 0;
-};
-
-// A full box's version in the low 8 bits, its flags in the upper 24.
-using VersionFlags = std::uint32_t;
-constexpr VersionFlags MakeVersionFlags(std::uint32_t fileWord) {
-  return fileWord >> 24 | (fileWord & 0xFFFFFF) << 8;
-}
-constexpr std::uint32_t VersionOf(VersionFlags vf) {
-  return vf & 0xFF;
-}
-constexpr std::uint32_t FlagsOf(VersionFlags vf) {
-  return vf >> 8;
-}
 
 // The ISO language field repacked: the pad bit in bit 0, then the three
 // 5-bit letter codes in bits 1-5, 6-10 and 11-15.
@@ -43,40 +32,6 @@ struct PackedLanguage {
   constexpr std::uint32_t pad() const { return bits & 1u; }
   // i = 0, 1, 2: the first, second and third letter code.
   constexpr std::int32_t letter(int i) const { return bits >> (1 + 5 * i) & 0x1F; }
-};
-
-// A table that grows with the file: rows are filled in file order, and the
-// count is advanced only after the box's parser or nested walk returns, so
-// that nested code sees the row of the box it works on.
-template <typename Record>
-struct RecordTable {
-  std::vector<Record> rows;
-  std::uint32_t count = 0;
-
-  // A fresh row at the count, holding only the box's reference.
-  Record& Open(const BoxRef& box) {
-    Record& row = Current();
-    row = Record{};
-    row.box = box;
-    return row;
-  }
-  // The row at the count: the record of the box being parsed.
-  Record& Current() {
-    if (rows.size() <= count) rows.resize(std::size_t{count} + 1);
-    return rows[count];
-  }
-  void Advance() { ++count; }
-  // The record a node's table index names; an empty record for an index
-  // that names none.
-  const Record& At(std::int32_t index) const {
-    static const Record kEmpty{};
-    if (index < 0 || static_cast<std::uint32_t>(index) >= count ||
-        static_cast<std::size_t>(index) >= rows.size())
-      return kEmpty;
-    return rows[static_cast<std::size_t>(index)];
-  }
-  // Releases the rows (and every heap block they own); the count stays.
-  void Release() { std::vector<Record>().swap(rows); }
 };
 
 // ---- File type ----
@@ -240,6 +195,15 @@ using DrefTable = RecordTable<DrefRecord>;
 using UrlTable = RecordTable<UrlRecord>;
 using MpodTable = RecordTable<MpodRecord>;
 using UdtaTable = RecordTable<UdtaRecord>;
+using StsdTable = RecordTable<StsdRecord>;
+using SamrTable = RecordTable<SamrRecord>;
+using Mp4sTable = RecordTable<Mp4sRecord>;
+using EsdsTable = RecordTable<EsdsRecord>;
+using StszTable = RecordTable<StszRecord>;
+using SttsTable = RecordTable<SttsRecord>;
+using StscTable = RecordTable<StscRecord>;
+using StcoTable = RecordTable<StcoRecord>;
+using StssTable = RecordTable<StssRecord>;
 
 struct IsoTables {
   // Single records: a later box of the same type overwrites them.
@@ -257,6 +221,24 @@ struct IsoTables {
   UrlTable urlTable;
   MpodTable mpodTable;
   UdtaTable udtaTable;  // udta anywhere
+
+  // Sample descriptions and sample entries.
+  StsdTable stsdTable;
+  Mp4vRecord mp4v;
+  Avc1Record avc1;
+  S263Record s263;
+  Mp4aRecord mp4a;
+  SevcRecord sevc;
+  SamrTable samrTable;
+  Mp4sTable mp4sTable;
+  EsdsTable esdsTable;
+
+  // Sample tables.
+  StszTable stszTable;
+  SttsTable sttsTable;
+  StscTable stscTable;
+  StcoTable stcoTable;
+  StssTable stssTable;
 
   // Containers walked so far: the table indexes of their nodes.
   std::uint32_t trakCount = 0;
@@ -280,6 +262,7 @@ struct CurrentEntryInfo {
 struct IsoState {
   IsoTables tables;
   CurrentEntryInfo currentEntry;
+  MediaSummary summary;
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
 };

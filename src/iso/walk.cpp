@@ -66,16 +66,16 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent) {
 }
 
 int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t first,
-                 ChildTable table) {
+                 ChildTable table, ChildAction fallback, std::uint32_t maxChildren) {
   const int parent = doc.registry.currentNode;
   std::uint64_t relative = first;
-  while (relative < size) {
+  for (std::uint32_t visited = 0; relative < size && visited < maxChildren; ++visited) {
     const std::uint64_t position = std::uint64_t{offset} + relative;
     if (position > kMaxFileOffset) return 0;
     const HeaderRead h = ReadBoxHeader(doc, position);
     if (h.status == HeaderStatus::kReadFailed) return -1;
     if (h.status == HeaderStatus::kEnd) return 0;
-    ChildAction action = PlainChild;
+    ChildAction action = fallback;
     for (const ChildRule& rule : table) {
       if (rule.type == h.box.type) {
         action = rule.action;

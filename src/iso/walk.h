@@ -72,10 +72,13 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent);
 
 // Visits the children of the box at offset, from relative position first up
 // to size, under the node that is current on entry (the container's node).
+// A type no rule names gets the fallback action; the walk also ends after
+// maxChildren children (the entry count of a sample description).
 // Returns 1 when every child was visited, 0 when a header that is no box or
 // a position past 32 bits ended the walk, -1 when a header read failed.
 int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t first,
-                 ChildTable table);
+                 ChildTable table, ChildAction fallback = PlainChild,
+                 std::uint32_t maxChildren = 0xFFFFFFFF);
 
 // The parser or walk of one box: offset, size and header size as the walk
 // read them.

@@ -1,0 +1,124 @@
+#include "iso/codec_config.h"
+
+#include <bit>
+
+#include "core/document.h"
+#include "output/format.h"
+
+namespace tav {
+namespace {
+
+// The fixed fields before the first parameter set.
+constexpr std::size_t kAvcCHeaderSize = 6;
+
+// A parameter set: u16 length, then that many bytes, cut at the payload's end.
+void ReadParameterSet(const ByteView& v, std::uint64_t& pos, std::uint16_t& length,
+                      std::vector<std::uint8_t>& bytes) {
+  const std::uint16_t declared = v.u16be(pos);
+  pos += 2;
+  const auto present = v.sub(pos, declared);
+  bytes.assign(present.begin(), present.end());
+  length = static_cast<std::uint16_t>(present.size());
+  pos += declared;
+}
+
+void AppendNalBytes(Document& doc, std::string_view label, const std::vector<std::uint8_t>& b) {
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    AppendDescriptionParts(doc, label, FormatEntryNumber(static_cast<std::int32_t>(i)),
+                           FormatHex8(b[i]));
+  }
+}
+
+}  // namespace
+
+// payload: configurationVersion, profile, compatibility, level, a byte of 6
+// reserved bits and the NAL length size minus one, a byte of 3 reserved
+// bits and the SPS count, then u16 length + SPS, PPS count, u16 length + PPS.
+AvcCFields DecodeAvcC(const ByteView& payload) {
+  AvcCFields f;
+  f.configurationVersion = payload.u8(0);
+  f.profileIndication = payload.u8(1);
+  f.profileCompatibility = payload.u8(2);
+  f.levelIndication = payload.u8(3);
+  const std::uint8_t lengthByte = payload.u8(4);
+  f.packedLengthByte = static_cast<std::uint8_t>(lengthByte >> 2 | (lengthByte & 3) << 6);
+  f.spsCountByte = payload.u8(5);
+  if (payload.size() <= kAvcCHeaderSize) return f;
+  std::uint64_t pos = 6;
+  ReadParameterSet(payload, pos, f.spsLength, f.sps);
+  f.ppsCountByte = payload.u8(pos++);
+  ReadParameterSet(payload, pos, f.ppsLength, f.pps);
+  return f;
+}
+
+// payload: vendor FourCC, decoder version, frames per sample.
+DevcFields DecodeDevc(const ByteView& payload) {
+  return {payload.fourcc(0), payload.u8(4), payload.u8(5)};
+}
+
+// d263: size, type, vendor FourCC, decoder version, H.263 level, profile.
+D263Fields DecodeD263(const ByteView& entryPayload) {
+  const std::uint32_t at = kD263PayloadOffset;
+  return {entryPayload.u32be(at),   entryPayload.fourcc(at + 4), entryPayload.fourcc(at + 8),
+          entryPayload.u8(at + 12), entryPayload.u8(at + 13),    entryPayload.u8(at + 14)};
+}
+
+// damr: size, type, vendor FourCC, decoder version, u16 mode set, mode
+// change period, frames per sample.
+DamrFields DecodeDamr(const ByteView& entryPayload, std::uint32_t payloadOffset) {
+  const std::uint32_t at = kDamrPayloadOffset;
+  DamrFields f;
+  f.offset = static_cast<std::uint32_t>(std::uint64_t{payloadOffset} + at);
+  f.size = entryPayload.u32be(at);
+  f.type = entryPayload.fourcc(at + 4);
+  f.vendor = entryPayload.fourcc(at + 8);
+  f.decoderVersion = entryPayload.u8(at + 12);
+  f.modeSet = entryPayload.u16be(at + 13);
+  f.modeChangePeriod = entryPayload.u8(at + 15);
+  f.framesPerSample = entryPayload.u8(at + 16);
+  return f;
+}
+
+std::uint32_t AmrIndicator(std::uint16_t modeSet) {
+  if (modeSet == 0x81FF || modeSet >= 129 || modeSet == 0) return 8;
+  if (modeSet == 1) return 1;
+  return static_cast<std::uint32_t>(std::countr_zero(modeSet));
+}
+
+void ShowAvcCFields(Document& doc, const AvcCFields& f) {
+  AppendDescriptionParts(doc, "version       : ", FormatCount8(f.configurationVersion));
+  AppendDescriptionParts(doc, "H.264 profile : ", FormatCount8(f.profileIndication));
+  AppendDescriptionParts(doc, "H.264 compatible profile : ", FormatCount8(f.profileCompatibility));
+  AppendDescriptionParts(doc, "H.264 level   : ", FormatCount8(f.levelIndication));
+  AppendDescriptionParts(doc, "Reserved      : ", FormatBitField(f.packedLengthByte & 0x3F, 6));
+  AppendDescriptionParts(doc, "NAL length    : ", FormatBitField(f.packedLengthByte >> 6, 2));
+  AppendDescriptionParts(doc, "Number of SPS : ", FormatCount8(f.spsCountByte));
+  if (f.spsLength != 0) AppendDescriptionParts(doc, "SPS Length    : ", FormatCount8(f.spsLength));
+  AppendNalBytes(doc, "   SPS NAL ", f.sps);
+  AppendDescriptionParts(doc, "Number of PPS : ", FormatCount8(f.ppsCountByte));
+  if (f.ppsLength != 0) AppendDescriptionParts(doc, "PPS Length    : ", FormatCount8(f.ppsLength));
+  AppendNalBytes(doc, "   PPS NAL ", f.pps);
+}
+
+void ShowD263Fields(Document& doc, const D263Fields& f) {
+  AppendDescriptionParts(doc, "Vendor         : ", FormatFourCC(f.vendor));
+  AppendDescriptionParts(doc, "Decodre version: ", FormatCount8(f.decoderVersion));
+  AppendDescriptionParts(doc, "H.263 Level    : ", FormatCount8(f.level));
+  AppendDescriptionParts(doc, "H.263 Profile  : ", FormatCount8(f.profile));
+}
+
+void ShowDamrFields(Document& doc, const DamrFields& f) {
+  AppendDescriptionParts(doc, "Vendor : ", FormatFourCCHex(f.vendor));
+  AppendDescriptionParts(doc, "Decoder version   : ", FormatCount8(f.decoderVersion));
+  AppendDescriptionParts(doc, "Mode Set          : ", FormatCount16(f.modeSet));
+  AppendDescriptionParts(doc, "Mode Cange Period : ", FormatCount8(f.modeChangePeriod));
+  AppendDescriptionParts(doc, "Frames per sample : ", FormatCount8(f.framesPerSample));
+}
+
+void ShowDevcFields(Document& doc, const DevcFields& f) {
+  AppendDescriptionParts(doc, "Vendor         : ", FormatFourCCHex(f.vendor));
+  AppendDescriptionParts(doc, "Decoder Version: ", FormatCount8(f.decoderVersion));
+  AppendDescriptionParts(doc, "Frame / Sample : ", FormatCount8(f.framesPerSample));
+}
+
+}  // namespace tav

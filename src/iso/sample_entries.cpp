@@ -1,0 +1,186 @@
+#include "iso/sample_entries.h"
+
+#include <string_view>
+
+#include "core/document.h"
+#include "iso/display.h"
+#include "output/format.h"
+#include "output/text.h"
+
+namespace tav {
+namespace {
+
+constexpr std::uint8_t kMaxCompressorNameLength = 31;
+
+template <std::size_t N>
+void ReadReserved(const ByteView& v, std::array<std::uint8_t, N>& out) {
+  for (std::size_t i = 0; i < N; ++i) out[i] = v.u8(i);
+}
+
+void AppendReservedBytes(Document& doc, std::string_view label,
+                         const std::array<std::uint8_t, 6>& reserved) {
+  for (std::size_t i = 0; i < reserved.size(); ++i) {
+    AppendDescriptionParts(doc, label, FormatIndex(static_cast<std::int32_t>(i)),
+                           FormatCount8(reserved[i]));
+  }
+}
+
+// The labels that differ between the three visual entries.
+struct VisualLabels {
+  std::string_view width, height, horizontal, vertical, reserved, frameCount, nameLength;
+};
+
+const VisualLabels& LabelsOf(VisualEntryKind kind) {
+  static const VisualLabels kMp4v{
+      "Width        : ", "Height       : ", "Horiz-resol. : ",  "Verti-resol. : ",
+      "Reserved     : ", "Pre-defined1 : ", "Name Length    : "};
+  static const VisualLabels kAvc1{
+      "Width        : ", "Height       : ", "Horiz-resol. : ", "Verti-resol. : ",
+      "Reserved     : ", "Pre-defined1 : ", "Name Length  : "};
+  static const VisualLabels kS263{
+      "Width          : ", "Height         : ", "Horiz-resol.   : ", "Verti-resol.   : ",
+      "Reserved       : ", "Pre-defined1   : ", "Name Length    : "};
+  switch (kind) {
+    case VisualEntryKind::kAvc1:
+      return kAvc1;
+    case VisualEntryKind::kS263:
+      return kS263;
+    case VisualEntryKind::kMp4v:
+      break;
+  }
+  return kMp4v;
+}
+
+}  // namespace
+
+// payload: version/flags, entry count u32, then the entries.
+void DecodeStsdHeader(const ByteView& payload, StsdRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
+  rec.entryCount = payload.u32be(4);
+}
+
+// payload: 6 reserved bytes, data reference index, pre-defined and reserved
+// u16, three pre-defined u32, width and height u16, 16.16 resolutions,
+// reserved u32, frame count u16, a 32-byte Pascal-style compressor name,
+// depth u16, pre-defined u16; child boxes follow.
+VisualEntryFields DecodeVisualEntry(const ByteView& payload) {
+  VisualEntryFields f;
+  ReadReserved(payload, f.reserved);
+  f.dataReferenceIndex = payload.u16be(6);
+  f.predefinedWord = payload.u16be(8);
+  f.reservedWord = payload.u16be(10);
+  f.predefined0 = payload.u32be(12);
+  f.predefined1 = payload.u32be(16);
+  f.predefined2 = payload.u32be(20);
+  f.width = payload.u16be(24);
+  f.height = payload.u16be(26);
+  f.horizontalResolution = payload.u32be(28);
+  f.verticalResolution = payload.u32be(32);
+  f.reserved32 = payload.u32be(36);
+  f.frameCount = payload.u16be(40);
+  const std::uint8_t length = payload.u8(42);
+  f.nameLength = length < kMaxCompressorNameLength ? length : kMaxCompressorNameLength;
+  f.compressorName = std::string(payload.text(43, f.nameLength));
+  f.depth = payload.u16be(74);
+  f.predefinedLast = payload.u16be(76);
+  return f;
+}
+
+// payload: 6 reserved bytes, data reference index, two reserved u32,
+// channel count, sample size, pre-defined and reserved u16, 16.16 sample
+// rate; child boxes follow.
+AudioEntryFields DecodeAudioEntry(const ByteView& payload) {
+  AudioEntryFields f;
+  ReadReserved(payload, f.reserved);
+  f.dataReferenceIndex = payload.u16be(6);
+  f.reserved0 = payload.u32be(8);
+  f.reserved1 = payload.u32be(12);
+  f.channelCount = payload.u16be(16);
+  f.sampleSize = payload.u16be(18);
+  f.predefined = payload.u16be(20);
+  f.reservedWord = payload.u16be(22);
+  f.sampleRate = payload.u16be(24);
+  f.sampleRateFraction = payload.u16be(26);
+  return f;
+}
+
+// payload: 6 reserved bytes, data reference index; child boxes follow.
+Mp4sFields DecodeMp4sEntry(const ByteView& payload) {
+  Mp4sFields f;
+  ReadReserved(payload, f.reserved);
+  f.dataReferenceIndex = payload.u16be(6);
+  return f;
+}
+
+std::uint32_t AudioEntryChildStart(const ByteView& payload) {
+  switch (payload.u16be(8)) {
+    case 1:
+      return kAudioEntryLayoutSize + 16;  // samples per packet, bytes per packet/frame/sample
+    case 2:
+      return kAudioEntryLayoutSize + 36;  // the version 2 rate, channel and format fields
+    default:
+      return kAudioEntryLayoutSize;
+  }
+}
+
+void ShowStsdRecord(Document& doc, const StsdRecord& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
+  AppendDescriptionParts(doc, "Entry Count: ", FormatCount32(rec.entryCount));
+}
+
+void ShowVisualEntryFields(Document& doc, VisualEntryKind kind, const VisualEntryFields& f) {
+  const VisualLabels& l = LabelsOf(kind);
+  AppendReservedBytes(doc, "   Reserved ", f.reserved);
+  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
+  AppendDescriptionParts(doc, "Enc. version   : ", FormatCount16(f.predefinedWord));
+  AppendDescriptionParts(doc, "Enc. level     : ", FormatCount16(f.reservedWord));
+  AppendDescriptionParts(doc, "Vendor         : ", FormatFourCCHex(f.predefined0));
+  AppendDescriptionParts(doc, "Temp. Quality  : ", FormatCount32(f.predefined1));
+  AppendDescriptionParts(doc, "Spatial Quality: ", FormatCount32(f.predefined2));
+  AppendDescriptionParts(doc, l.width, FormatCount16(f.width));
+  AppendDescriptionParts(doc, l.height, FormatCount16(f.height));
+  AppendDescriptionParts(doc, l.horizontal, FormatCount32(f.horizontalResolution));
+  AppendDescriptionParts(doc, l.vertical, FormatCount32(f.verticalResolution));
+  AppendDescriptionParts(doc, l.reserved, FormatCount32(f.reserved32));
+  AppendDescriptionParts(doc, l.frameCount, FormatCount16(f.frameCount));
+  AppendDescriptionParts(doc, l.nameLength, FormatCount8(f.nameLength));
+  // The name is held like a C string: it ends at its first zero byte.
+  const std::string_view name(f.compressorName.c_str());
+  AppendDescriptionParts(doc, "Compressor Name : \"", DecodeByteText(name), "\"");
+  AppendDescriptionParts(doc, "Depth        : ", FormatCount16(f.depth));
+  AppendDescriptionParts(doc, "Pre-defined2 : ", FormatCount16(f.predefinedLast));
+}
+
+void ShowMp4aFields(Document& doc, const AudioEntryFields& f) {
+  AppendReservedBytes(doc, "   Reserved ", f.reserved);
+  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
+  AppendDescriptionParts(doc, "Reserved     : ", FormatCount32(f.reserved0));
+  AppendDescriptionParts(doc, "Reserved     : ", FormatCount32(f.reserved1));
+  AppendDescriptionParts(doc, "Channel count: ", FormatCount16(f.channelCount));
+  AppendDescriptionParts(doc, "Sample Size  : ", FormatCount16(f.sampleSize));
+  AppendDescriptionParts(doc, "Pre-defined  : ", FormatCount16(f.predefined));
+  AppendDescriptionParts(doc, "Reserved     : ", FormatCount16(f.reservedWord));
+  AppendDescriptionParts(doc, "Time Scale   : ", FormatCount16(f.sampleRate));
+  AppendDescriptionParts(doc, "Reserved     : ", FormatCount16(f.sampleRateFraction));
+}
+
+void ShowSpeechEntryFields(Document& doc, const AudioEntryFields& f) {
+  AppendReservedBytes(doc, "   Reserved ", f.reserved);
+  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
+  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount32(f.reserved0));
+  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount32(f.reserved1));
+  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount16(f.channelCount));
+  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount16(f.sampleSize));
+  // The words at 20 and 22 as one u32.
+  AppendDescriptionParts(
+      doc, "   Reserved    : ", FormatCount32(std::uint32_t{f.predefined} << 16 | f.reservedWord));
+  AppendDescriptionParts(doc, "Timescale      : ", FormatCount16(f.sampleRate));
+  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount16(f.sampleRateFraction));
+}
+
+void ShowMp4sFields(Document& doc, const Mp4sFields& f) {
+  AppendReservedBytes(doc, "   Reserved", f.reserved);
+  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
+}
+
+}  // namespace tav

@@ -1,0 +1,81 @@
+// The five sample tables of an stbl box: sample sizes (stsz), decoding
+// time-to-sample (stts), sample-to-chunk (stsc), chunk offsets (stco) and
+// sync samples (stss).
+//
+// Each record keeps the box's count as read, and one array per column that
+// holds the entries really present in the payload: a count that the payload
+// cannot back costs nothing, and the listings stop where the entries do.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/bytes.h"
+#include "iso/media_summary.h"
+#include "iso/record_table.h"
+
+namespace tav {
+
+class Document;
+
+struct StszRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t sampleSize = 0;  // 0 when the sizes vary
+  std::uint32_t sampleCount = 0;
+  std::uint32_t totalSize = 0;       // modulo 2^32
+  std::vector<std::uint32_t> sizes;  // per-sample sizes, only when sampleSize is 0
+};
+
+struct SttsRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t entryCount = 0;
+  std::vector<std::uint32_t> sampleCounts;
+  std::vector<std::uint32_t> sampleDeltas;
+};
+
+struct StscRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t entryCount = 0;
+  std::vector<std::uint32_t> firstChunks;
+  std::vector<std::uint32_t> samplesPerChunk;
+  std::vector<std::uint32_t> sampleDescriptionIndexes;
+};
+
+struct StcoRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t entryCount = 0;
+  std::vector<std::uint32_t> chunkOffsets;
+};
+
+struct StssRecord {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t entryCount = 0;
+  std::vector<std::uint32_t> sampleNumbers;
+};
+
+// True for the sample entry types whose tables describe the video track.
+bool IsVideoEntryType(std::uint32_t entryType);
+
+// Each decodes a whole box payload (after the box header). Under a
+// video sample entry (entryType) stsz and stss also give the summary the
+// video sample count, total size and sync sample count.
+void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
+                MediaSummary& summary);
+void DecodeStts(const ByteView& payload, SttsRecord& rec);
+void DecodeStsc(const ByteView& payload, StscRecord& rec);
+void DecodeStco(const ByteView& payload, StcoRecord& rec);
+void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
+                MediaSummary& summary);
+
+void ShowStszRecord(Document& doc, const StszRecord& rec);
+void ShowSttsRecord(Document& doc, const SttsRecord& rec);
+void ShowStscRecord(Document& doc, const StscRecord& rec);
+void ShowStcoRecord(Document& doc, const StcoRecord& rec);
+void ShowStssRecord(Document& doc, const StssRecord& rec);
+
+}  // namespace tav

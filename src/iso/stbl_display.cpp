@@ -1,0 +1,71 @@
+// The displays of the sample description, sample entries, codec
+// configuration, descriptor and sample table nodes: each finds its record
+// (at the node's table index, or the file's single record of its kind).
+#include "core/document.h"
+#include "iso/stbl.h"
+
+namespace tav {
+namespace {
+
+const IsoTables& Tables(Document& doc) {
+  return Iso(doc).tables;
+}
+
+}  // namespace
+
+void ShowStsd(Document& doc, const IsoNodeEntry& node) {
+  ShowStsdRecord(doc, Tables(doc).stsdTable.At(node.tableIndex));
+}
+void ShowMp4v(Document& doc, const IsoNodeEntry&) {
+  ShowVisualEntryFields(doc, VisualEntryKind::kMp4v, Tables(doc).mp4v.fields);
+}
+void ShowAvc1(Document& doc, const IsoNodeEntry&) {
+  ShowVisualEntryFields(doc, VisualEntryKind::kAvc1, Tables(doc).avc1.fields);
+}
+void ShowS263(Document& doc, const IsoNodeEntry&) {
+  ShowVisualEntryFields(doc, VisualEntryKind::kS263, Tables(doc).s263.fields);
+}
+void ShowMp4a(Document& doc, const IsoNodeEntry&) {
+  ShowMp4aFields(doc, Tables(doc).mp4a.fields);
+}
+void ShowSamr(Document& doc, const IsoNodeEntry& node) {
+  ShowSpeechEntryFields(doc, Tables(doc).samrTable.At(node.tableIndex).fields);
+}
+void ShowSevc(Document& doc, const IsoNodeEntry&) {
+  ShowSpeechEntryFields(doc, Tables(doc).sevc.fields);
+}
+void ShowMp4s(Document& doc, const IsoNodeEntry& node) {
+  ShowMp4sFields(doc, Tables(doc).mp4sTable.At(node.tableIndex).fields);
+}
+void ShowAvcC(Document& doc, const IsoNodeEntry&) {
+  ShowAvcCFields(doc, Tables(doc).avc1.avcC);
+}
+void ShowD263(Document& doc, const IsoNodeEntry&) {
+  ShowD263Fields(doc, Tables(doc).s263.d263);
+}
+void ShowDamr(Document& doc, const IsoNodeEntry& node) {
+  ShowDamrFields(doc, Tables(doc).samrTable.At(node.tableIndex).damr);
+}
+void ShowDevc(Document& doc, const IsoNodeEntry&) {
+  ShowDevcFields(doc, Tables(doc).sevc.devc);
+}
+void ShowEsds(Document& doc, const IsoNodeEntry& node) {
+  ShowEsdsRecord(doc, Tables(doc).esdsTable.At(node.tableIndex));
+}
+void ShowStsz(Document& doc, const IsoNodeEntry& node) {
+  ShowStszRecord(doc, Tables(doc).stszTable.At(node.tableIndex));
+}
+void ShowStts(Document& doc, const IsoNodeEntry& node) {
+  ShowSttsRecord(doc, Tables(doc).sttsTable.At(node.tableIndex));
+}
+void ShowStsc(Document& doc, const IsoNodeEntry& node) {
+  ShowStscRecord(doc, Tables(doc).stscTable.At(node.tableIndex));
+}
+void ShowStco(Document& doc, const IsoNodeEntry& node) {
+  ShowStcoRecord(doc, Tables(doc).stcoTable.At(node.tableIndex));
+}
+void ShowStss(Document& doc, const IsoNodeEntry& node) {
+  ShowStssRecord(doc, Tables(doc).stssTable.At(node.tableIndex));
+}
+
+}  // namespace tav

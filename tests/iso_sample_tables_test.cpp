@@ -1,0 +1,209 @@
+// The five sample tables: records sized by the payload, the summary's
+// video fields and the listings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "iso/sample_tables.h"
+#include "output/format.h"
+#include "support/builders.h"
+#include "support/inspect.h"
+
+namespace tav {
+namespace {
+
+using test::Bytes;
+
+Bytes TablePayload(std::uint32_t first, std::uint32_t count,
+                   const std::vector<std::uint32_t>& values) {
+  Bytes p = {0, 0, 0, 0};
+  if (first != ~0u) test::PutU32BE(p, first);
+  test::PutU32BE(p, count);
+  for (std::uint32_t v : values) test::PutU32BE(p, v);
+  return p;
+}
+Bytes StszPayload(std::uint32_t sampleSize, std::uint32_t count,
+                  const std::vector<std::uint32_t>& sizes) {
+  return TablePayload(sampleSize, count, sizes);
+}
+Bytes CountedPayload(std::uint32_t count, const std::vector<std::uint32_t>& values) {
+  return TablePayload(~0u, count, values);
+}
+
+std::vector<std::string> Lines(test::Session& s) {
+  return s.doc.descriptionLines.toVector();
+}
+
+TEST(Stsz, FixedSampleSize) {
+  StszRecord rec;
+  MediaSummary summary;
+  DecodeStsz(ByteView(StszPayload(512, 3, {})), FourCC("avc1"), rec, summary);
+  EXPECT_EQ(rec.totalSize, 1536u);
+  EXPECT_EQ(summary.videoSampleCount, 3u);
+  EXPECT_EQ(summary.videoTotalSize, 1536u);
+  test::Session s;
+  ShowStszRecord(s.doc, rec);
+  const std::vector<std::string> expected = {
+      "version  : 0 (0X00)",
+      "flags    : 0 (0X000000)",
+      "Sample Size  : 512 (0X00000200)",
+      "Sample Count : 3 (0X00000003)",
+  };
+  EXPECT_EQ(Lines(s), expected);
+}
+
+TEST(Stsz, SizesPerSampleInVideoAndAudioTracks) {
+  const Bytes payload = StszPayload(0, 3, {100, 200, 300});
+  for (const char* entry : {"mp4v", "s263", "avc1", "mp4a", "samr"}) {
+    SCOPED_TRACE(entry);
+    StszRecord rec;
+    MediaSummary summary;
+    summary.videoSampleCount = 7;
+    const Bytes e(entry, entry + 4);
+    DecodeStsz(ByteView(payload), ByteView(e).fourcc(0), rec, summary);
+    EXPECT_EQ(rec.sizes, (std::vector<std::uint32_t>{100, 200, 300}));
+    EXPECT_EQ(rec.totalSize, 600u);
+    const bool video = std::string(entry) != "mp4a" && std::string(entry) != "samr";
+    EXPECT_EQ(summary.videoSampleCount, video ? 3u : 7u);
+    EXPECT_EQ(summary.videoTotalSize, video ? 600u : 0u);
+  }
+  StszRecord rec;
+  MediaSummary summary;
+  DecodeStsz(ByteView(payload), 0, rec, summary);
+  test::Session s;
+  ShowStszRecord(s.doc, rec);
+  const auto lines = Lines(s);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[4], "   Sample #1   : 100 (0X00000064)");
+  EXPECT_EQ(lines[6], "   Sample #3   : 300 (0X0000012C)");
+}
+
+TEST(Stsz, TotalWrapsAround) {
+  StszRecord rec;
+  MediaSummary summary;
+  DecodeStsz(ByteView(StszPayload(0, 2, {0xFFFFFFF0, 0x20})), 0, rec, summary);
+  EXPECT_EQ(rec.totalSize, 0x10u);
+  DecodeStsz(ByteView(StszPayload(0x10000, 0x10001, {})), 0, rec, summary);
+  EXPECT_EQ(rec.totalSize, 0x10000u);
+}
+
+// A count the payload cannot back: the count is kept as read, the arrays
+// hold only the entries present, and nothing is allocated for the rest.
+TEST(SampleTables, HostileCountsCostNothing) {
+  MediaSummary summary;
+  StszRecord stsz;
+  DecodeStsz(ByteView(StszPayload(0, 0xFFFFFFFF, {5, 6})), FourCC("mp4v"), stsz, summary);
+  EXPECT_EQ(stsz.sampleCount, 0xFFFFFFFFu);
+  EXPECT_EQ(stsz.sizes.size(), 2u);
+  EXPECT_EQ(summary.videoSampleCount, 0xFFFFFFFFu);
+  EXPECT_EQ(summary.videoTotalSize, 11u);
+
+  SttsRecord stts;
+  DecodeStts(ByteView(CountedPayload(0xFFFFFFFF, {1, 2, 3})), stts);  // one whole pair
+  EXPECT_EQ(stts.entryCount, 0xFFFFFFFFu);
+  EXPECT_EQ(stts.sampleCounts, (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(stts.sampleDeltas, (std::vector<std::uint32_t>{2}));
+
+  StscRecord stsc;
+  DecodeStsc(ByteView(CountedPayload(0x80000000, {1, 2, 3, 4, 5})), stsc);
+  EXPECT_EQ(stsc.firstChunks.size(), 1u);
+  EXPECT_EQ(stsc.sampleDescriptionIndexes, (std::vector<std::uint32_t>{3}));
+
+  StcoRecord stco;
+  DecodeStco(ByteView(CountedPayload(0xFFFFFFFF, {})), stco);
+  EXPECT_TRUE(stco.chunkOffsets.empty());
+
+  StssRecord stss;
+  DecodeStss(ByteView(Bytes{0, 0, 0}), FourCC("mp4v"), stss, summary);  // cut inside the count
+  EXPECT_EQ(stss.entryCount, 0u);
+  EXPECT_TRUE(stss.sampleNumbers.empty());
+
+  test::Session s;
+  ShowSttsRecord(s.doc, stts);
+  EXPECT_EQ(Lines(s).size(), 3u + 3u);
+}
+
+TEST(SampleTables, CountsSmallerThanThePayloadStopAtTheCount) {
+  StcoRecord stco;
+  DecodeStco(ByteView(CountedPayload(1, {10, 20, 30})), stco);
+  EXPECT_EQ(stco.chunkOffsets, (std::vector<std::uint32_t>{10}));
+}
+
+TEST(Stss, SyncCountReachesTheSummaryForVideoOnly) {
+  const Bytes payload = CountedPayload(2, {1, 31});
+  MediaSummary video, audio;
+  StssRecord rec;
+  DecodeStss(ByteView(payload), FourCC("avc1"), rec, video);
+  DecodeStss(ByteView(payload), FourCC("mp4a"), rec, audio);
+  EXPECT_EQ(video.syncSampleCount, 2u);
+  EXPECT_EQ(audio.syncSampleCount, 0u);
+  test::Session s;
+  ShowStssRecord(s.doc, rec);
+  const std::vector<std::string> expected = {
+      "version  : 0 (0X00)",
+      "flags    : 0 (0X000000)",
+      "Entry Count : 2 (0X00000002)",
+      "   Sample #1   : 1 (0X00000001)",
+      "   Sample #2   : 31 (0X0000001F)",
+  };
+  EXPECT_EQ(Lines(s), expected);
+}
+
+TEST(SampleTables, EntryCountZeroShowsTheCountOnly) {
+  SttsRecord stts;
+  DecodeStts(ByteView(CountedPayload(0, {})), stts);
+  StscRecord stsc;
+  DecodeStsc(ByteView(CountedPayload(0, {})), stsc);
+  test::Session s;
+  ShowSttsRecord(s.doc, stts);
+  ShowStscRecord(s.doc, stsc);
+  EXPECT_EQ(Lines(s).size(), 6u);
+  EXPECT_EQ(Lines(s)[2], "Entry Count : 0 (0X00000000)");
+}
+
+TEST(SampleTables, EntryListings) {
+  SttsRecord stts;
+  DecodeStts(ByteView(CountedPayload(1, {300, 512})), stts);
+  StscRecord stsc;
+  DecodeStsc(ByteView(CountedPayload(1, {1, 10, 1})), stsc);
+  test::Session s;
+  ShowSttsRecord(s.doc, stts);
+  ShowStscRecord(s.doc, stsc);
+  const std::vector<std::string> expected = {
+      "version  : 0 (0X00)",
+      "flags    : 0 (0X000000)",
+      "Entry Count : 1 (0X00000001)",
+      "Entry #1   : ",
+      "   Sample   : 300 (0X0000012C)",
+      "   Duration : 512 (0X00000200)",
+      "version  : 0 (0X00)",
+      "flags    : 0 (0X000000)",
+      "Entry Count : 1 (0X00000001)",
+      "Entry #1   : ",
+      "   first-chunk      : 1 (0X00000001)",
+      "   sample-per-chunk : 10 (0X0000000A)",
+      "   sample-desc-index: 1 (0X00000001)",
+  };
+  EXPECT_EQ(Lines(s), expected);
+}
+
+// The listings compose their numbers without the shared formatters; they
+// must still read exactly as those write them, at every width.
+TEST(SampleTables, ListedNumbersMatchTheFormatters) {
+  std::vector<std::uint32_t> values = {0, 0xFFFFFFFF};
+  for (std::uint32_t i = 0; i < 12000; ++i) values.push_back(i < 2000 ? i : i * 2654435761u);
+  StcoRecord rec;
+  rec.chunkOffsets = values;
+  test::Session s;
+  ShowStcoRecord(s.doc, rec);
+  const auto lines = Lines(s);
+  ASSERT_EQ(lines.size(), 3 + values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(lines[3 + i], "   Chunk " + FormatEntryNumber(static_cast<std::int32_t>(i)) +
+                                FormatCount32(values[i]));
+  }
+}
+
+}  // namespace
+}  // namespace tav
