@@ -7,7 +7,7 @@ cd "$here"
 
 file="${1:-}"
 if [ -z "$file" ]; then
-  for sample in tests/data/h264_aac.mp4 tests/data/*.mp4 tests/data/*.avi; do
+  for sample in tests/data/iso/h264_aac.mp4 tests/data/iso/*.mp4 tests/data/avi/*.avi; do
     [ -f "$sample" ] && { file="$here/$sample"; break; }
   done
 fi
