@@ -16,12 +16,7 @@ using test::Box;
 using test::Bytes;
 using Lines = std::vector<std::string>;
 
-// The lines after the three header lines and the separator.
-Lines BoxLines(test::Session& s, int node) {
-  s.Select(node);
-  if (s.ui.description.size() < 4) return {};
-  return Lines(s.ui.description.begin() + 4, s.ui.description.end());
-}
+using test::BoxLines;
 
 void Append(Lines& to, const Lines& more) {
   to.insert(to.end(), more.begin(), more.end());

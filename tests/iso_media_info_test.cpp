@@ -15,11 +15,7 @@ using test::Bytes;
 using test::FullBox;
 using Lines = std::vector<std::string>;
 
-Lines BoxLines(test::Session& s, int node) {
-  s.Select(node);
-  if (s.ui.description.size() < 4) return {};
-  return Lines(s.ui.description.begin() + 4, s.ui.description.end());
-}
+using test::BoxLines;
 
 // A file whose movie holds one media box with the given children; returns
 // the session with the file opened. Node 3 is the first child of mdia.

@@ -15,11 +15,7 @@ using test::Box;
 using test::Bytes;
 using Lines = std::vector<std::string>;
 
-Lines BoxLines(test::Session& s, int node) {
-  s.Select(node);
-  if (s.ui.description.size() < 4) return {};
-  return Lines(s.ui.description.begin() + 4, s.ui.description.end());
-}
+using test::BoxLines;
 
 Lines IodsLines(const Bytes& payload) {
   test::TempFile file(Box("moov", {test::FullBox("iods", 0, 0, payload)}));

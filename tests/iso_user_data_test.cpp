@@ -14,11 +14,7 @@ using test::Box;
 using test::Bytes;
 using Lines = std::vector<std::string>;
 
-Lines BoxLines(test::Session& s, int node) {
-  s.Select(node);
-  if (s.ui.description.size() < 4) return {};
-  return Lines(s.ui.description.begin() + 4, s.ui.description.end());
-}
+using test::BoxLines;
 
 std::string Decode(std::string_view bytes) {
   return DecodeItemText({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
