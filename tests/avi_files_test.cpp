@@ -12,21 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "support/run_inspect.h"
+
 namespace tav {
 namespace {
 
-nlohmann::json InspectAll(const std::string& path) {
-  const std::string cmd = std::string(TAVRELIN_INSPECT_BIN) + " --json --all '" + path + "'";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  if (p) {
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return nlohmann::json::parse(out);
-}
+using test::InspectAll;
 
 // The description of the first selected node with this label.
 std::vector<std::string> DescriptionOf(const nlohmann::json& j, const std::string& label,

@@ -7,38 +7,22 @@
 #include <string>
 
 #include "support/builders.h"
+#include "support/run_inspect.h"
 
 namespace tav {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Outcome = test::InspectOutcome;
+using test::QuoteArg;
 
 Outcome Inspect(const std::string& args) {
-  const std::string cmd = std::string(TAVRELIN_INSPECT_BIN) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  Outcome r{-1, {}};
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return test::RunInspectBinary(args);
 }
 
 TEST(Inspect, ReadPastTheEndAsJson) {
   test::Bytes content(100, 'x');
   test::TempFile file(content, "F");
-  const Outcome r = Inspect("--json --read 60 10 " + Quote(file.path()));
+  const Outcome r = Inspect("--json --read 60 10 " + QuoteArg(file.path()));
   ASSERT_EQ(r.status, 0);
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["file"], file.path());
@@ -66,7 +50,7 @@ TEST(Inspect, ReadPastTheEndAsJson) {
 
 TEST(Inspect, InvalidReadNumberIsReportedNotDumped) {
   test::TempFile file(test::Bytes(16, 0), "F");
-  const Outcome r = Inspect("--json --read XYZ 10 " + Quote(file.path()));
+  const Outcome r = Inspect("--json --read XYZ 10 " + QuoteArg(file.path()));
   ASSERT_EQ(r.status, 0);
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["selections"][0]["error"], "'0xXYZ' is not a valid integer value");
@@ -74,18 +58,18 @@ TEST(Inspect, InvalidReadNumberIsReportedNotDumped) {
 
 TEST(Inspect, ExitCodes) {
   test::TempFile file(test::Bytes(16, 0), "F");
-  EXPECT_EQ(Inspect(Quote(file.path())).status, 0);
-  EXPECT_EQ(Inspect(Quote(file.path() + "-missing")).status, 1);
-  EXPECT_EQ(Inspect("--json " + Quote(file.dir().string())).status, 1);
+  EXPECT_EQ(Inspect(QuoteArg(file.path())).status, 0);
+  EXPECT_EQ(Inspect(QuoteArg(file.path() + "-missing")).status, 1);
+  EXPECT_EQ(Inspect("--json " + QuoteArg(file.dir().string())).status, 1);
   EXPECT_EQ(Inspect("").status, 2);
-  EXPECT_EQ(Inspect("--bogus " + Quote(file.path())).status, 2);
-  EXPECT_EQ(Inspect("--node " + Quote(file.path())).status, 2);
-  EXPECT_EQ(Inspect("--node 5 " + Quote(file.path())).status, 2);
+  EXPECT_EQ(Inspect("--bogus " + QuoteArg(file.path())).status, 2);
+  EXPECT_EQ(Inspect("--node " + QuoteArg(file.path())).status, 2);
+  EXPECT_EQ(Inspect("--node 5 " + QuoteArg(file.path())).status, 2);
 }
 
 TEST(Inspect, TextTreeThenSummary) {
   test::TempFile file(test::Bytes(16, 0), "plain.bin");
-  const Outcome r = Inspect(Quote(file.path()));
+  const Outcome r = Inspect(QuoteArg(file.path()));
   EXPECT_EQ(r.out.substr(0, 11), "plain.bin\n\n");
 }
 

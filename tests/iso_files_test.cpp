@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "support/run_inspect.h"
 
 namespace tav {
 namespace {
@@ -19,23 +20,9 @@ using Json = nlohmann::json;
 using Lines = std::vector<std::string>;
 
 Json InspectAll(const std::string& name) {
-  const std::string cmd = std::string(TAVRELIN_INSPECT_BIN) + " --json --all '" +
-                          TAVRELIN_TEST_DATA + "/iso/" + name + "' 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return Json::parse(out, nullptr, false);
+  return test::InspectAll(test::DataPath("iso/" + name));
 }
-
-// The lines a node shows after its three header lines and the separator.
-Lines BoxLines(const Json& j, int node) {
-  const Lines all = j["selections"][node]["description"].get<Lines>();
-  return all.size() < 4 ? Lines{} : Lines(all.begin() + 4, all.end());
-}
+using test::BoxLines;
 
 struct ExpectedBox {
   std::uint32_t offset;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "support/run_inspect.h"
 
 namespace tav {
 namespace {
@@ -19,27 +20,10 @@ using Json = nlohmann::json;
 using Lines = std::vector<std::string>;
 
 std::string DataPath(const std::string& name) {
-  return std::string(TAVRELIN_TEST_DATA) + "/iso/" + name;
+  return test::DataPath("iso/" + name);
 }
-
-Json InspectAll(const std::string& path) {
-  const std::string cmd =
-      std::string(TAVRELIN_INSPECT_BIN) + " --json --all '" + path + "' 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return Json::parse(out, nullptr, false);
-}
-
-// A box's own lines, after the three header lines and the separator.
-Lines BoxLines(const Json& j, int node) {
-  const Lines all = j["selections"][node]["description"].get<Lines>();
-  return all.size() < 4 ? Lines{} : Lines(all.begin() + 4, all.end());
-}
+using test::BoxLines;
+using test::InspectAll;
 
 int FindNode(const Json& j, const std::string& label, int nth = 1) {
   const Json& tree = j["tree"];
