@@ -44,8 +44,8 @@ table="$out/compare.md"
   echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')," \
     "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo) memory"
   echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "Tools: $(hyperfine --version); $(ffprobe -version | head -n1 | cut -d' ' -f1-3);" \
-    "$(mediainfo --Version | tail -n1); $(AtomicParsley --version | head -n1)"
+  echo "Debian packages: $(dpkg-query -W -f '${Package} ${Version}, ' hyperfine ffmpeg mediainfo \
+    atomicparsley | sed 's/, $//')"
   echo "Runs per command: $runs (after 3 warm-up runs); times are wall-clock medians."
   echo
   echo "| file | command | median (ms) | mean ± σ (ms) | ratio to tavrelin-inspect | peak RSS (MiB) |"
