@@ -5,6 +5,9 @@
 // dump, read from the file.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <string>
+
 #include "bench_files.h"
 #include "core/document.h"
 #include "core/headless.h"
@@ -14,18 +17,32 @@ namespace {
 
 using tav::bench::BenchFiles;
 
+// Bytes this process has read from files so far (rchar of /proc/self/io).
+double BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
 // A fresh document per load, as a new process has: its scratch buffer is
-// touched anew each time.
+// touched anew each time. The counters give the tree's size and the bytes
+// one load reads from the file.
 void LoadFresh(benchmark::State& state, const std::string& path) {
   if (path.empty()) {
     state.SkipWithError("the sample files could not be written");
     return;
   }
   std::int32_t nodes = 0;
+  double bytesRead = 0;
   for (auto _ : state) {
     tav::HeadlessToolkit ui;
     tav::Document doc(ui);
+    const double before = BytesRead();
     tav::OpenFile(doc, path);
+    bytesRead = BytesRead() - before;
     if (doc.file.formatFlags == 0) {
       state.SkipWithError("the file was not recognised");
       return;
@@ -34,6 +51,7 @@ void LoadFresh(benchmark::State& state, const std::string& path) {
     benchmark::DoNotOptimize(ui.info.size());
   }
   state.counters["nodes"] = nodes;
+  state.counters["bytes_read"] = bytesRead;
 }
 
 void BM_LoadIsoFile(benchmark::State& state) {
