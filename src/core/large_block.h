@@ -21,6 +21,20 @@ namespace tav {
 // 2 MiB: a block of 512 KiB takes a whole 2 MiB page once touched.
 inline constexpr std::size_t kLargeBlockMin = std::size_t{512} << 10;
 
+// Under AddressSanitizer every block comes from the heap, where it checks
+// each access against the block's end.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kLargeBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kLargeBlocks = false;
+#else
+inline constexpr bool kLargeBlocks = true;
+#endif
+#else
+inline constexpr bool kLargeBlocks = true;
+#endif
+
 void* AllocateLargeBlock(std::size_t bytes);
 void FreeLargeBlock(void* block, std::size_t bytes);
 
@@ -37,12 +51,12 @@ struct LargeBlockAllocator {
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
-    if (bytes >= kLargeBlockMin) return static_cast<T*>(AllocateLargeBlock(bytes));
+    if (kLargeBlocks && bytes >= kLargeBlockMin) return static_cast<T*>(AllocateLargeBlock(bytes));
     return static_cast<T*>(::operator new(bytes));
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes >= kLargeBlockMin) {
+    if (kLargeBlocks && bytes >= kLargeBlockMin) {
       FreeLargeBlock(p, bytes);
     } else {
       ::operator delete(p);
