@@ -216,9 +216,9 @@ Bytes IndexChunk(const AviPart& part, std::size_t s, bool video) {
 }
 
 // Slots of each super index: every index chunk of both parts, and room to spare.
-std::size_t SlotCount(const AviSampleSpec& spec) {
+std::size_t SlotCount(const AviSampleLayout& layout) {
   const std::size_t perPart =
-      (spec.framesPerPart + kEntriesPerIndexChunk - 1) / kEntriesPerIndexChunk;
+      (layout.framesPerPart + kEntriesPerIndexChunk - 1) / kEntriesPerIndexChunk;
   return std::max<std::size_t>(kSuperIndexSlots, 2 * perPart);
 }
 
@@ -237,8 +237,8 @@ std::vector<test::IndxSlot> SuperIndexSlots(const std::vector<AviPart>& parts, b
   return slots;
 }
 
-Bytes Hdrl(const AviSampleSpec& spec, const std::vector<AviPart>& parts) {
-  const std::uint32_t total = 2 * spec.framesPerPart;
+Bytes Hdrl(const AviSampleLayout& layout, const std::vector<AviPart>& parts) {
+  const std::uint32_t total = 2 * layout.framesPerPart;
   std::uint32_t used = 0;
   for (const AviPart& part : parts) used += static_cast<std::uint32_t>(part.segmentFrames.size());
   Bytes dmlh;
@@ -256,16 +256,16 @@ Bytes Hdrl(const AviSampleSpec& spec, const std::vector<AviPart>& parts) {
       "hdrl",
       {test::Avih({.microSecPerFrame = 40000,
                    .flags = 0x910,
-                   .totalFrames = spec.framesPerPart,
+                   .totalFrames = layout.framesPerPart,
                    .streams = 2,
                    .width = 1280,
                    .height = 720}),
        test::List("strl",
                   {test::Strh(video), test::StrfVideo(1280, 720, "MJPG"),
-                   test::Indx(4, used, "00dc", SuperIndexSlots(parts, true, SlotCount(spec)))}),
+                   test::Indx(4, used, "00dc", SuperIndexSlots(parts, true, SlotCount(layout)))}),
        test::List("strl",
                   {test::Strh(audio), test::StrfAudio(1, 1, 8000, 16000),
-                   test::Indx(4, used, "01wb", SuperIndexSlots(parts, false, SlotCount(spec)))}),
+                   test::Indx(4, used, "01wb", SuperIndexSlots(parts, false, SlotCount(layout)))}),
        test::List("odml", {test::Chunk("dmlh", dmlh)})});
 }
 
@@ -322,8 +322,8 @@ Bytes ListHeader(std::string_view id, std::uint64_t size, std::string_view type)
 
 }  // namespace
 
-bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleSpec& spec) {
-  const std::uint32_t n = spec.videoSamples;
+bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleLayout& layout) {
+  const std::uint32_t n = layout.videoSamples;
   const std::uint32_t chunks = (n + kVideoPerChunk - 1) / kVideoPerChunk;
   const Bytes ftyp = test::Ftyp("isom", 512, {"isom", "iso2", "avc1", "mp41"});
   const std::uint64_t mdat = ftyp.size();
@@ -354,12 +354,12 @@ bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleSpec& spec
   std::vector<std::uint32_t> stts, sync;
   std::uint32_t videoDuration = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint32_t delta = spec.variableFrameRate ? kFrameDelta - 1 + i % 3 : kFrameDelta;
+    const std::uint32_t delta = layout.variableFrameRate ? kFrameDelta - 1 + i % 3 : kFrameDelta;
     videoDuration += delta;
-    if (spec.variableFrameRate) stts.insert(stts.end(), {1, delta});
+    if (layout.variableFrameRate) stts.insert(stts.end(), {1, delta});
     if (i % 25 == 0) sync.push_back(i + 1);
   }
-  if (!spec.variableFrameRate) stts = {n, kFrameDelta};
+  if (!layout.variableFrameRate) stts = {n, kFrameDelta};
   const auto audioFrames = static_cast<std::uint32_t>(audio.sizes.size());
   const std::uint32_t audioDuration = audioFrames * 1024;
   const auto movieMs =
@@ -388,21 +388,21 @@ bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleSpec& spec
   return out.Finish(moov + moovBox.size());
 }
 
-bool WriteAviSample(const std::filesystem::path& path, const AviSampleSpec& spec) {
+bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& layout) {
   const Bytes info =
       test::List("INFO", {test::Chunk("ISFT", {'t', 'a', 'v', 'r', 'e', 'l', 'i', 'n', 0})});
   // The header's size does not depend on the offsets it holds: lay out the
   // parts behind a header with empty slots, then write the real one.
-  const std::uint64_t headerBytes = 12 + Hdrl(spec, {}).size() + info.size();
+  const std::uint64_t headerBytes = 12 + Hdrl(layout, {}).size() + info.size();
   std::vector<AviPart> parts;
-  parts.push_back(LayOutPart(headerBytes, spec.aviMoviBytes, spec.framesPerPart));
+  parts.push_back(LayOutPart(headerBytes, layout.aviMoviBytes, layout.framesPerPart));
   const Bytes idx1 = Idx1(parts[0]);
   const std::uint64_t idx1At = parts[0].moviList + 12 + parts[0].payloadBytes;
   const std::uint64_t avix = idx1At + idx1.size();
-  parts.push_back(LayOutPart(avix + 12, spec.avixMoviBytes, spec.framesPerPart));
+  parts.push_back(LayOutPart(avix + 12, layout.avixMoviBytes, layout.framesPerPart));
   const std::uint64_t end = parts[1].moviList + 12 + parts[1].payloadBytes;
   if (end > 0xFFFFFFFFu) return false;
-  const Bytes hdrl = Hdrl(spec, parts);
+  const Bytes hdrl = Hdrl(layout, parts);
 
   SparseWriter out(path);
   Bytes head = ListHeader("RIFF", avix - 8, "AVI ");

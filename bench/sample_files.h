@@ -14,7 +14,7 @@ namespace tav::bench {
 
 // The MP4: ftyp, mdat (a hole), then moov with an H.264 video track and an
 // AAC audio track, interleaved in chunks of 0.2 seconds.
-struct IsoSampleSpec {
+struct IsoSampleLayout {
   std::uint32_t videoSamples = 250000;  // 25 frames per second
   // With variable frame durations every stts entry differs from the last,
   // so stts has one entry per sample (as from a phone camera).
@@ -27,7 +27,7 @@ struct IsoSampleSpec {
 // chunks (PCM), listed in standard-index chunks of 10,000 entries per
 // stream; the first part is also listed in idx1. Only the sizes of the two
 // movi lists differ between files made with different byte counts.
-struct AviSampleSpec {
+struct AviSampleLayout {
   std::uint64_t aviMoviBytes = 512ull << 20;   // movi of the first RIFF
   std::uint64_t avixMoviBytes = 768ull << 20;  // movi of the AVIX part
   std::uint32_t framesPerPart = 100000;
@@ -39,8 +39,8 @@ struct SampleFile {
 };
 
 // Writes the file; false when it could not be written.
-bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleSpec& spec = {});
-bool WriteAviSample(const std::filesystem::path& path, const AviSampleSpec& spec = {});
+bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleLayout& layout = {});
+bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& layout = {});
 
 // The set that the benchmarks and bench/compare.sh use, written into dir:
 // mp4-250k.mp4, avi-1.25g.avi and avi-3.75g.avi (the same frames and
