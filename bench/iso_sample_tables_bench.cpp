@@ -1,5 +1,6 @@
 // Listing a sample table of a million entries: the parse of the payload and
-// the lines that selecting its node builds.
+// the lines that selecting its node builds (items per second are lines per
+// second).
 #include <benchmark/benchmark.h>
 
 #include "core/document.h"
@@ -47,5 +48,24 @@ void BM_ShowStsz(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
 BENCHMARK(BM_ShowStsz)->Unit(benchmark::kMillisecond);
+
+// Chunk offsets of a file near 4 GiB: ten-digit values, the longest lines.
+void BM_ShowStco(benchmark::State& state) {
+  tav::test::Bytes payload;
+  tav::test::PutU32BE(payload, 0);
+  tav::test::PutU32BE(payload, kSamples);
+  for (std::uint32_t i = 0; i < kSamples; ++i) tav::test::PutU32BE(payload, 48 + i * 4200);
+  tav::StcoRecord rec;
+  tav::DecodeStco(tav::ByteView(payload), rec);
+  tav::HeadlessToolkit ui;
+  tav::Document doc(ui);
+  for (auto _ : state) {
+    doc.descriptionLines.clear();
+    tav::ShowStcoRecord(doc, rec);
+    benchmark::DoNotOptimize(doc.descriptionLines.size());
+  }
+  state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_ShowStco)->Unit(benchmark::kMillisecond);
 
 }  // namespace

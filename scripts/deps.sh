@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh [build|gui|test|fuzz|bench|screenshot]...
+# Usage: scripts/deps.sh [build|gui|test|fuzz|bench|compare|screenshot]...
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config nlohmann-json3-dev)
@@ -11,6 +11,9 @@ for what in "$@"; do
     test) packages+=(libgtest-dev xauth xvfb) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    # bench/compare.sh: the timer, GNU time for peak memory, jq for the
+    # timer's results, and the programs compared.
+    compare) packages+=(hyperfine time jq ffmpeg mediainfo atomicparsley) ;;
     screenshot) packages+=(xvfb x11-utils x11-apps netpbm xdotool) ;;
     *) echo "deps.sh: unknown set $what" >&2; exit 2 ;;
   esac

@@ -9,8 +9,8 @@ std::unique_ptr<AviState> MakeAviState() {
 }
 
 void FreeAviTables(AviState& avi) {
-  avi.file.idx1KeyList = {};
-  avi.file.idx1VideoList = {};
+  LargeVector<std::uint32_t>().swap(avi.file.idx1KeyList);
+  LargeVector<Idx1Entry>().swap(avi.file.idx1VideoList);
   avi.file.softwareText = {};
   for (auto& strh : avi.strh) strh.name = {};
   for (auto& indx : avi.indx) indx.entries = {};

@@ -11,23 +11,32 @@ namespace tav {
 namespace {
 
 // Reads `count` records of `recordSize` bytes that start at file offset
-// `at`, in pieces that fit the scratch buffer, and hands each record to
-// visit(record, index); visit returns false to stop. Stops at a read that
-// delivers less than a whole piece.
-template <typename Visit>
+// `at`, in pieces that fit the scratch buffer, tells piece(n) how many
+// whole records a piece delivered, and hands each record to visit(record,
+// index); visit returns false to stop. Stops at a read that delivers less
+// than a whole piece.
+template <typename Piece, typename Visit>
 void ForEachRecord(Document& doc, std::uint64_t at, std::uint64_t count, std::uint32_t recordSize,
-                   Visit&& visit) {
+                   Piece&& piece, Visit&& visit) {
   const std::uint64_t perPiece = doc.scratch.capacity() / recordSize;
   for (std::uint64_t first = 0; first < count;) {
     const std::uint64_t n = std::min(perPiece, count - first);
-    const ByteView piece = doc.Read(static_cast<std::uint32_t>(n * recordSize),
+    const ByteView bytes = doc.Read(static_cast<std::uint32_t>(n * recordSize),
                                     static_cast<std::uint32_t>(at + first * recordSize));
-    const std::uint64_t got = piece.size() / recordSize;
+    const std::uint64_t got = bytes.size() / recordSize;
+    piece(got);
     for (std::uint64_t k = 0; k < got; ++k)
-      if (!visit(piece.view(k * recordSize, recordSize), first + k)) return;
+      if (!visit(bytes.view(k * recordSize, recordSize), first + k)) return;
     if (got < n) return;
     first += n;
   }
+}
+
+template <typename List>
+void Reserve(List& list, std::uint64_t more) {
+  if (list.capacity() - list.size() >= more) return;
+  list.reserve(
+      std::max<std::size_t>(list.size() + static_cast<std::size_t>(more), 2 * list.capacity()));
 }
 
 bool IsDigit(std::uint32_t c) {
@@ -43,24 +52,32 @@ bool IsDigit(std::uint32_t c) {
 void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   AviFileRecord& f = doc.avi->file;
   const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
-  ForEachRecord(doc, start, chunk.payload() / 16, 16, [&](const ByteView& e, std::uint64_t i) {
-    const std::uint32_t ckid = e.fourcc(0);
-    if (!IsDigit(ckid >> 24) || !IsDigit(ckid >> 16 & 0xFF)) return true;
-    const std::uint32_t kind = ckid & 0xFFFF;
-    if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
-      const Idx1Entry entry{ckid, e.u32le(4), e.u32le(8), e.u32le(12),
-                            static_cast<std::uint32_t>(start + 16 * i)};
-      if (entry.dwFlags & 0x10) {
-        f.idx1KeyList.push_back(f.videoEntryCount);
-        ++f.keyFrameCount;
-      }
-      f.idx1VideoList.push_back(entry);
-      ++f.videoEntryCount;
-    } else if (kind == ('w' << 8 | 'b')) {
-      ++f.audioEntryCount;
-    }
-    return true;
-  });
+  // Room for every entry a piece delivered, so that a large index grows
+  // its lists once instead of step by step; still at least doubling, so
+  // that many small idx1 chunks cost no more than one large one.
+  const auto reserve = [&](std::uint64_t got) {
+    Reserve(f.idx1VideoList, got);
+    Reserve(f.idx1KeyList, got);
+  };
+  ForEachRecord(doc, start, chunk.payload() / 16, 16, reserve,
+                [&](const ByteView& e, std::uint64_t i) {
+                  const std::uint32_t ckid = e.fourcc(0);
+                  if (!IsDigit(ckid >> 24) || !IsDigit(ckid >> 16 & 0xFF)) return true;
+                  const std::uint32_t kind = ckid & 0xFFFF;
+                  if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
+                    const Idx1Entry entry{ckid, e.u32le(4), e.u32le(8), e.u32le(12),
+                                          static_cast<std::uint32_t>(start + 16 * i)};
+                    if (entry.dwFlags & 0x10) {
+                      f.idx1KeyList.push_back(f.videoEntryCount);
+                      ++f.keyFrameCount;
+                    }
+                    f.idx1VideoList.push_back(entry);
+                    ++f.videoEntryCount;
+                  } else if (kind == ('w' << 8 | 'b')) {
+                    ++f.audioEntryCount;
+                  }
+                  return true;
+                });
 }
 
 // indx, read from the chunk header on: id, size, wLongsPerEntry u16,
@@ -91,13 +108,14 @@ void ParseIndx(Document& doc, const ChunkRef& chunk) {
   const std::uint64_t declared = (std::uint64_t{chunk.size} - 24) / (4 * r->wLongsPerEntry);
   const std::uint64_t slots = std::min<std::uint64_t>(declared, (chunk.payload() - 24) / 16);
   const std::uint64_t wanted = std::min<std::uint64_t>(inUse, slots);
-  ForEachRecord(doc, std::uint64_t{chunk.offset} + 32, slots, 16,
-                [&](const ByteView& s, std::uint64_t) {
-                  const std::uint64_t offset = s.u64le(0);
-                  if (offset == 0) return true;
-                  r->entries.push_back({offset, s.u32le(8), s.u32le(12)});
-                  return r->entries.size() < wanted;
-                });
+  ForEachRecord(
+      doc, std::uint64_t{chunk.offset} + 32, slots, 16, [](std::uint64_t) {},
+      [&](const ByteView& s, std::uint64_t) {
+        const std::uint64_t offset = s.u64le(0);
+        if (offset == 0) return true;
+        r->entries.push_back({offset, s.u32le(8), s.u32le(12)});
+        return r->entries.size() < wanted;
+      });
   r->entries.resize(static_cast<std::size_t>(wanted));
 }
 

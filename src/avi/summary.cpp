@@ -1,6 +1,7 @@
 // The AVI media summary in FILEInfo: sizes, play time and data rate, the
 // video and audio properties, the file flags and key-frame statistics.
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "avi/avi.h"
@@ -91,7 +92,7 @@ struct KeyFrameGaps {
   std::int32_t max = 0;
 };
 
-KeyFrameGaps MeasureKeyFrameGaps(const std::vector<std::uint32_t>& keys) {
+KeyFrameGaps MeasureKeyFrameGaps(std::span<const std::uint32_t> keys) {
   KeyFrameGaps g;
   const auto n = static_cast<std::uint32_t>(keys.size());
   g.mean = (keys[n - 1] - keys[0]) / (n - 1);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/large_block.h"
+
 namespace tav {
 
 // One 16-byte entry of the legacy idx1 index, with the file offset of the
@@ -83,8 +85,8 @@ struct AviFileRecord {
   std::string softwareText;      // the last ISFT chunk
   std::uint32_t superIndexEntryTotal = 0;
   // Video entry numbers of the key frames, in index order.
-  std::vector<std::uint32_t> idx1KeyList;
-  std::vector<Idx1Entry> idx1VideoList;
+  LargeVector<std::uint32_t> idx1KeyList;
+  LargeVector<Idx1Entry> idx1VideoList;
 };
 
 struct StrhRecord {

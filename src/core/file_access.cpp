@@ -6,10 +6,17 @@
 
 #include <cerrno>
 
+#include "core/large_block.h"
+
 namespace tav {
 
 ScratchBuffer::ScratchBuffer(std::uint32_t capacity)
-    : data_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)), capacity_(capacity) {}
+    : data_(LargeBlockAllocator<std::uint8_t>().allocate(capacity), Release{capacity}),
+      capacity_(capacity) {}
+
+void ScratchBuffer::Release::operator()(std::uint8_t* p) const {
+  LargeBlockAllocator<std::uint8_t>().deallocate(p, capacity);
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
   if (this != &o) {

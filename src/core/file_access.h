@@ -16,7 +16,8 @@ namespace tav {
 inline constexpr std::uint32_t kScratchBufferSize = 0x3000000;
 
 // The one read buffer of a document. Its pages are only touched by the
-// reads that use them, so an idle buffer costs address space, not memory.
+// reads that use them, so an idle buffer costs address space, not memory;
+// it is a large block (core/large_block.h), touched in steps of 2 MiB.
 class ScratchBuffer {
  public:
   explicit ScratchBuffer(std::uint32_t capacity = kScratchBufferSize);
@@ -27,7 +28,11 @@ class ScratchBuffer {
   void setLastCount(std::size_t n) { lastCount_ = n; }
 
  private:
-  std::unique_ptr<std::uint8_t[]> data_;
+  struct Release {
+    std::uint32_t capacity;
+    void operator()(std::uint8_t* p) const;
+  };
+  std::unique_ptr<std::uint8_t[], Release> data_;
   std::uint32_t capacity_;
   std::size_t lastCount_ = 0;
 };

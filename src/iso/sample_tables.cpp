@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "core/document.h"
@@ -20,12 +21,18 @@ std::size_t EntriesPresent(const ByteView& v, std::uint64_t first, std::uint32_t
   return static_cast<std::size_t>(room < count ? room : count);
 }
 
-// One column of u32 values: entry i at first + i * stride + column * 4.
+// One column of u32 values: entry i at first + i * stride + column * 4,
+// for n entries that the payload holds (EntriesPresent): they are taken
+// from the span of the n whole entries, without a check per byte.
 void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint32_t stride,
-                std::uint32_t column, std::vector<std::uint32_t>& out) {
-  out.resize(n);
-  std::uint64_t pos = first + std::uint64_t{column} * 4;
-  for (std::size_t i = 0; i < n; ++i, pos += stride) out[i] = v.u32be(pos);
+                std::uint32_t column, SampleColumn& out) {
+  out.assign(n, 0);
+  const std::span<const std::uint8_t> entries = v.sub(first, std::uint64_t{stride} * n);
+  if (entries.size() < std::uint64_t{stride} * n) return;  // not reached: n entries are present
+  const std::uint8_t* p = entries.data() + std::size_t{column} * 4;
+  for (std::size_t i = 0; i < n; ++i, p += stride)
+    out[i] =
+        std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
 // Composes one display line in a fixed buffer. The numbers come out exactly
@@ -90,7 +97,7 @@ void ReserveLines(Document& doc, std::size_t lines, std::size_t chars) {
 }
 
 // One "label #n   : value" line per element.
-void ListColumn(Document& doc, std::string_view label, const std::vector<std::uint32_t>& values) {
+void ListColumn(Document& doc, std::string_view label, std::span<const std::uint32_t> values) {
   ReserveLines(doc, values.size(), label.size() + 30);
   LineComposer line;
   for (std::size_t i = 0; i < values.size(); ++i) {

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/bytes.h"
+#include "core/large_block.h"
 #include "iso/media_summary.h"
 #include "iso/record_table.h"
 
@@ -18,44 +18,47 @@ namespace tav {
 
 class Document;
 
+// One column of a table: it can run to millions of entries.
+using SampleColumn = LargeVector<std::uint32_t>;
+
 struct StszRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
   std::uint32_t sampleSize = 0;  // 0 when the sizes vary
   std::uint32_t sampleCount = 0;
-  std::uint32_t totalSize = 0;       // modulo 2^32
-  std::vector<std::uint32_t> sizes;  // per-sample sizes, only when sampleSize is 0
+  std::uint32_t totalSize = 0;  // modulo 2^32
+  SampleColumn sizes;           // per-sample sizes, only when sampleSize is 0
 };
 
 struct SttsRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
-  std::vector<std::uint32_t> sampleCounts;
-  std::vector<std::uint32_t> sampleDeltas;
+  SampleColumn sampleCounts;
+  SampleColumn sampleDeltas;
 };
 
 struct StscRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
-  std::vector<std::uint32_t> firstChunks;
-  std::vector<std::uint32_t> samplesPerChunk;
-  std::vector<std::uint32_t> sampleDescriptionIndexes;
+  SampleColumn firstChunks;
+  SampleColumn samplesPerChunk;
+  SampleColumn sampleDescriptionIndexes;
 };
 
 struct StcoRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
-  std::vector<std::uint32_t> chunkOffsets;
+  SampleColumn chunkOffsets;
 };
 
 struct StssRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
-  std::vector<std::uint32_t> sampleNumbers;
+  SampleColumn sampleNumbers;
 };
 
 // True for the sample entry types whose tables describe the video track.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/large_block.h"
+
 namespace tav {
 
 class LineBuffer {
@@ -46,8 +48,10 @@ class LineBuffer {
   std::size_t charCount() const { return text_.size(); }
 
  private:
-  std::string text_;
-  std::vector<std::size_t> ends_;
+  // Large blocks (core/large_block.h): a listing of a million lines fills
+  // tens of megabytes.
+  std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> text_;
+  LargeVector<std::size_t> ends_;
 };
 
 }  // namespace tav

@@ -1,11 +1,14 @@
 // Times the window's panes from the moment they get their text to the end of
 // the first paint, and prints the figures (median of several runs):
 //   - a 1,000,000-line description handed to BOX_Description;
-//   - selecting a tree node whose display builds 1,000,000 sample-size lines
-//     and dumps 262,144 bytes, from the tree's key event to the painted panes;
+//   - a file whose stsz and stco list 1,000,000 entries each, loaded into the
+//     window: selecting either node with the arrow key, from the tree's key
+//     event to the painted panes (the display's 1,000,000 lines and the
+//     262,144-byte dump), the very first time (fresh memory) and again;
+//   - of that, the display's own work: building the 1,000,000 lines;
 //   - a tree of 10,000 nodes added, expanded and painted;
 //   - for comparison, QPlainTextEdit::setPlainText of 100,000 lines.
-// Run by hand: QT_QPA_PLATFORM=offscreen build/tests/ui/tavrelin_pane_timing
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -13,26 +16,55 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <vector>
 
-#include "core/hexdump.h"
+#include "iso/tables.h"
 #include "output/format.h"
+#include "support/builders.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
 
 namespace {
 
 constexpr int kRuns = 7;
-constexpr std::int32_t kTableLines = 1000000;
+constexpr std::uint32_t kEntries = 1000000;
 
-// Lines as a sample-size table shows them.
+// Tree indexes of the file below: root, ftyp, moov, trak, mdia, minf, stbl, stsz, stco.
+constexpr int kStblNode = 6;
+
+// An MP4 whose sample table lists 1,000,000 sample sizes and chunk offsets.
+tav::test::Bytes TableFile() {
+  using namespace tav::test;
+  Bytes stsz, stco;
+  PutU32BE(stsz, 0);
+  PutU32BE(stsz, kEntries);
+  PutU32BE(stco, kEntries);
+  for (std::uint32_t i = 0; i < kEntries; ++i) {
+    PutU32BE(stsz, 1000 + i * 37 % 90000);
+    PutU32BE(stco, 48 + i * 4200);
+  }
+  Bytes ftyp;
+  PutText(ftyp, "isom");
+  PutU32BE(ftyp, 0);
+  PutText(ftyp, "isom");
+  return Concat(
+      {Box("ftyp", ftyp),
+       Box("moov",
+           {Box("trak",
+                {Box("mdia", {Box("minf", {Box("stbl", {FullBox("stsz", 0, 0, stsz),
+                                                        FullBox("stco", 0, 0, stco)})})})})})});
+}
+
+// Lines as a sample-size table shows them, with the shared formatters.
 void AppendTableLines(tav::LineBuffer& lines, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i)
     lines.appendParts(tav::FormatEntryNumber(i),
                       tav::FormatCount32(static_cast<std::uint32_t>(1000 + i % 5000)));
+}
+
+double Ms(const QElapsedTimer& timer) {
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 double MedianMs(const std::function<void()>& prepare, const std::function<void()>& timed) {
@@ -42,7 +74,7 @@ double MedianMs(const std::function<void()>& prepare, const std::function<void()
     QElapsedTimer timer;
     timer.start();
     timed();
-    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    ms.push_back(Ms(timer));
   }
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
@@ -64,53 +96,66 @@ int main(int argc, char** argv) {
   auto* info = window.findChild<tav::LineView*>("FILEInfo");
   auto* tree = window.findChild<QTreeWidget*>("TreeView1");
 
+  // The file first, so that its first selection meets memory that no
+  // earlier measurement has used.
+  const tav::test::TempFile file(TableFile(), "table.mp4");
+  tav::OpenFile(doc, file.path());
+  const auto stblItem = [&] {
+    return tree->topLevelItem(0)->child(1)->child(0)->child(0)->child(0)->child(0);
+  };
+  if (window.TreeNodeCount() != 9 || window.TreeNodeText(kStblNode) != "stbl") {
+    std::fprintf(stderr, "the table file did not load as expected\n");
+    return 1;
+  }
+  tree->setFocus();
+  // Down from stbl selects stsz; down again, stco.
+  const auto selectBelow = [&](QTreeWidgetItem* from, int steps) {
+    tree->setCurrentItem(from);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < steps; ++i) QTest::keyClick(tree, Qt::Key_Down);
+    Paint(description->viewport());
+    Paint(info->viewport());
+    return Ms(timer);
+  };
+  const double firstStsz = selectBelow(stblItem(), 1);
+  const bool shownStsz = description->lineCount() > static_cast<qsizetype>(kEntries);
+  const double stsz = MedianMs([] {}, [&] { selectBelow(stblItem(), 1); });
+  const double stco = MedianMs([&] { tree->setCurrentItem(stblItem()->child(0)); },
+                               [&] {
+                                 QTest::keyClick(tree, Qt::Key_Down);
+                                 Paint(description->viewport());
+                                 Paint(info->viewport());
+                               });
+  const bool shownStco = description->lineCount() > static_cast<qsizetype>(kEntries);
+  if (!shownStsz || !shownStco) {
+    std::fprintf(stderr, "the table nodes did not show their entries\n");
+    return 1;
+  }
+  const tav::IsoTables& tables = doc.iso->tables;
+  const double buildStsz = MedianMs([&] { doc.descriptionLines.clear(); },
+                                    [&] { tav::ShowStszRecord(doc, tables.stszTable.At(0)); });
+  const double buildStco = MedianMs([&] { doc.descriptionLines.clear(); },
+                                    [&] { tav::ShowStcoRecord(doc, tables.stcoTable.At(0)); });
+  std::printf("stsz node, %u entries, key to painted, first selection: %.1f ms\n", kEntries,
+              firstStsz);
+  std::printf("stsz node, %u entries, key to painted: %.1f ms\n", kEntries, stsz);
+  std::printf("stco node, %u entries, key to painted: %.1f ms\n", kEntries, stco);
+  std::printf(
+      "  of which building the lines (the display's own work): stsz %.1f ms, stco %.1f ms\n",
+      buildStsz, buildStco);
+
   tav::LineBuffer table;
-  AppendTableLines(table, kTableLines);
+  AppendTableLines(table, kEntries);
   const double setLines = MedianMs([&] { window.DescriptionClear(); },
                                    [&] {
                                      window.DescriptionSetLines(table);
                                      Paint(description->viewport());
                                    });
-  std::printf("BOX_Description, %d lines set and painted: %.1f ms\n", kTableLines, setLines);
-
-  // A file to dump, and two nodes: the display of the second builds the table.
-  const auto dir = std::filesystem::temp_directory_path() / "tavrelin-pane-timing";
-  std::filesystem::create_directories(dir);
-  const auto path = (dir / "table.bin").string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::vector<char> bytes(0x50000, 'A');
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  tav::OpenFile(doc, path);
-  tav::AddBoxNode(doc, 0, 0x40, 0x7374737A, 0, 0);     // "stsz", small
-  tav::AddBoxNode(doc, 0, 0x50000, 0x7374737A, 0, 0);  // "stsz", the big table
-  window.TreeExpandAll();
-  window.showNode = [](tav::Document& d) {
-    d.ui.SetCursor(tav::CursorShape::Wait);
-    const int n = d.ui.TreeSelectedIndex();
-    const tav::IsoNodeEntry entry = tav::LookupBoxNode(d, n);
-    d.descriptionLines.clear();
-    if (n == 2) AppendTableLines(d.descriptionLines, kTableLines);
-    tav::ShowDescription(d);
-    tav::HexDump(d, entry.offset, entry.size);
-    d.ui.SetCursor(tav::CursorShape::Default);
-  };
-  tree->setFocus();
-  const double select = MedianMs([&] { tree->setCurrentItem(tree->topLevelItem(0)->child(0)); },
-                                 [&] {
-                                   QTest::keyClick(tree, Qt::Key_Down);
-                                   Paint(description->viewport());
-                                   Paint(info->viewport());
-                                 });
-  std::printf("Node with %d description lines and a 262,144-byte dump, key to painted: %.1f ms\n",
-              kTableLines, select);
-  const double build = MedianMs([&] {},
-                                [&] {
-                                  doc.descriptionLines.clear();
-                                  AppendTableLines(doc.descriptionLines, kTableLines);
-                                });
-  std::printf("  of which building the %d lines (the display's own work): %.1f ms\n", kTableLines,
+  std::printf("BOX_Description, %u lines set and painted: %.1f ms\n", kEntries, setLines);
+  const double build = MedianMs([&] { doc.descriptionLines.clear(); },
+                                [&] { AppendTableLines(doc.descriptionLines, kEntries); });
+  std::printf("%u lines built with FormatEntryNumber and FormatCount32: %.1f ms\n", kEntries,
               build);
 
   const double treeMs = MedianMs([&] { window.TreeClear(); },
@@ -138,7 +183,5 @@ int main(int argc, char** argv) {
                                     Paint(plain.viewport());
                                   });
   std::printf("For comparison, QPlainTextEdit::setPlainText of 100,000 lines: %.1f ms\n", plainMs);
-
-  std::filesystem::remove_all(dir);
   return 0;
 }

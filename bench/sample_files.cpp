@@ -1,0 +1,450 @@
+#include "sample_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "support/builders.h"
+#include "support/iso_builders.h"
+#include "support/iso_entries.h"
+#include "support/riff_builders.h"
+
+namespace tav::bench {
+namespace {
+
+using test::Bytes;
+
+// A file written as a few pieces at their offsets; everything between them
+// stays a hole.
+class SparseWriter {
+ public:
+  explicit SparseWriter(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
+  SparseWriter(const SparseWriter&) = delete;
+  SparseWriter& operator=(const SparseWriter&) = delete;
+  ~SparseWriter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void Put(std::uint64_t offset, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (ok() && done < bytes.size()) {
+      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + done));
+      if (n <= 0) failed_ = true;
+      done += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+  }
+  bool Finish(std::uint64_t size) {
+    if (ok() && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) failed_ = true;
+    if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
+    return !failed_;
+  }
+
+ private:
+  bool ok() const { return fd_ >= 0 && !failed_; }
+  int fd_;
+  bool failed_ = fd_ < 0;
+};
+
+void Append(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
+
+// ---- MP4 ----
+
+constexpr std::uint32_t kVideoPerChunk = 5;      // 0.2 s at 25 frames per second
+constexpr std::uint32_t kAudioRate = 48000;      // AAC frames of 1024 samples
+constexpr std::uint32_t kMovieTimescale = 1000;  // mvhd and tkhd durations in ms
+constexpr std::uint32_t kVideoTimescale = 12800;
+constexpr std::uint32_t kFrameDelta = 512;  // 1/25 s at 12800
+
+// avcC of a 1280x720 High-profile stream as an encoder writes it: one
+// SPS, one PPS and the chroma format fields.
+const Bytes kAvcC = {0x01, 0x64, 0x00, 0x1F, 0xFF, 0xE1, 0x00, 0x1A, 0x67, 0x64, 0x00, 0x1F,
+                     0xAC, 0xD9, 0x40, 0x50, 0x05, 0xBB, 0x01, 0x10, 0x00, 0x00, 0x03, 0x00,
+                     0x10, 0x00, 0x00, 0x03, 0x03, 0x20, 0xF1, 0x83, 0x19, 0x60, 0x01, 0x00,
+                     0x06, 0x68, 0xEB, 0xE3, 0xCB, 0x22, 0xC0, 0xFD, 0xF8, 0xF8, 0x00};
+// AudioSpecificConfig: AAC LC, 48 kHz, two channels.
+const Bytes kAacConfig = {0x11, 0x90};
+
+// Audio frames that belong to the first `chunks` video chunks (0.2 s each).
+std::uint32_t AudioFramesBefore(std::uint64_t chunks) {
+  return static_cast<std::uint32_t>(chunks * kVideoPerChunk * 40 * kAudioRate / 1000 / 1024);
+}
+
+std::uint32_t VideoSampleSize(std::uint32_t i) {
+  return i % 25 == 0 ? 20000 + i * 37 % 5000 : 1000 + i * 7919 % 2000;
+}
+
+std::uint32_t AudioSampleSize(std::uint32_t j) {
+  return 300 + j * 31 % 120;
+}
+
+// A full box of u32 fields: the given header values, then the entries.
+Bytes U32Box(std::string_view type, std::initializer_list<std::uint32_t> header,
+             const std::vector<std::uint32_t>& entries) {
+  Bytes p;
+  p.reserve(4 * (header.size() + entries.size()));
+  for (std::uint32_t v : header) test::PutU32BE(p, v);
+  for (std::uint32_t v : entries) test::PutU32BE(p, v);
+  return test::FullBox(type, 0, 0, p);
+}
+
+// stsc from the sample count of each chunk: one entry wherever it changes.
+Bytes StscFor(const std::vector<std::uint32_t>& perChunk) {
+  std::vector<std::uint32_t> triples;
+  for (std::size_t k = 0; k < perChunk.size(); ++k) {
+    if (k > 0 && perChunk[k] == perChunk[k - 1]) continue;
+    triples.insert(triples.end(), {static_cast<std::uint32_t>(k + 1), perChunk[k], 1});
+  }
+  return U32Box("stsc", {static_cast<std::uint32_t>(triples.size() / 3)}, triples);
+}
+
+struct TrackTables {
+  std::vector<std::uint32_t> sizes;
+  std::vector<std::uint32_t> perChunk;
+  std::vector<std::uint32_t> chunkOffsets;
+};
+
+Bytes Dinf() {
+  Bytes dref;
+  test::PutU32BE(dref, 1);
+  Append(dref, test::FullBox("url ", 0, 1, {}));
+  return test::Box("dinf", {test::FullBox("dref", 0, 0, dref)});
+}
+
+Bytes Trak(const test::TkhdFields& tkhd, std::uint32_t timescale, std::uint32_t duration,
+           std::string_view handler, std::string_view handlerName, const Bytes& mediaHeader,
+           const Bytes& stbl) {
+  return test::Box(
+      "trak", {test::Tkhd(tkhd),
+               test::Box("mdia", {test::Mdhd(timescale, duration), test::Hdlr(handler, handlerName),
+                                  test::Box("minf", {mediaHeader, Dinf(), stbl})})});
+}
+
+Bytes VideoStbl(const TrackTables& t, const std::vector<std::uint32_t>& stts,
+                const std::vector<std::uint32_t>& sync) {
+  const Bytes entry = test::VisualEntry("avc1", 1280, 720, "", test::Box("avcC", kAvcC));
+  return test::Box(
+      "stbl",
+      {test::Stsd(1, {entry}), U32Box("stts", {static_cast<std::uint32_t>(stts.size() / 2)}, stts),
+       U32Box("stss", {static_cast<std::uint32_t>(sync.size())}, sync), StscFor(t.perChunk),
+       U32Box("stsz", {0, static_cast<std::uint32_t>(t.sizes.size())}, t.sizes),
+       U32Box("stco", {static_cast<std::uint32_t>(t.chunkOffsets.size())}, t.chunkOffsets)});
+}
+
+Bytes AudioStbl(const TrackTables& t) {
+  const Bytes esds = test::Box("esds", test::EsdsPayload(0x40, kAacConfig));
+  const Bytes entry = test::AudioEntry("mp4a", 2, kAudioRate, esds);
+  const auto frames = static_cast<std::uint32_t>(t.sizes.size());
+  return test::Box("stbl", {test::Stsd(1, {entry}), U32Box("stts", {1}, {frames, 1024}),
+                            StscFor(t.perChunk), U32Box("stsz", {0, frames}, t.sizes),
+                            U32Box("stco", {static_cast<std::uint32_t>(t.chunkOffsets.size())},
+                                   t.chunkOffsets)});
+}
+
+// ---- AVI ----
+
+constexpr std::uint32_t kEntriesPerIndexChunk = 10000;
+constexpr std::uint32_t kAudioChunkBytes = 640;  // 40 ms of 8 kHz 16-bit mono PCM
+constexpr std::uint32_t kSuperIndexSlots = 32;
+// Bytes at the start of the first movi written as whole chunks.
+constexpr std::uint64_t kWrittenMoviBytes = 8 << 20;
+
+// One part (RIFF) of the AVI: where its movi list is and where each of its
+// chunks lies.
+struct AviPart {
+  std::uint64_t moviList = 0;  // the "LIST" header of movi
+  std::uint64_t payloadBytes = 0;
+  std::uint32_t videoBytes = 0;              // payload of each video chunk
+  std::vector<std::uint64_t> segmentStarts;  // each segment: ix00, ix01, frames
+  std::vector<std::uint32_t> segmentFrames;
+  std::uint64_t pairBytes = 0;  // one video chunk and one audio chunk
+
+  std::uint64_t IndexChunkBytes(std::size_t s) const { return 32 + 8ull * segmentFrames[s]; }
+  std::uint64_t FirstFrame(std::size_t s) const {
+    return segmentStarts[s] + 2 * IndexChunkBytes(s);
+  }
+};
+
+// Lays out a movi payload of about `bytes` that starts at payloadStart.
+AviPart LayOutPart(std::uint64_t moviList, std::uint64_t bytes, std::uint32_t frames) {
+  AviPart part;
+  part.moviList = moviList;
+  std::uint64_t indexBytes = 0;
+  for (std::uint32_t done = 0; done < frames; done += kEntriesPerIndexChunk) {
+    part.segmentFrames.push_back(std::min(kEntriesPerIndexChunk, frames - done));
+    indexBytes += 2 * part.IndexChunkBytes(part.segmentFrames.size() - 1);
+  }
+  part.pairBytes = (bytes > indexBytes ? (bytes - indexBytes) / frames : 0) & ~std::uint64_t{1};
+  const std::uint64_t audioChunk = 8 + kAudioChunkBytes;
+  part.videoBytes = part.pairBytes > audioChunk + 16
+                        ? static_cast<std::uint32_t>(part.pairBytes - audioChunk - 8)
+                        : 8;
+  part.pairBytes = 8 + std::uint64_t{part.videoBytes} + audioChunk;
+  std::uint64_t at = moviList + 12;
+  for (std::size_t s = 0; s < part.segmentFrames.size(); ++s) {
+    part.segmentStarts.push_back(at);
+    at += 2 * part.IndexChunkBytes(s) + part.segmentFrames[s] * part.pairBytes;
+  }
+  part.payloadBytes = at - (moviList + 12);
+  return part;
+}
+
+// A standard-index chunk of one segment and stream: offsets are relative
+// to the movi list and point at the chunk data.
+Bytes IndexChunk(const AviPart& part, std::size_t s, bool video) {
+  const std::uint32_t n = part.segmentFrames[s];
+  Bytes p;
+  p.reserve(24 + 8 * n);
+  test::PutU16LE(p, 2);
+  test::PutU8(p, 0);
+  test::PutU8(p, 1);  // AVI_INDEX_OF_CHUNKS
+  test::PutU32LE(p, n);
+  test::PutText(p, video ? "00dc" : "01wb");
+  test::PutU64LE(p, part.moviList);
+  test::PutU32LE(p, 0);
+  const std::uint64_t first = part.FirstFrame(s) + (video ? 0 : 8 + part.videoBytes);
+  for (std::uint32_t j = 0; j < n; ++j) {
+    test::PutU32LE(p, static_cast<std::uint32_t>(first + j * part.pairBytes + 8 - part.moviList));
+    test::PutU32LE(p, video ? part.videoBytes : kAudioChunkBytes);
+  }
+  return test::Chunk(video ? "ix00" : "ix01", p);
+}
+
+// Slots of each super index: every index chunk of both parts, and room to spare.
+std::size_t SlotCount(const AviSampleLayout& layout) {
+  const std::size_t perPart =
+      (layout.framesPerPart + kEntriesPerIndexChunk - 1) / kEntriesPerIndexChunk;
+  return std::max<std::size_t>(kSuperIndexSlots, 2 * perPart);
+}
+
+std::vector<test::IndxSlot> SuperIndexSlots(const std::vector<AviPart>& parts, bool video,
+                                            std::size_t slotCount) {
+  std::vector<test::IndxSlot> slots;
+  for (const AviPart& part : parts) {
+    for (std::size_t s = 0; s < part.segmentFrames.size(); ++s) {
+      const std::uint64_t at = part.segmentStarts[s] + (video ? 0 : part.IndexChunkBytes(s));
+      const std::uint32_t frames = part.segmentFrames[s];
+      slots.push_back({at, static_cast<std::uint32_t>(part.IndexChunkBytes(s)),
+                       video ? frames : frames * kAudioChunkBytes / 2});
+    }
+  }
+  while (slots.size() < slotCount) slots.push_back({0});
+  return slots;
+}
+
+Bytes Hdrl(const AviSampleLayout& layout, const std::vector<AviPart>& parts) {
+  const std::uint32_t total = 2 * layout.framesPerPart;
+  std::uint32_t used = 0;
+  for (const AviPart& part : parts) used += static_cast<std::uint32_t>(part.segmentFrames.size());
+  Bytes dmlh;
+  test::PutU32LE(dmlh, total);
+  test::PutZeros(dmlh, 244);
+  test::StrhFields video{
+      .type = "vids", .handler = "MJPG", .scale = 1, .rate = 25, .length = total};
+  test::StrhFields audio{.type = "auds",
+                         .handler = std::string_view("\0\0\0\0", 4),
+                         .scale = 1,
+                         .rate = 8000,
+                         .length = total * kAudioChunkBytes / 2,
+                         .quality = -1};
+  return test::List(
+      "hdrl",
+      {test::Avih({.microSecPerFrame = 40000,
+                   .flags = 0x910,
+                   .totalFrames = layout.framesPerPart,
+                   .streams = 2,
+                   .width = 1280,
+                   .height = 720}),
+       test::List("strl",
+                  {test::Strh(video), test::StrfVideo(1280, 720, "MJPG"),
+                   test::Indx(4, used, "00dc", SuperIndexSlots(parts, true, SlotCount(layout)))}),
+       test::List("strl",
+                  {test::Strh(audio), test::StrfAudio(1, 1, 8000, 16000),
+                   test::Indx(4, used, "01wb", SuperIndexSlots(parts, false, SlotCount(layout)))}),
+       test::List("odml", {test::Chunk("dmlh", dmlh)})});
+}
+
+// The start of the first segment of a part as a muxer writes it: the two
+// index chunks, then whole video and audio chunks (payloads of zeros) up to
+// `bytes`. The other programs compared probe the first megabytes of movi and
+// resynchronise byte by byte where a chunk header is missing; with real
+// headers there they take their ordinary path.
+Bytes SegmentStart(const AviPart& part, std::uint64_t bytes) {
+  Bytes out = IndexChunk(part, 0, true);
+  Append(out, IndexChunk(part, 0, false));
+  for (std::uint32_t j = 0; j < part.segmentFrames[0] && out.size() + part.pairBytes <= bytes;
+       ++j) {
+    test::PutText(out, "00dc");
+    test::PutU32LE(out, part.videoBytes);
+    test::PutZeros(out, part.videoBytes);
+    test::PutText(out, "01wb");
+    test::PutU32LE(out, kAudioChunkBytes);
+    test::PutZeros(out, kAudioChunkBytes);
+  }
+  return out;
+}
+
+Bytes Idx1(const AviPart& part) {
+  const std::uint64_t moviType = part.moviList + 8;  // offsets count from the list type
+  Bytes p;
+  std::uint32_t frames = 0;
+  for (std::uint32_t n : part.segmentFrames) frames += n;
+  p.reserve(32ull * frames);
+  for (std::size_t s = 0; s < part.segmentFrames.size(); ++s) {
+    for (std::uint32_t j = 0; j < part.segmentFrames[s]; ++j) {
+      const std::uint64_t video = part.FirstFrame(s) + j * part.pairBytes;
+      const std::uint64_t audio = video + 8 + part.videoBytes;
+      test::PutText(p, "00dc");
+      test::PutU32LE(p, 0x10);
+      test::PutU32LE(p, static_cast<std::uint32_t>(video - moviType));
+      test::PutU32LE(p, part.videoBytes);
+      test::PutText(p, "01wb");
+      test::PutU32LE(p, 0x10);
+      test::PutU32LE(p, static_cast<std::uint32_t>(audio - moviType));
+      test::PutU32LE(p, kAudioChunkBytes);
+    }
+  }
+  return test::Chunk("idx1", p);
+}
+
+Bytes ListHeader(std::string_view id, std::uint64_t size, std::string_view type) {
+  Bytes b;
+  test::PutText(b, id);
+  test::PutU32LE(b, static_cast<std::uint32_t>(size));
+  test::PutText(b, type);
+  return b;
+}
+
+}  // namespace
+
+bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleLayout& layout) {
+  const std::uint32_t n = layout.videoSamples;
+  const std::uint32_t chunks = (n + kVideoPerChunk - 1) / kVideoPerChunk;
+  const Bytes ftyp = test::Ftyp("isom", 512, {"isom", "iso2", "avc1", "mp41"});
+  const std::uint64_t mdat = ftyp.size();
+
+  // Chunks of 0.2 s, video then audio, from the start of the media data.
+  TrackTables video, audio;
+  std::uint64_t at = mdat + 8;
+  for (std::uint32_t k = 0; k < chunks; ++k) {
+    const std::uint32_t first = k * kVideoPerChunk;
+    const std::uint32_t count = std::min(kVideoPerChunk, n - first);
+    video.chunkOffsets.push_back(static_cast<std::uint32_t>(at));
+    video.perChunk.push_back(count);
+    for (std::uint32_t i = first; i < first + count; ++i) {
+      video.sizes.push_back(VideoSampleSize(i));
+      at += video.sizes.back();
+    }
+    const std::uint32_t a0 = AudioFramesBefore(k), a1 = AudioFramesBefore(k + 1);
+    audio.chunkOffsets.push_back(static_cast<std::uint32_t>(at));
+    audio.perChunk.push_back(a1 - a0);
+    for (std::uint32_t j = a0; j < a1; ++j) {
+      audio.sizes.push_back(AudioSampleSize(j));
+      at += audio.sizes.back();
+    }
+  }
+  if (at > 0xFFFFFFFFu) return false;  // chunk offsets are 32-bit
+  const std::uint64_t moov = at;
+
+  std::vector<std::uint32_t> stts, sync;
+  std::uint32_t videoDuration = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t delta = layout.variableFrameRate ? kFrameDelta - 1 + i % 3 : kFrameDelta;
+    videoDuration += delta;
+    if (layout.variableFrameRate) stts.insert(stts.end(), {1, delta});
+    if (i % 25 == 0) sync.push_back(i + 1);
+  }
+  if (!layout.variableFrameRate) stts = {n, kFrameDelta};
+  const auto audioFrames = static_cast<std::uint32_t>(audio.sizes.size());
+  const std::uint32_t audioDuration = audioFrames * 1024;
+  const auto movieMs =
+      static_cast<std::uint32_t>(std::uint64_t{videoDuration} * kMovieTimescale / kVideoTimescale);
+
+  Bytes vmhd, smhd;
+  test::PutZeros(vmhd, 8);
+  test::PutZeros(smhd, 4);
+  const Bytes videoTrak =
+      Trak({.trackId = 1, .duration = movieMs, .width = 1280u << 16, .height = 720u << 16},
+           kVideoTimescale, videoDuration, "vide", std::string_view("VideoHandler\0", 13),
+           test::FullBox("vmhd", 0, 1, vmhd), VideoStbl(video, stts, sync));
+  const Bytes audioTrak = Trak({.trackId = 2, .duration = movieMs, .volume = 0x100}, kAudioRate,
+                               audioDuration, "soun", std::string_view("SoundHandler\0", 13),
+                               test::FullBox("smhd", 0, 0, smhd), AudioStbl(audio));
+  const Bytes moovBox =
+      test::Box("moov", {test::Mvhd(kMovieTimescale, movieMs, 3), videoTrak, audioTrak});
+
+  Bytes mdatHeader;
+  test::PutU32BE(mdatHeader, static_cast<std::uint32_t>(moov - mdat));
+  test::PutText(mdatHeader, "mdat");
+  SparseWriter out(path);
+  out.Put(0, ftyp);
+  out.Put(mdat, mdatHeader);
+  out.Put(moov, moovBox);
+  return out.Finish(moov + moovBox.size());
+}
+
+bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& layout) {
+  const Bytes info =
+      test::List("INFO", {test::Chunk("ISFT", {'t', 'a', 'v', 'r', 'e', 'l', 'i', 'n', 0})});
+  // The header's size does not depend on the offsets it holds: lay out the
+  // parts behind a header with empty slots, then write the real one.
+  const std::uint64_t headerBytes = 12 + Hdrl(layout, {}).size() + info.size();
+  std::vector<AviPart> parts;
+  parts.push_back(LayOutPart(headerBytes, layout.aviMoviBytes, layout.framesPerPart));
+  const Bytes idx1 = Idx1(parts[0]);
+  const std::uint64_t idx1At = parts[0].moviList + 12 + parts[0].payloadBytes;
+  const std::uint64_t avix = idx1At + idx1.size();
+  parts.push_back(LayOutPart(avix + 12, layout.avixMoviBytes, layout.framesPerPart));
+  const std::uint64_t end = parts[1].moviList + 12 + parts[1].payloadBytes;
+  if (end > 0xFFFFFFFFu) return false;
+  const Bytes hdrl = Hdrl(layout, parts);
+
+  SparseWriter out(path);
+  Bytes head = ListHeader("RIFF", avix - 8, "AVI ");
+  Append(head, hdrl);
+  Append(head, info);
+  Append(head, ListHeader("LIST", 4 + parts[0].payloadBytes, "movi"));
+  out.Put(0, head);
+  out.Put(idx1At, idx1);
+  Bytes avixHead = ListHeader("RIFF", end - avix - 8, "AVIX");
+  Append(avixHead, ListHeader("LIST", 4 + parts[1].payloadBytes, "movi"));
+  out.Put(avix, avixHead);
+  for (const AviPart& part : parts) {
+    for (std::size_t s = 0; s < part.segmentFrames.size(); ++s) {
+      if (&part == &parts[0] && s == 0) {
+        out.Put(part.segmentStarts[0], SegmentStart(part, kWrittenMoviBytes));
+        continue;
+      }
+      out.Put(part.segmentStarts[s], IndexChunk(part, s, true));
+      out.Put(part.segmentStarts[s] + part.IndexChunkBytes(s), IndexChunk(part, s, false));
+    }
+  }
+  return out.Finish(end);
+}
+
+std::vector<SampleFile> SampleSet() {
+  return {
+      {"mp4-250k.mp4",
+       "MP4, 250,000 H.264 samples (stts with one entry per sample) and 468,750 AAC samples"},
+      {"avi-1.25g.avi", "AVI + AVIX, 1.25 GiB: idx1 of 200,000 entries, 40 ix## chunks"},
+      {"avi-3.75g.avi", "the same AVI with its movi lists 3 times as large (3.75 GiB)"},
+  };
+}
+
+bool WriteSampleSet(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const auto names = SampleSet();
+  return WriteIsoSample(dir / names[0].name) &&
+         WriteAviSample(dir / names[1].name,
+                        {.aviMoviBytes = 512ull << 20, .avixMoviBytes = 768ull << 20}) &&
+         WriteAviSample(dir / names[2].name,
+                        {.aviMoviBytes = 1000ull << 20, .avixMoviBytes = 2840ull << 20});
+}
+
+}  // namespace tav::bench
