@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/document.h"
 #include "core/headless.h"
@@ -24,5 +25,13 @@ struct Session {
   // Index of the first node whose label is `label` (-1 when none).
   int FindNode(const std::string& label, int from = 0) const;
 };
+
+// Selects an ISO box node and returns its lines after the three header
+// lines and the separator.
+inline std::vector<std::string> BoxLines(Session& s, int node) {
+  s.Select(node);
+  if (s.ui.description.size() < 4) return {};
+  return {s.ui.description.begin() + 4, s.ui.description.end()};
+}
 
 }  // namespace tav::test

@@ -7,17 +7,8 @@
 #include <vector>
 
 #include "support/builders.h"
-#include "support/inspect.h"
 
 namespace tav::test {
-
-// Selects the box node and returns its lines after the three header lines
-// and the separator.
-inline std::vector<std::string> BoxLines(Session& s, int node) {
-  s.Select(node);
-  if (s.ui.description.size() < 4) return {};
-  return {s.ui.description.begin() + 4, s.ui.description.end()};
-}
 
 // The ISO language field of three lower-case letters ("und" is 0x55C4).
 inline std::uint32_t LanguageField(std::string_view letters) {
