@@ -2,6 +2,8 @@
 // indexes their nodes carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/document.h"
 #include "iso/tables.h"
 #include "support/inspect.h"
@@ -125,16 +127,22 @@ TEST(IsoWalk, HeadersThatAreNoBoxEndOnlyTheirContainer) {
   }
 }
 
-TEST(IsoWalk, AChildRunningPastItsContainerIsStillAddedAndDecoded) {
-  // trak claims 28 bytes, its tkhd 92. The track ID of 0 makes the bytes where
-  // the movie's walk would go on read as a size of 0.
-  const Bytes tkhd = test::Tkhd({.trackId = 0, .duration = 777});
-  test::TempFile file(BoxWithSize("moov", 36, BoxWithSize("trak", 28, tkhd)));
+TEST(IsoWalk, AChildRunningPastItsContainerIsAddedAndDecodedFromTheBytesInsideIt) {
+  // trak claims 40 bytes, its tkhd 92. The node keeps the declared 92; the
+  // fields inside the track are decoded and those past its end read as 0,
+  // as if the box had been cut there. A zero where the movie's walk goes on
+  // (tkhd payload byte 24) ends that walk.
+  Bytes tkhd = test::Tkhd({.trackId = 5, .duration = 777, .width = 176 << 16});
+  std::fill_n(tkhd.begin() + 8 + 24, 4, 0);
+  test::TempFile file(BoxWithSize("moov", 48, BoxWithSize("trak", 40, tkhd)));
   test::Session s;
   s.Open(file.path());
   EXPECT_EQ(TreeBelowRoot(s), "  moov\n    trak\n      tkhd\n");
   EXPECT_EQ(LookupBoxNode(s.doc, 3).size, tkhd.size());
-  EXPECT_EQ(s.doc.iso->tables.tkhdTable.At(0).duration, 777u);
+  const TkhdRecord& rec = s.doc.iso->tables.tkhdTable.At(0);
+  EXPECT_EQ(rec.trackId, 5u);     // payload bytes 12 to 15
+  EXPECT_EQ(rec.duration, 777u);  // bytes 20 to 23, the last inside the track
+  EXPECT_EQ(rec.width, 0u);       // bytes 76 to 79, past it
 }
 
 TEST(IsoWalk, TableIndexesOfTwoTracksAndNestedUserData) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/hexdump.h"
 #include "support/builders.h"
@@ -37,42 +41,73 @@ std::vector<Bytes> Samples() {
   };
 }
 
+// The real files of the tests, read in place: tests/data/<area>/*, reproducers included.
+std::vector<std::string> DataFiles() {
+  std::vector<std::string> paths;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(TAVRELIN_TEST_DATA))
+    if (e.is_regular_file() && e.path().extension() != ".md") paths.push_back(e.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Selects every node of the tree, then reads memory at the start, across the
+// middle and past the end of the file.
+void SelectEverythingAndRead(Session& s) {
+  for (int n = 0; n < s.ui.TreeNodeCount(); ++n) s.Select(n);
+  for (const char* offset : {"0", "100", "FFFFFFF0"}) {
+    s.ui.SetOffsetEditText(offset);
+    s.ui.SetSizeEditText("FFFFFF");
+    Button1Click(s.doc);
+  }
+}
+
 TEST(Robustness, ThousandLoadsLeaveNoDescriptorOpen) {
   std::vector<std::unique_ptr<TempFile>> files;
   for (const auto& b : Samples()) files.push_back(std::make_unique<TempFile>(b));
+  std::vector<std::string> paths = DataFiles();
+  ASSERT_GE(paths.size(), 7u);
+  for (const auto& f : files) paths.push_back(f->path());
   const int before = OpenDescriptors();
   Session s;
   for (int i = 0; i < 1000; ++i) {
-    s.Open(files[static_cast<std::size_t>(i) % files.size()]->path());
-    if (i % 97 == 0) {
-      for (int n = 0; n < s.ui.TreeNodeCount(); ++n) s.Select(n);
-      s.ui.SetOffsetEditText("0");
-      s.ui.SetSizeEditText("100");
-      Button1Click(s.doc);
-    }
+    s.Open(paths[static_cast<std::size_t>(i) % paths.size()]);
+    if (i % 97 == 0) SelectEverythingAndRead(s);
   }
   s.Open(files[0]->path() + ".missing");
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
+struct FileState {
+  Bytes bytes;
+  struct timespec modified {};
+};
+
+FileState StateOf(const std::string& path) {
+  FileState state;
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  state.modified = st.st_mtim;
+  std::ifstream in(path, std::ios::binary);
+  state.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return state;
+}
+
 TEST(Robustness, TheFileIsNeverWritten) {
-  for (const auto& bytes : Samples()) {
-    TempFile file(bytes);
-    struct stat before {};
-    ASSERT_EQ(stat(file.path().c_str(), &before), 0);
+  std::vector<std::unique_ptr<TempFile>> files;
+  for (const auto& b : Samples()) files.push_back(std::make_unique<TempFile>(b));
+  std::vector<std::string> paths = DataFiles();
+  for (const auto& f : files) paths.push_back(f->path());
+  for (const auto& path : paths) {
+    const FileState before = StateOf(path);
     Session s;
-    s.Open(file.path());
-    for (int n = 0; n < s.ui.TreeNodeCount(); ++n) s.Select(n);
-    s.ui.SetOffsetEditText("0");
-    s.ui.SetSizeEditText("FFFFFF");
-    Button1Click(s.doc);
-    struct stat after {};
-    ASSERT_EQ(stat(file.path().c_str(), &after), 0);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    std::ifstream in(file.path(), std::ios::binary);
-    const Bytes now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(now, bytes);
+    s.Open(path);
+    SelectEverythingAndRead(s);
+    // Opening the file again, as Reload does, after the dumps reopened it.
+    s.Open(path);
+    const FileState after = StateOf(path);
+    EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec) << path;
+    EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec) << path;
+    EXPECT_EQ(after.bytes, before.bytes) << path;
   }
 }
 

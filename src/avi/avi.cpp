@@ -14,6 +14,7 @@ void FreeAviTables(AviState& avi) {
   avi.file.softwareText = {};
   for (auto& strh : avi.strh) strh.name = {};
   for (auto& indx : avi.indx) indx.entries = {};
+  avi.sortedIndexOffsets = {};
 }
 
 void ClearAviTables(AviState& avi) {

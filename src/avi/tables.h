@@ -140,6 +140,9 @@ struct AviState {
   std::vector<StrhRecord> strh;
   std::vector<IndxRecord> indx;
   std::uint32_t dmlhTotalFrames = 0;
+  // Per stream, its super-index offsets in ascending order, made when a movi
+  // list first needs them (a stream's index is final once its strl list ends).
+  std::vector<std::vector<std::uint32_t>> sortedIndexOffsets;
 };
 
 // The record of stream s, or an empty record for a stream without one.

@@ -2,6 +2,7 @@
 // kind a table of the child ids it knows and what to do with each.
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "avi/avi.h"
@@ -132,26 +133,38 @@ void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& co
 }
 
 // movi: its media chunks are not walked; its children are the standard-index
-// chunks ("ix##") that the super indexes point to, in ascending offset order.
+// chunks ("ix##") that the super indexes of the streams met so far point to,
+// in ascending offset order. Each stream's offsets are sorted once, and a
+// movi list takes from them only the offsets inside it; movi lists do not
+// overlap, so all of them together read each offset at most once.
 void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
-  const AviState& avi = *doc.avi;
-  std::vector<std::uint32_t> offsets;
-  const auto streams = std::min<std::size_t>(static_cast<std::size_t>(std::max(avi.streamCount, 0)),
-                                             avi.indx.size());
-  for (std::size_t s = 0; s < streams; ++s)
-    for (const IndxEntry& e : avi.indx[s].entries)
-      offsets.push_back(static_cast<std::uint32_t>(e.qwOffset));
-  if (offsets.empty()) return;
-  std::sort(offsets.begin(), offsets.end());
+  AviState& avi = *doc.avi;
+  if (doc.file.nodeCount >= kRegistryCapacity) return;  // nothing more could be shown
+  const std::size_t streams =
+      std::min(static_cast<std::size_t>(std::max(avi.streamCount, 0)), avi.indx.size());
+  auto& sorted = avi.sortedIndexOffsets;
+  while (sorted.size() < streams) {
+    std::vector<std::uint32_t> offsets;
+    // An offset past 32 bits names no byte a movi list can hold; cut to
+    // its low half it would name some other chunk.
+    for (const IndxEntry& e : avi.indx[sorted.size()].entries)
+      if (e.qwOffset <= 0xFFFFFFFF) offsets.push_back(static_cast<std::uint32_t>(e.qwOffset));
+    std::sort(offsets.begin(), offsets.end());
+    sorted.push_back(std::move(offsets));
+  }
   // base is the list-type field; an index chunk is read only where its
   // header lies inside the part of the list that is inside its RIFF chunk.
   const std::uint64_t base = std::uint64_t{movi.offset} + 8;
-  const std::uint64_t end = base + movi.size;
   const std::uint64_t readableEnd = base + movi.payload();
-  for (const std::uint32_t at : offsets) {
-    if (at > end || std::uint64_t{at} + 8 > readableEnd) break;
-    if (at < base) continue;
-    if (doc.file.nodeCount >= kRegistryCapacity) break;  // nothing more could be shown
+  std::vector<std::uint32_t> inside;
+  for (std::size_t s = 0; s < streams; ++s) {
+    for (auto it = std::lower_bound(sorted[s].begin(), sorted[s].end(), base);
+         it != sorted[s].end() && std::uint64_t{*it} + 8 <= readableEnd; ++it)
+      inside.push_back(*it);
+  }
+  std::sort(inside.begin(), inside.end());
+  for (const std::uint32_t at : inside) {
+    if (doc.file.nodeCount >= kRegistryCapacity) break;
     const ByteView header = doc.Read(8, at);
     if (header.size() < 8) continue;
     const std::uint32_t id = header.fourcc(0);

@@ -43,7 +43,7 @@ void VisualEntry(Document& doc, const BoxHeader& child, int parent) {
   if (t.stssTable.count != 0)
     s.syncSampleCount = t.stssTable.At(static_cast<std::int32_t>(t.stssTable.count - 1)).entryCount;
   (t.*Record).box = child.ref();
-  Parse(doc, child.offset, child.size, child.headerSize);
+  Parse(doc, child.offset, child.extent, child.headerSize);
 }
 
 // A single-record entry: node with table index 0, the record's reference.
@@ -51,19 +51,19 @@ template <auto Record, BoxParser Parse>
 void SingleEntry(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   (Iso(doc).tables.*Record).box = child.ref();
-  Parse(doc, child.offset, child.size, child.headerSize);
+  Parse(doc, child.offset, child.extent, child.headerSize);
 }
 
 void AvcCChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.avc1.avcCBox = child.ref();
-  ParseAvcC(doc, child.offset, child.size, child.headerSize);
+  ParseAvcC(doc, child.offset, child.extent, child.headerSize);
 }
 
 void DevcChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.sevc.devcBox = child.ref();
-  ParseDevc(doc, child.offset, child.size, child.headerSize);
+  ParseDevc(doc, child.offset, child.extent, child.headerSize);
 }
 
 // QuickTime sound entries keep their esds inside a wave box.

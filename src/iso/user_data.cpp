@@ -26,7 +26,7 @@ void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaItem& item = table.Current().items[static_cast<std::size_t>(UdtaSlot(child.type))];
   item = UdtaItem{};
   item.box = child.ref();
-  ParseUdtaItem(doc, child.offset, child.size, child.headerSize, item);
+  ParseUdtaItem(doc, child.offset, child.extent, child.headerSize, item);
 }
 
 // clang-format off
@@ -115,7 +115,7 @@ void UserDataChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
              parent);
   table.Open(child.ref());
-  WalkUdta(doc, child.offset, child.size, child.headerSize);
+  WalkUdta(doc, child.offset, child.extent, child.headerSize);
   table.Advance();
 }
 

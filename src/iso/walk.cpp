@@ -2,6 +2,7 @@
 // from the movie box down to the sample tables.
 #include "iso/walk.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/document.h"
@@ -75,6 +76,12 @@ int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::u
     const HeaderRead h = ReadBoxHeader(doc, position);
     if (h.status == HeaderStatus::kReadFailed) return -1;
     if (h.status == HeaderStatus::kEnd) return 0;
+    // A child running past its container is added with its declared size,
+    // but only the bytes inside the container are decoded or walked: each
+    // byte is then visited by at most one walk per nesting level, and no
+    // overflowing child can drag its parsers over its container's siblings.
+    BoxHeader child = h.box;
+    child.extent = static_cast<std::uint32_t>(std::min<std::uint64_t>(child.size, size - relative));
     ChildAction action = fallback;
     for (const ChildRule& rule : table) {
       if (rule.type == h.box.type) {
@@ -82,7 +89,7 @@ int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::u
         break;
       }
     }
-    action(doc, h.box, parent);
+    action(doc, child, parent);
     if (h.status == HeaderStatus::kLastBox) return 0;
     relative += h.box.size;
   }
@@ -114,7 +121,7 @@ namespace {
 void FtypChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.ftyp.box = child.ref();
-  ParseFtyp(doc, child.offset, child.size, child.headerSize);
+  ParseFtyp(doc, child.offset, child.extent, child.headerSize);
 }
 
 void MdatChild(Document& doc, const BoxHeader& child, int parent) {
@@ -124,14 +131,14 @@ void MdatChild(Document& doc, const BoxHeader& child, int parent) {
 
 void MoovChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  WalkMoov(doc, child.offset, child.size, child.headerSize);
+  WalkMoov(doc, child.offset, child.extent, child.headerSize);
   Iso(doc).walkFlags |= kFormatIso;
 }
 
 void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.mvhd.box = child.ref();
-  ParseMvhd(doc, child.offset, child.size, child.headerSize);
+  ParseMvhd(doc, child.offset, child.extent, child.headerSize);
 }
 
 constexpr ChildRule kTopLevelChildren[] = {

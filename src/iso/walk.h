@@ -4,8 +4,9 @@
 // A walk is one generic loop over a container's children plus a table of
 // child types and actions; a type the table does not name becomes a plain
 // node. The loop owns the hard parts of the format (zero sizes, the 64-bit
-// size form, sizes too small to be a box, positions past 32 bits), so the
-// actions and parsers see well-formed headers only.
+// size form, sizes too small to be a box, positions past 32 bits, children
+// running past their container), so the actions and parsers see
+// well-formed headers only.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,9 @@ struct BoxHeader {
   std::uint32_t size = 0;
   std::uint32_t type = 0;
   std::uint32_t headerSize = kBoxHeaderSize;  // 16 in the 64-bit form
+  // The bytes of the box that lie inside its container: what its parser
+  // reads and its walk visits. The node keeps the declared size.
+  std::uint32_t extent = 0;
 
   BoxRef ref() const { return {offset, size, type}; }
 };
@@ -73,7 +77,8 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent);
 // Visits the children of the box at offset, from relative position first up
 // to size, under the node that is current on entry (the container's node).
 // A type no rule names gets the fallback action; the walk also ends after
-// maxChildren children (the entry count of a sample description).
+// maxChildren children (the entry count of a sample description). Each
+// child's extent is cut at the container's end.
 // Returns 1 when every child was visited, 0 when a header that is no box or
 // a position past 32 bits ended the walk, -1 when a header read failed.
 int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t first,
@@ -98,7 +103,7 @@ void RecordChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
              parent);
   table.Open(child.ref());
-  Parse(doc, child.offset, child.size, child.headerSize);
+  Parse(doc, child.offset, child.extent, child.headerSize);
   table.Advance();
 }
 
@@ -108,7 +113,7 @@ template <auto Count, BoxParser Walk>
 void ContainerChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type,
              static_cast<std::int32_t>(Iso(doc).tables.*Count), parent);
-  Walk(doc, child.offset, child.size, child.headerSize);
+  Walk(doc, child.offset, child.extent, child.headerSize);
   ++(Iso(doc).tables.*Count);
 }
 
@@ -116,7 +121,7 @@ void ContainerChild(Document& doc, const BoxHeader& child, int parent) {
 template <BoxParser Parse>
 void ParsedChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  Parse(doc, child.offset, child.size, child.headerSize);
+  Parse(doc, child.offset, child.extent, child.headerSize);
 }
 
 // ---- The walks ----

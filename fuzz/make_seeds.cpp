@@ -1,0 +1,209 @@
+// Writes the synthetic seed files of the fuzz targets, built with the test
+// builders: for every skeleton a few contents that reach each box and chunk
+// the walks know, as whole files (fuzz_document) and as skeleton selector
+// plus content (fuzz_nested).
+//   fuzz_seeds DOCUMENT_DIR NESTED_DIR
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "skeletons.h"
+#include "support/iso_builders.h"
+#include "support/iso_entries.h"
+#include "support/riff_builders.h"
+
+namespace tav::fuzz {
+namespace {
+
+using test::Box;
+using test::Bytes;
+using test::Chunk;
+using test::Concat;
+using test::FullBox;
+using test::List;
+
+// AAC LC, 44100 Hz, stereo, then the SBR sync extension.
+Bytes AudioSpecificConfig() {
+  test::BitWriter w;
+  w.Put(2, 5).Put(4, 4).Put(2, 4).Put(0, 3).Put(0x2B7, 11).Put(5, 5).Put(1, 1).Put(3, 4);
+  return w.bytes();
+}
+
+Bytes AudioEsds() {
+  const Bytes p = test::EsdsPayload(0x40, AudioSpecificConfig());
+  return FullBox("esds", 0, 0, Bytes(p.begin() + 4, p.end()));
+}
+
+Bytes VideoEsds() {
+  const Bytes p = test::EsdsPayload(0x20, Bytes{0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB5, 9});
+  return FullBox("esds", 0, 0, Bytes(p.begin() + 4, p.end()));
+}
+
+Bytes Iods() {
+  Bytes p = {0x10, 0x80, 0x80, 0x80, 0x10, 0x00, 0x4F, 0xFF, 0xFF, 0x29, 0x15, 0xFF};
+  for (std::uint32_t track : {1u, 2u}) {
+    test::PutU8(p, 0x0E);
+    test::PutU8(p, 4);
+    test::PutU32BE(p, track);
+  }
+  return FullBox("iods", 0, 0, p);
+}
+
+Bytes UserData() {
+  return Box("udta", {test::UdtaString("titl", "Title"),
+                      test::UdtaString("auth", std::string_view("\xFE\xFF\0A", 4)),
+                      test::UdtaString("cprt", "\xC2\xA9 2020", "kor"),
+                      test::UdtaString("gnre", "genre"), test::UdtaString("albm", "album")});
+}
+
+Bytes Dinf() {
+  Bytes dref;
+  test::PutU32BE(dref, 2);
+  const Bytes url = FullBox("url ", 0, 1, {});
+  const Bytes urn = FullBox("urn ", 0, 0, Bytes{'u', 'r', 'n', 0});
+  dref.insert(dref.end(), url.begin(), url.end());
+  dref.insert(dref.end(), urn.begin(), urn.end());
+  return Box("dinf", {FullBox("dref", 0, 0, dref)});
+}
+
+Bytes SampleTables() {
+  return Concat({test::Stsz(0, 3, {100, 200, 300}), test::Stsz(512, 3),
+                 test::CountedTable("stts", 1, {3, 1000}), test::CountedTable("stsc", 1, {1, 3, 1}),
+                 test::CountedTable("stco", 2, {0x1000, 0x2000}),
+                 test::CountedTable("stss", 1, {1}), test::CountedTable("co64", 0, {}),
+                 test::CountedTable("stz2", 0, {})});
+}
+
+Bytes AudioEntries() {
+  return Concat({test::AudioEntry("mp4a", 2, 44100, AudioEsds()),
+                 test::AudioEntry("mp4a", 2, 48000, Box("wave", {AudioEsds()}), 1),
+                 test::AudioEntry("samr", 1, 8000, test::Damr(0x81FF, 1)),
+                 test::AudioEntry("sevc", 1, 8000, test::Devc(1))});
+}
+
+Bytes VisualEntries() {
+  const Bytes sps = {0x67, 0x42, 0xC0, 0x1E, 0xD9};
+  const Bytes pps = {0x68, 0xCE, 0x3C, 0x80};
+  Bytes mp4s;
+  test::PutZeros(mp4s, 6);
+  test::PutU16BE(mp4s, 1);
+  const Bytes esds = VideoEsds();
+  mp4s.insert(mp4s.end(), esds.begin(), esds.end());
+  return Concat({test::VisualEntry("mp4v", 176, 144, "mpeg4", VideoEsds()),
+                 test::VisualEntry("avc1", 320, 240, "x264", test::AvcC(sps, pps)),
+                 test::VisualEntry("s263", 176, 144, "h263", test::D263(10, 0)),
+                 Box("mp4s", mp4s)});
+}
+
+Bytes Track(std::string_view handler, const Bytes& entries) {
+  Bytes stsd;
+  test::PutU32BE(stsd, 4);
+  stsd.insert(stsd.end(), entries.begin(), entries.end());
+  const Bytes stbl = Box("stbl", Concat({FullBox("stsd", 0, 0, stsd), SampleTables()}));
+  const Bytes header =
+      handler == "vide" ? FullBox("vmhd", 0, 1, Bytes(8, 0)) : FullBox("smhd", 0, 0, Bytes(4, 0));
+  return Box("trak", {test::Tkhd({.width = 176 << 16, .height = 144 << 16}),
+                      Box("tref", {Box("mpod", Bytes{0, 0, 0, 1}), Box("hint", Bytes{0, 0, 0, 2})}),
+                      Box("mdia", {test::Mdhd(1000, 5000, "eng"), test::Hdlr(handler, "Handler"),
+                                   Box("minf", {header, Dinf(), stbl, UserData()})}),
+                      UserData()});
+}
+
+// A standard index chunk of the OpenDML layout: header, then 8-byte entries.
+Bytes StandardIndex(std::string_view id) {
+  Bytes p;
+  test::PutU16LE(p, 2);
+  test::PutU8(p, 0);
+  test::PutU8(p, 1);  // AVI_INDEX_OF_CHUNKS
+  test::PutU32LE(p, 2);
+  test::PutText(p, "00dc");
+  test::PutU64LE(p, 0x1000);
+  test::PutU32LE(p, 0);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    test::PutU32LE(p, 0x100 * i + 8);
+    test::PutU32LE(p, 0x80000010);
+  }
+  return Chunk(id, p);
+}
+
+struct Seed {
+  Skeleton skeleton;
+  Bytes content;
+};
+
+std::vector<Seed> Seeds() {
+  const Bytes strl = Concat({test::Strh({}), test::StrfVideo(176, 144, "XVID"),
+                             Chunk("strn", Bytes{'v', 'i', 'd', 'e', 'o', 0}),
+                             test::Indx(4, 1, "00dc", {{0x2000, 0x40, 25}})});
+  const Bytes audioStrl =
+      Concat({test::Strh({.type = "auds", .handler = std::string_view("\0\0\0\0", 4)}),
+              test::StrfAudio(0x55, 2, 44100, 16000)});
+  const Bytes idx1 = test::Idx1(
+      {{"00dc", 0x10, 4, 100}, {"01wb", 0, 108, 50}, {"00dc", 0, 162, 80}, {"ix00", 0, 0, 0}});
+  const Bytes info = List("INFO", {Chunk("ISFT", Bytes{'f', 'u', 'z', 'z', 0})});
+  const Bytes odml = List("odml", {Chunk("dmlh", Bytes(248, 0))});
+  const Bytes movi = List("movi", {Chunk("00dc", Bytes(100, 0x11)), Chunk("01wb", Bytes(50, 2))});
+  return {
+      {Skeleton::kMoov, Concat({Iods(), Track("vide", VisualEntries()), UserData()})},
+      {Skeleton::kMoov, Track("soun", AudioEntries())},
+      {Skeleton::kTrak, Concat({Box("tref", {Box("mpod", Bytes{0, 0, 0, 1})}), UserData()})},
+      {Skeleton::kMinf,
+       Concat({FullBox("hmhd", 0, 0, Bytes(16, 1)), Box("hint", Bytes(20, 0)), Dinf()})},
+      {Skeleton::kStbl, SampleTables()},
+      {Skeleton::kStsd, VisualEntries()},
+      {Skeleton::kStsd, Concat({AudioEntries(), UserData()})},
+      {Skeleton::kMp4a, Concat({AudioEsds(), Box("wave", {AudioEsds()})})},
+      {Skeleton::kAvc1, test::AvcC(Bytes{0x67, 0x64, 0, 0x1F}, Bytes{0x68, 0xEB})},
+      {Skeleton::kTopLevel,
+       Concat({test::Box64("mdat", Bytes(24, 0)), Box("free", {}), UserData()})},
+      {Skeleton::kRiffAvi, Concat({List("hdrl", {test::Avih({.streams = 2}), List("strl", {strl}),
+                                                 List("strl", {audioStrl}), odml}),
+                                   info, movi, idx1, Chunk("JUNK", Bytes(6, 0))})},
+      {Skeleton::kStrl, strl},
+      {Skeleton::kStrl, audioStrl},
+      {Skeleton::kIndexedMovi,
+       Concat({StandardIndex("ix00"), Chunk("00dc", Bytes(8, 0x22)), StandardIndex("ix01")})},
+      {Skeleton::kRiffAvix,
+       Concat({List("movi", {StandardIndex("ix00"), Chunk("00dc", Bytes(9, 1))}),
+               Chunk("JUNK", Bytes(4, 0))})},
+  };
+}
+
+bool Write(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+}  // namespace tav::fuzz
+
+int main(int argc, char** argv) {
+  using namespace tav::fuzz;
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s DOCUMENT_DIR NESTED_DIR\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path documentDir = argv[1];
+  const std::filesystem::path nestedDir = argv[2];
+  std::filesystem::create_directories(documentDir);
+  std::filesystem::create_directories(nestedDir);
+  int n = 0;
+  for (const Seed& seed : Seeds()) {
+    const auto selector = static_cast<std::uint8_t>(seed.skeleton);
+    tav::test::Bytes nested{selector};
+    nested.insert(nested.end(), seed.content.begin(), seed.content.end());
+    const std::string name = "seed-" + std::to_string(n++);
+    if (!Write(documentDir / name, BuildSkeleton(selector, seed.content)) ||
+        !Write(nestedDir / name, nested)) {
+      std::fprintf(stderr, "cannot write %s\n", name.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
