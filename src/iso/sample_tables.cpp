@@ -27,6 +27,7 @@ std::size_t EntriesPresent(const ByteView& v, std::uint64_t first, std::uint32_t
 void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint32_t stride,
                 std::uint32_t column, SampleColumn& out) {
   out.assign(n, 0);
+  if (n == 0) return;  // an empty span has no data pointer to step from
   const std::span<const std::uint8_t> entries = v.sub(first, std::uint64_t{stride} * n);
   if (entries.size() < std::uint64_t{stride} * n) return;  // not reached: n entries are present
   const std::uint8_t* p = entries.data() + std::size_t{column} * 4;
