@@ -1,6 +1,7 @@
 // Listing a sample table of a million entries: the parse of the payload and
-// the lines that selecting its node builds (items per second are lines per
-// second).
+// the lines that selecting its node builds, each one read once as the
+// command line prints them (items per second are lines per second; a pane
+// makes only the lines in view).
 #include <benchmark/benchmark.h>
 
 #include "core/document.h"
@@ -11,6 +12,13 @@
 namespace {
 
 constexpr std::uint32_t kSamples = 1000000;
+
+// Reads every line of the description; returns the characters read.
+std::size_t ReadAllLines(const tav::LineBuffer& lines) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) chars += lines[i].size();
+  return chars;
+}
 
 tav::test::Bytes StszPayload() {
   tav::test::Bytes p;
@@ -43,7 +51,7 @@ void BM_ShowStsz(benchmark::State& state) {
   for (auto _ : state) {
     doc.descriptionLines.clear();
     tav::ShowStszRecord(doc, rec);
-    benchmark::DoNotOptimize(doc.descriptionLines.size());
+    benchmark::DoNotOptimize(ReadAllLines(doc.descriptionLines));
   }
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
@@ -62,7 +70,7 @@ void BM_ShowStco(benchmark::State& state) {
   for (auto _ : state) {
     doc.descriptionLines.clear();
     tav::ShowStcoRecord(doc, rec);
-    benchmark::DoNotOptimize(doc.descriptionLines.size());
+    benchmark::DoNotOptimize(ReadAllLines(doc.descriptionLines));
   }
   state.SetItemsProcessed(state.iterations() * kSamples);
 }

@@ -2,6 +2,7 @@
 // video fields and the listings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,19 +190,28 @@ TEST(SampleTables, EntryListings) {
 }
 
 // The listings compose their numbers without the shared formatters; they
-// must still read exactly as those write them, at every width.
+// must still read exactly as those write them, at every width. The width a
+// listing gives without making its lines is its longest line's.
 TEST(SampleTables, ListedNumbersMatchTheFormatters) {
-  std::vector<std::uint32_t> values = {0, 0xFFFFFFFF};
-  for (std::uint32_t i = 0; i < 12000; ++i) values.push_back(i < 2000 ? i : i * 2654435761u);
-  StcoRecord rec;
-  rec.chunkOffsets = values;
-  test::Session s;
-  ShowStcoRecord(s.doc, rec);
-  const auto lines = Lines(s);
-  ASSERT_EQ(lines.size(), 3 + values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    ASSERT_EQ(lines[3 + i], "   Chunk " + FormatEntryNumber(static_cast<std::int32_t>(i)) +
-                                FormatCount32(values[i]));
+  std::vector<std::uint32_t> spread = {0, 0xFFFFFFFF};
+  for (std::uint32_t i = 0; i < 12000; ++i) spread.push_back(i < 2000 ? i : i * 2654435761u);
+  // The longest value first, short ones under five-digit entry numbers.
+  std::vector<std::uint32_t> longestFirst = {0xFFFFFFFF};
+  for (std::uint32_t i = 0; i < 12000; ++i) longestFirst.push_back(i % 10);
+  for (const auto& values : {spread, longestFirst}) {
+    StcoRecord rec;
+    rec.chunkOffsets = values;
+    test::Session s;
+    ShowStcoRecord(s.doc, rec);
+    const auto lines = Lines(s);
+    ASSERT_EQ(lines.size(), 3 + values.size());
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      ASSERT_EQ(lines[3 + i], "   Chunk " + FormatEntryNumber(static_cast<std::int32_t>(i)) +
+                                  FormatCount32(values[i]));
+      longest = std::max(longest, lines[3 + i].size());
+    }
+    EXPECT_EQ(s.doc.descriptionLines.longestSourceLine(), longest);
   }
 }
 

@@ -1,13 +1,45 @@
 // Displays of the idx1 index and the OpenDML super index.
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "avi/code_tables.h"
 #include "avi/display.h"
 #include "avi/tables.h"
 #include "core/document.h"
 #include "output/format.h"
+#include "output/record_lines.h"
 
 namespace tav {
+namespace {
+
+// A key frame of the idx1 index: its video entry number and the entry.
+struct KeySample {
+  std::uint32_t number;
+  Idx1Entry entry;
+};
+
+constexpr std::size_t kKeySampleLines = 5;
+
+std::string KeySampleLine(const KeySample& k, std::size_t field) {
+  const Idx1Entry& e = k.entry;
+  switch (field) {
+    case 0:
+      return "Sample " + FormatEntryNumber(static_cast<std::int32_t>(k.number)) + "(" +
+             FormatHex32(e.entryPosition) + ")";
+    case 1:
+      return "   CkID     : " + FormatFourCC(e.ckid);
+    case 2:
+      return "   Flags    : " + FormatHex32(e.dwFlags);
+    case 3:
+      return "   Chunk Offset : " + FormatHex32(e.dwChunkOffset);
+    default:
+      return "   Chunk Length : " + FormatCount32(e.dwChunkLength);
+  }
+}
+
+}  // namespace
 
 void ShowIdx1(Document& doc, std::int32_t) {
   const AviFileRecord& f = doc.avi->file;
@@ -20,16 +52,22 @@ void ShowIdx1(Document& doc, std::int32_t) {
   AppendDescriptionParts(doc, "   KeySample Count     : ", std::to_string(f.keyFrameCount));
   AppendDescriptionLine(doc, kAviRule);
   AppendDescriptionLine(doc, "Key Samples");
+  LargeVector<KeySample> keys;
+  keys.reserve(f.idx1KeyList.size());
+  KeySample widest{};  // the largest number and length: the longest lines
   for (const std::uint32_t v : f.idx1KeyList) {
     if (v >= f.idx1VideoList.size()) continue;
-    const Idx1Entry& e = f.idx1VideoList[v];
-    AppendDescriptionParts(doc, "Sample ", FormatEntryNumber(static_cast<std::int32_t>(v)), "(",
-                           FormatHex32(e.entryPosition), ")");
-    AppendDescriptionParts(doc, "   CkID     : ", FormatFourCC(e.ckid));
-    AppendDescriptionParts(doc, "   Flags    : ", FormatHex32(e.dwFlags));
-    AppendDescriptionParts(doc, "   Chunk Offset : ", FormatHex32(e.dwChunkOffset));
-    AppendDescriptionParts(doc, "   Chunk Length : ", FormatCount32(e.dwChunkLength));
+    keys.push_back({v, f.idx1VideoList[v]});
+    widest.number = std::max(widest.number, v);
+    widest.entry.dwChunkLength =
+        std::max(widest.entry.dwChunkLength, keys.back().entry.dwChunkLength);
   }
+  if (keys.empty()) return;
+  std::size_t longest = 0;
+  for (std::size_t field = 0; field < kKeySampleLines; ++field)
+    longest = std::max(longest, KeySampleLine(widest, field).size());
+  doc.descriptionLines.appendSource(std::make_shared<RecordLines<KeySample>>(
+      std::move(keys), kKeySampleLines, KeySampleLine, longest));
 }
 
 void ShowIndx(Document& doc, std::int32_t stream) {

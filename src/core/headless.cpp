@@ -30,10 +30,16 @@ std::string HeadlessToolkit::TreeNodeText(int absoluteIndex) const {
   return tree[absoluteIndex].label;
 }
 
-void HeadlessToolkit::InfoSetLines(const LineBuffer& lines) {
+void HeadlessToolkit::DescriptionSetLines(LineBuffer& lines) {
+  description = lines.toVector();
+  lines.clear();
+}
+
+void HeadlessToolkit::InfoSetLines(LineBuffer& lines) {
   info.clear();
   info.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) info.push_back({std::string(lines[i]), false});
+  lines.clear();
 }
 
 void HeadlessToolkit::InfoAppendLine(std::string_view line) {

@@ -31,10 +31,10 @@ class HeadlessToolkit : public Toolkit {
   std::string TreeNodeText(int absoluteIndex) const override;
 
   void DescriptionClear() override { description.clear(); }
-  void DescriptionSetLines(const LineBuffer& lines) override { description = lines.toVector(); }
+  void DescriptionSetLines(LineBuffer& lines) override;
 
   void InfoClear() override { info.clear(); }
-  void InfoSetLines(const LineBuffer& lines) override;
+  void InfoSetLines(LineBuffer& lines) override;
   void InfoAppendLine(std::string_view line) override;
   Colour InfoInsertionColour() const override { return insertionColour; }
   void SetInfoInsertionColour(Colour colour) override { insertionColour = colour; }

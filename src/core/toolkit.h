@@ -41,11 +41,13 @@ class Toolkit {
 
   // The middle pane (BOX_Description)
   virtual void DescriptionClear() = 0;
-  virtual void DescriptionSetLines(const LineBuffer& lines) = 0;
+  // Both SetLines take the lines over: `lines` is left empty (it may get
+  // the pane's previous storage back, so that a long listing reuses memory).
+  virtual void DescriptionSetLines(LineBuffer& lines) = 0;
 
   // The right pane (FILEInfo)
   virtual void InfoClear() = 0;
-  virtual void InfoSetLines(const LineBuffer& lines) = 0;  // one update, default colour
+  virtual void InfoSetLines(LineBuffer& lines) = 0;        // one update, default colour
   virtual void InfoAppendLine(std::string_view line) = 0;  // in the insertion colour
   virtual Colour InfoInsertionColour() const = 0;
   virtual void SetInfoInsertionColour(Colour colour) = 0;

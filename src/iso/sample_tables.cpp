@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/document.h"
 #include "iso/display.h"
@@ -41,7 +45,7 @@ void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint
 // per line: tables of a million entries are listed in full.
 class LineComposer {
  public:
-  LineComposer() : separator_(CurrentLocale().thousandsSeparator) {}
+  explicit LineComposer(char separator) : separator_(separator) {}
 
   LineComposer& text(std::string_view s) {
     for (char c : s) put(c);
@@ -63,10 +67,8 @@ class LineComposer {
     put(')');
     return *this;
   }
-  void appendTo(Document& doc) {
-    AppendDescriptionLine(doc, std::string_view(buf_.data(), n_));
-    n_ = 0;
-  }
+  std::size_t size() const { return n_; }
+  const char* data() const { return buf_.data(); }
 
  private:
   void put(char c) {
@@ -85,25 +87,93 @@ class LineComposer {
     while (k > 0) put(rev[--k]);
   }
 
-  std::array<char, 128> buf_{};
+  LineSource::LineChars buf_{};
   std::size_t n_ = 0;
   char separator_;
 };
 
-// Room for `lines` more lines of about `chars` characters each, so that a
-// long listing grows its buffers once.
-void ReserveLines(Document& doc, std::size_t lines, std::size_t chars) {
-  LineBuffer& out = doc.descriptionLines;
-  out.reserve(out.size() + lines, out.charCount() + lines * chars);
+// One line of a table listing: a label, then optionally the entry number,
+// then optionally the entry's value in one column.
+struct TableField {
+  std::string_view label;  // static text
+  bool entryNumber;
+  int column;  // index into the listed columns, or -1 for none
+};
+
+// The listing of a decoded table, made when read: for each entry, one line
+// per field. The source keeps its own copy of the columns.
+class TableLines final : public LineSource {
+ public:
+  TableLines(std::vector<TableField> fields,
+             std::initializer_list<std::span<const std::uint32_t>> columns, std::size_t entries)
+      : fields_(std::move(fields)),
+        entries_(entries),
+        separator_(CurrentLocale().thousandsSeparator) {
+    for (std::span<const std::uint32_t> c : columns)
+      columns_.emplace_back(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(entries));
+    for (const TableField& f : fields_) maxLength_ = std::max(maxLength_, LongestLine(f));
+  }
+
+  std::size_t size() const override { return entries_ * fields_.size(); }
+  std::size_t line(std::size_t i, LineChars& out) const override {
+    const std::size_t entry = i / fields_.size();
+    const TableField& f = fields_[i % fields_.size()];
+    const std::uint32_t value =
+        f.column >= 0 ? columns_[static_cast<std::size_t>(f.column)][entry] : 0;
+    const LineComposer line = Compose(f, entry, value);
+    std::copy_n(line.data(), line.size(), out.begin());
+    return line.size();
+  }
+  std::size_t maxLength() const override { return maxLength_; }
+
+ private:
+  // Both numbers widen with their value: in each run of entry numbers of
+  // one width, the largest value gives the longest line.
+  std::size_t LongestLine(const TableField& f) const {
+    if (f.column < 0) return Compose(f, entries_ - 1, 0).size();
+    const SampleColumn& values = columns_[static_cast<std::size_t>(f.column)];
+    if (!f.entryNumber)
+      return Compose(f, 0, *std::max_element(values.begin(), values.end())).size();
+    std::size_t longest = 0;
+    // Entry e shows e + 1, padded to four digits: widths change at 10^k - 1.
+    std::size_t begin = 0;
+    for (std::size_t end = 9999; begin < entries_; end = end * 10 + 9) {
+      const std::size_t stop = std::min(end, entries_);
+      const std::uint32_t largest =
+          *std::max_element(values.begin() + static_cast<std::ptrdiff_t>(begin),
+                            values.begin() + static_cast<std::ptrdiff_t>(stop));
+      longest = std::max(longest, Compose(f, stop - 1, largest).size());
+      begin = stop;
+    }
+    return longest;
+  }
+
+  LineComposer Compose(const TableField& f, std::size_t entry, std::uint32_t value) const {
+    LineComposer line(separator_);
+    line.text(f.label);
+    if (f.entryNumber) line.entryNumber(static_cast<std::uint32_t>(entry));
+    if (f.column >= 0) line.count32(value);
+    return line;
+  }
+
+  std::vector<TableField> fields_;
+  std::vector<SampleColumn> columns_;
+  std::size_t entries_;
+  char separator_;
+  std::size_t maxLength_ = 0;
+};
+
+// Lists `entries` entries of the columns, each entry as the fields say.
+void ListTable(Document& doc, std::vector<TableField> fields,
+               std::initializer_list<std::span<const std::uint32_t>> columns, std::size_t entries) {
+  if (entries == 0 || fields.empty()) return;
+  doc.descriptionLines.appendSource(
+      std::make_shared<TableLines>(std::move(fields), columns, entries));
 }
 
 // One "label #n   : value" line per element.
 void ListColumn(Document& doc, std::string_view label, std::span<const std::uint32_t> values) {
-  ReserveLines(doc, values.size(), label.size() + 30);
-  LineComposer line;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    line.text(label).entryNumber(static_cast<std::uint32_t>(i)).count32(values[i]).appendTo(doc);
-  }
+  ListTable(doc, {{label, true, 0}}, {values}, values.size());
 }
 
 }  // namespace
@@ -194,13 +264,8 @@ void ShowSttsRecord(Document& doc, const SttsRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   const std::size_t n = std::min(rec.sampleCounts.size(), rec.sampleDeltas.size());
-  ReserveLines(doc, 3 * n, 28);
-  LineComposer line;
-  for (std::size_t i = 0; i < n; ++i) {
-    line.text("Entry ").entryNumber(static_cast<std::uint32_t>(i)).appendTo(doc);
-    line.text("   Sample   : ").count32(rec.sampleCounts[i]).appendTo(doc);
-    line.text("   Duration : ").count32(rec.sampleDeltas[i]).appendTo(doc);
-  }
+  ListTable(doc, {{"Entry ", true, -1}, {"   Sample   : ", false, 0}, {"   Duration : ", false, 1}},
+            {rec.sampleCounts, rec.sampleDeltas}, n);
 }
 
 void ShowStscRecord(Document& doc, const StscRecord& rec) {
@@ -208,14 +273,12 @@ void ShowStscRecord(Document& doc, const StscRecord& rec) {
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   const std::size_t n = std::min(
       {rec.firstChunks.size(), rec.samplesPerChunk.size(), rec.sampleDescriptionIndexes.size()});
-  ReserveLines(doc, 4 * n, 36);
-  LineComposer line;
-  for (std::size_t i = 0; i < n; ++i) {
-    line.text("Entry ").entryNumber(static_cast<std::uint32_t>(i)).appendTo(doc);
-    line.text("   first-chunk      : ").count32(rec.firstChunks[i]).appendTo(doc);
-    line.text("   sample-per-chunk : ").count32(rec.samplesPerChunk[i]).appendTo(doc);
-    line.text("   sample-desc-index: ").count32(rec.sampleDescriptionIndexes[i]).appendTo(doc);
-  }
+  ListTable(doc,
+            {{"Entry ", true, -1},
+             {"   first-chunk      : ", false, 0},
+             {"   sample-per-chunk : ", false, 1},
+             {"   sample-desc-index: ", false, 2}},
+            {rec.firstChunks, rec.samplesPerChunk, rec.sampleDescriptionIndexes}, n);
 }
 
 }  // namespace tav

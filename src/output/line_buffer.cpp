@@ -1,11 +1,48 @@
 #include "output/line_buffer.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tav {
+
+void LineBuffer::appendSource(std::shared_ptr<const LineSource> source) {
+  if (!source || source->size() == 0) return;
+  const std::size_t n = source->size();
+  runs_.push_back({size(), ends_.size(), std::move(source)});
+  generated_ += n;
+}
+
+std::string_view LineBuffer::lineAmongRuns(std::size_t i) const {
+  // The last run that starts at or before line i.
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                      [](std::size_t n, const Run& run) { return n < run.first; });
+  if (after == runs_.begin()) return stored(i);
+  const Run& run = *(after - 1);
+  const std::size_t within = i - run.first;
+  if (within < run.source->size()) {
+    const std::size_t length = std::min(run.source->line(within, made_), made_.size());
+    return std::string_view(made_.data(), length);
+  }
+  return stored(run.storedBefore + within - run.source->size());
+}
+
+std::size_t LineBuffer::longestSourceLine() const {
+  std::size_t longest = 0;
+  for (const Run& run : runs_) longest = std::max(longest, run.source->maxLength());
+  return longest;
+}
+
+void LineBuffer::swap(LineBuffer& other) noexcept {
+  text_.swap(other.text_);
+  ends_.swap(other.ends_);
+  runs_.swap(other.runs_);
+  std::swap(generated_, other.generated_);
+}
 
 std::string LineBuffer::joined() const {
   std::string out;
-  out.reserve(text_.size() + ends_.size());
-  for (std::size_t i = 0; i < ends_.size(); ++i) {
+  out.reserve(text_.size() + size() + generated_ * longestSourceLine());
+  for (std::size_t i = 0; i < size(); ++i) {
     if (i) out.push_back('\n');
     out.append((*this)[i]);
   }
@@ -14,8 +51,8 @@ std::string LineBuffer::joined() const {
 
 std::vector<std::string> LineBuffer::toVector() const {
   std::vector<std::string> out;
-  out.reserve(ends_.size());
-  for (std::size_t i = 0; i < ends_.size(); ++i) out.emplace_back((*this)[i]);
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
   return out;
 }
 

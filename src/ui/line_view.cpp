@@ -116,13 +116,15 @@ void LineView::clear() {
   if (hadSelection) emit selectionChanged();
 }
 
-void LineView::setLines(const LineBuffer& lines) {
+void LineView::takeLines(LineBuffer& lines) {
   const bool hadSelection = hasSelection();
-  lines_ = lines;
+  lines_.swap(lines);
+  lines.clear();
   colours_.clear();
   anchor_ = caret_ = {};
-  maxColumns_ = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) widenFor(lines_[i]);
+  // Lines of a source are ASCII: their longest length is their width.
+  maxColumns_ = static_cast<qsizetype>(lines_.longestSourceLine());
+  for (std::size_t j = 0; j < lines_.storedCount(); ++j) widenFor(lines_.stored(j));
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   contentChanged();

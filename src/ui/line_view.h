@@ -32,8 +32,10 @@ class LineView : public QAbstractScrollArea {
   ~LineView() override;
 
   void clear();
-  // Replaces the whole text, every line in the default colour.
-  void setLines(const LineBuffer& lines);
+  // Replace the whole text, every line in the default colour. takeLines
+  // swaps the buffers: `lines` gets the view's previous storage, emptied.
+  void setLines(LineBuffer&& lines) { takeLines(lines); }
+  void takeLines(LineBuffer& lines);
   // Adds a line at the end; an invalid colour means the default colour.
   void appendLine(std::string_view line, const QColor& colour = {});
 

@@ -370,16 +370,16 @@ void TParserMain::DescriptionClear() {
   BOX_Description->clear();
 }
 
-void TParserMain::DescriptionSetLines(const LineBuffer& lines) {
-  BOX_Description->setLines(lines);
+void TParserMain::DescriptionSetLines(LineBuffer& lines) {
+  BOX_Description->takeLines(lines);
 }
 
 void TParserMain::InfoClear() {
   FILEInfo->clear();
 }
 
-void TParserMain::InfoSetLines(const LineBuffer& lines) {
-  FILEInfo->setLines(lines);
+void TParserMain::InfoSetLines(LineBuffer& lines) {
+  FILEInfo->takeLines(lines);
 }
 
 void TParserMain::InfoAppendLine(std::string_view line) {

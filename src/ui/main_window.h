@@ -54,9 +54,9 @@ class TParserMain : public QMainWindow, public Toolkit {
   int TreeSelectedIndex() const override;
   std::string TreeNodeText(int absoluteIndex) const override;
   void DescriptionClear() override;
-  void DescriptionSetLines(const LineBuffer& lines) override;
+  void DescriptionSetLines(LineBuffer& lines) override;
   void InfoClear() override;
-  void InfoSetLines(const LineBuffer& lines) override;
+  void InfoSetLines(LineBuffer& lines) override;
   void InfoAppendLine(std::string_view line) override;
   Colour InfoInsertionColour() const override;
   void SetInfoInsertionColour(Colour colour) override;

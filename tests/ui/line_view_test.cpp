@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
+#include <memory>
+#include <string>
 
 namespace tav {
 namespace {
@@ -74,6 +76,44 @@ TEST(LineView, ColouredLinesAndReplacement) {
   view.setLines(Lines({"new", "text"}));
   EXPECT_EQ(view.lineCount(), 2);
   EXPECT_EQ(view.lineColour(1), view.defaultColour());
+}
+
+// Lines made on demand: "<n>: entry" for n below count.
+class Entries final : public LineSource {
+ public:
+  explicit Entries(std::size_t count) : count_(count) {}
+  std::size_t size() const override { return count_; }
+  std::size_t line(std::size_t i, LineChars& out) const override {
+    const std::string text = std::to_string(i) + ": entry";
+    std::copy(text.begin(), text.end(), out.begin());
+    return text.size();
+  }
+  std::size_t maxLength() const override { return std::to_string(count_ - 1).size() + 7; }
+
+ private:
+  std::size_t count_;
+};
+
+// A view takes the buffer over and works on every line of its sources.
+TEST(LineView, LinesOfSourcesAreWholeText) {
+  LineBuffer lines = Lines({"head"});
+  lines.appendSource(std::make_shared<Entries>(100000));
+  lines.append("tail");
+  LineView view;
+  view.takeLines(lines);
+  EXPECT_TRUE(lines.empty());
+  ASSERT_EQ(view.lineCount(), 100002);
+  EXPECT_EQ(view.lineText(100000), "99999: entry");
+  EXPECT_EQ(view.lineText(100001), "tail");
+  // "head\n" is 5 characters, "0: entry\n" 9.
+  view.setSelection(5 + 9 + 3, 5);
+  EXPECT_EQ(view.selectedText(), "entry");
+  view.selectAll();
+  view.copy();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith("head\n0: entry\n1: entry\n"));
+  EXPECT_TRUE(copied.endsWith("\n99999: entry\ntail"));
+  EXPECT_EQ(copied.count('\n'), 100001);
 }
 
 }  // namespace

@@ -147,11 +147,16 @@ int main(int argc, char** argv) {
 
   tav::LineBuffer table;
   AppendTableLines(table, kEntries);
-  const double setLines = MedianMs([&] { window.DescriptionClear(); },
-                                   [&] {
-                                     window.DescriptionSetLines(table);
-                                     Paint(description->viewport());
-                                   });
+  tav::LineBuffer handed;
+  const double setLines = MedianMs(
+      [&] {
+        window.DescriptionClear();
+        handed = table;
+      },
+      [&] {
+        window.DescriptionSetLines(handed);
+        Paint(description->viewport());
+      });
   std::printf("BOX_Description, %u lines set and painted: %.1f ms\n", kEntries, setLines);
   const double build = MedianMs([&] { doc.descriptionLines.clear(); },
                                 [&] { AppendTableLines(doc.descriptionLines, kEntries); });

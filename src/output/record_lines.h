@@ -1,0 +1,47 @@
+// Lines of a list of records made on demand: each record gives the same
+// number of lines, written by a function of the record and the line's place
+// within it. For listings whose length follows the file (an index of a
+// million key frames): they cost a copy of the records, not their text.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "core/large_block.h"
+#include "output/line_buffer.h"
+
+namespace tav {
+
+template <typename Record>
+class RecordLines final : public LineSource {
+ public:
+  using Writer = std::string (*)(const Record& record, std::size_t field);
+
+  // maxLength: the longest line's length in bytes, found by the caller from
+  // what widens the lines (lines longer than kMaxLine are cut).
+  RecordLines(LargeVector<Record> records, std::size_t linesPerRecord, Writer write,
+              std::size_t maxLength)
+      : records_(std::move(records)),
+        linesPerRecord_(linesPerRecord == 0 ? 1 : linesPerRecord),
+        write_(write),
+        maxLength_(std::min(maxLength, kMaxLine)) {}
+
+  std::size_t size() const override { return records_.size() * linesPerRecord_; }
+  std::size_t line(std::size_t i, LineChars& out) const override {
+    const std::string text = write_(records_[i / linesPerRecord_], i % linesPerRecord_);
+    const std::size_t n = std::min(text.size(), out.size());
+    std::copy_n(text.data(), n, out.begin());
+    return n;
+  }
+  std::size_t maxLength() const override { return maxLength_; }
+
+ private:
+  LargeVector<Record> records_;
+  std::size_t linesPerRecord_;
+  Writer write_;
+  std::size_t maxLength_;
+};
+
+}  // namespace tav
