@@ -9,7 +9,10 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
+constexpr std::size_t kPage = 4096;
+
 std::size_t MappedSize(std::size_t bytes) {
+  if (bytes < kLargeBlockMin) return (bytes + kPage - 1) & ~(kPage - 1);
   return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
@@ -17,6 +20,13 @@ std::size_t MappedSize(std::size_t bytes) {
 
 void* AllocateLargeBlock(std::size_t bytes) {
   const std::size_t size = MappedSize(bytes);
+  if (bytes < kLargeBlockMin) {
+    // Mapped with all its pages in one call instead of one fault per page.
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return block;
+  }
   if (size < bytes || size + kHugePage < size) throw std::bad_alloc();
   // One huge page more than needed, then the ends trimmed: the block starts
   // on a 2 MiB boundary, so that all of it can be mapped in 2 MiB pages.

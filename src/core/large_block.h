@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tav {
@@ -20,6 +22,11 @@ namespace tav {
 // Blocks from this size up are mapped apart, aligned to and rounded up to
 // 2 MiB: a block of 512 KiB takes a whole 2 MiB page once touched.
 inline constexpr std::size_t kLargeBlockMin = std::size_t{512} << 10;
+// Blocks from this size up to kLargeBlockMin are mapped apart with all their
+// 4 KiB pages at once: one call instead of a fault per page. Their users
+// fill them (a decoded column, a listing's lines), so little is mapped in
+// vain.
+inline constexpr std::size_t kPopulatedBlockMin = std::size_t{64} << 10;
 
 // Under AddressSanitizer every block comes from the heap, where it checks
 // each access against the block's end.
@@ -51,16 +58,28 @@ struct LargeBlockAllocator {
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
-    if (kLargeBlocks && bytes >= kLargeBlockMin) return static_cast<T*>(AllocateLargeBlock(bytes));
+    if (kLargeBlocks && bytes >= kPopulatedBlockMin)
+      return static_cast<T*>(AllocateLargeBlock(bytes));
     return static_cast<T*>(::operator new(bytes));
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (kLargeBlocks && bytes >= kLargeBlockMin) {
+    if (kLargeBlocks && bytes >= kPopulatedBlockMin) {
       FreeLargeBlock(p, bytes);
     } else {
       ::operator delete(p);
     }
+  }
+  // Elements made without a value are default-initialised: resize() and a
+  // sized constructor leave numbers unset, as new T[n] does, so that a
+  // column about to be filled is not zeroed first. assign(n, 0) zeroes.
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
   template <typename U>
   bool operator==(const LargeBlockAllocator<U>&) const {

@@ -30,14 +30,20 @@ std::size_t EntriesPresent(const ByteView& v, std::uint64_t first, std::uint32_t
 // from the span of the n whole entries, without a check per byte.
 void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint32_t stride,
                 std::uint32_t column, SampleColumn& out) {
-  out.assign(n, 0);
+  out.clear();
   if (n == 0) return;  // an empty span has no data pointer to step from
   const std::span<const std::uint8_t> entries = v.sub(first, std::uint64_t{stride} * n);
-  if (entries.size() < std::uint64_t{stride} * n) return;  // not reached: n entries are present
+  if (entries.size() < std::uint64_t{stride} * n) {  // not reached: n entries are present
+    out.assign(n, 0);
+    return;
+  }
+  // resize leaves the numbers unset (core/large_block.h): the column is
+  // written once, not zeroed first.
+  out.resize(n);
+  std::uint32_t* to = out.data();
   const std::uint8_t* p = entries.data() + std::size_t{column} * 4;
   for (std::size_t i = 0; i < n; ++i, p += stride)
-    out[i] =
-        std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    to[i] = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
 // Composes one display line in a fixed buffer. The numbers come out exactly
