@@ -1,11 +1,12 @@
 // The idx1 display of a file whose index lists 100,000 key frames: five
-// lines per key frame.
+// lines per key frame, each read once.
 #include <benchmark/benchmark.h>
 
 #include "avi/display.h"
 #include "avi/tables.h"
 #include "core/document.h"
 #include "core/headless.h"
+#include "read_lines.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void BM_ShowIdx1(benchmark::State& state) {
   for (auto _ : state) {
     doc.descriptionLines.clear();
     tav::ShowIdx1(doc, 0);
-    benchmark::DoNotOptimize(doc.descriptionLines.size());
+    benchmark::DoNotOptimize(tav::bench::ReadAllLines(doc.descriptionLines));
   }
   state.SetItemsProcessed(state.iterations() *
                           static_cast<std::int64_t>(doc.descriptionLines.size()));

@@ -7,18 +7,12 @@
 #include "core/document.h"
 #include "core/headless.h"
 #include "iso/sample_tables.h"
+#include "read_lines.h"
 #include "support/builders.h"
 
 namespace {
 
 constexpr std::uint32_t kSamples = 1000000;
-
-// Reads every line of the description; returns the characters read.
-std::size_t ReadAllLines(const tav::LineBuffer& lines) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) chars += lines[i].size();
-  return chars;
-}
 
 tav::test::Bytes StszPayload() {
   tav::test::Bytes p;
@@ -51,7 +45,7 @@ void BM_ShowStsz(benchmark::State& state) {
   for (auto _ : state) {
     doc.descriptionLines.clear();
     tav::ShowStszRecord(doc, rec);
-    benchmark::DoNotOptimize(ReadAllLines(doc.descriptionLines));
+    benchmark::DoNotOptimize(tav::bench::ReadAllLines(doc.descriptionLines));
   }
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
@@ -70,7 +64,7 @@ void BM_ShowStco(benchmark::State& state) {
   for (auto _ : state) {
     doc.descriptionLines.clear();
     tav::ShowStcoRecord(doc, rec);
-    benchmark::DoNotOptimize(ReadAllLines(doc.descriptionLines));
+    benchmark::DoNotOptimize(tav::bench::ReadAllLines(doc.descriptionLines));
   }
   state.SetItemsProcessed(state.iterations() * kSamples);
 }

@@ -120,7 +120,7 @@ inline Bytes Idx1(const std::vector<Idx1Item>& items) {
 
 // An OpenDML super index: header fields, then the given slots (16 bytes each).
 inline Bytes Indx(std::uint16_t longsPerEntry, std::uint32_t entriesInUse, std::string_view chunkId,
-                  const std::vector<IndxSlot>& slots) {
+                  const std::vector<IndxSlot>& slotList) {
   Bytes p;
   PutU16LE(p, longsPerEntry);
   PutU8(p, 0);  // sub type
@@ -128,7 +128,7 @@ inline Bytes Indx(std::uint16_t longsPerEntry, std::uint32_t entriesInUse, std::
   PutU32LE(p, entriesInUse);
   PutText(p, chunkId);
   PutZeros(p, 12);
-  for (const auto& s : slots) {
+  for (const auto& s : slotList) {
     PutU64LE(p, s.offset);
     PutU32LE(p, s.size);
     PutU32LE(p, s.duration);

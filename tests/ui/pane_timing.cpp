@@ -6,6 +6,8 @@
 //     event to the painted panes (the display's 1,000,000 lines and the
 //     262,144-byte dump), the very first time (fresh memory) and again;
 //   - of that, the display's own work: building the 1,000,000 lines;
+//   - an AVI whose idx1 lists 1,000,000 key frames (5,000,000 lines):
+//     selecting its node, to the painted panes;
 //   - a tree of 10,000 nodes added, expanded and painted;
 //   - for comparison, QPlainTextEdit::setPlainText of 100,000 lines.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing
@@ -22,6 +24,7 @@
 #include "iso/tables.h"
 #include "output/format.h"
 #include "support/builders.h"
+#include "support/riff_builders.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
 
@@ -54,6 +57,19 @@ tav::test::Bytes TableFile() {
            {Box("trak",
                 {Box("mdia", {Box("minf", {Box("stbl", {FullBox("stsz", 0, 0, stsz),
                                                         FullBox("stco", 0, 0, stco)})})})})})});
+}
+
+// An AVI with one video stream whose idx1 lists kEntries key frames.
+tav::test::Bytes KeyFrameFile() {
+  using namespace tav::test;
+  std::vector<Idx1Item> items;
+  items.reserve(kEntries);
+  for (std::uint32_t i = 0; i < kEntries; ++i)
+    items.push_back({"00dc", 0x10, 4 + i * 24, 16 + i % 5000});
+  const Bytes hdrl =
+      List("hdrl", {Avih({.totalFrames = kEntries, .streams = 1, .width = 320, .height = 240}),
+                    List("strl", {Strh({.length = kEntries}), StrfVideo(320, 240, "MJPG")})});
+  return Riff("AVI ", {hdrl, List("movi", {Chunk("00dc", Bytes(16, 0))}), Idx1(items)});
 }
 
 // Lines as a sample-size table shows them, with the shared formatters.
@@ -131,6 +147,28 @@ int main(int argc, char** argv) {
   if (!shownStsz || !shownStco) {
     std::fprintf(stderr, "the table nodes did not show their entries\n");
     return 1;
+  }
+  {
+    const tav::test::TempFile avi(KeyFrameFile(), "keys.avi");
+    tav::OpenFile(doc, avi.path());
+    const auto found = tree->findItems("idx1", Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1) {
+      std::fprintf(stderr, "the key-frame file did not load as expected\n");
+      return 1;
+    }
+    const double idx1 = MedianMs([&] { tree->setCurrentItem(found[0]->parent()); },
+                                 [&] {
+                                   tree->setCurrentItem(found[0]);
+                                   Paint(description->viewport());
+                                   Paint(info->viewport());
+                                 });
+    if (description->lineCount() < 5 * static_cast<qsizetype>(kEntries)) {
+      std::fprintf(stderr, "the idx1 node did not show its key frames\n");
+      return 1;
+    }
+    std::printf("idx1 node, %u key frames (%lld lines), selected to painted: %.1f ms\n", kEntries,
+                static_cast<long long>(description->lineCount()), idx1);
+    tav::OpenFile(doc, file.path());
   }
   const tav::IsoTables& tables = doc.iso->tables;
   const double buildStsz = MedianMs([&] { doc.descriptionLines.clear(); },
