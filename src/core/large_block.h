@@ -22,8 +22,9 @@ namespace tav {
 // Blocks from this size up are mapped apart, aligned to and rounded up to
 // 2 MiB: a block of 512 KiB takes a whole 2 MiB page once touched.
 inline constexpr std::size_t kLargeBlockMin = std::size_t{512} << 10;
-// Blocks from this size up to kLargeBlockMin are mapped apart with all their
-// 4 KiB pages at once: one call instead of a fault per page. Their users
+// Heap blocks from this size up have the pages they span mapped at once:
+// one call instead of a fault per 4 KiB page where the heap grows into
+// fresh memory, next to nothing where it reuses freed blocks. Their users
 // fill them (a decoded column, a listing's lines), so little is mapped in
 // vain.
 inline constexpr std::size_t kPopulatedBlockMin = std::size_t{64} << 10;
@@ -43,6 +44,7 @@ inline constexpr bool kLargeBlocks = true;
 #endif
 
 void* AllocateLargeBlock(std::size_t bytes);
+void PopulatePages(void* block, std::size_t bytes);
 void FreeLargeBlock(void* block, std::size_t bytes);
 
 // An allocator that hands out blocks of kLargeBlockMin and more as large
@@ -58,13 +60,14 @@ struct LargeBlockAllocator {
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
-    if (kLargeBlocks && bytes >= kPopulatedBlockMin)
-      return static_cast<T*>(AllocateLargeBlock(bytes));
-    return static_cast<T*>(::operator new(bytes));
+    if (kLargeBlocks && bytes >= kLargeBlockMin) return static_cast<T*>(AllocateLargeBlock(bytes));
+    void* block = ::operator new(bytes);
+    if (kLargeBlocks && bytes >= kPopulatedBlockMin) PopulatePages(block, bytes);
+    return static_cast<T*>(block);
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (kLargeBlocks && bytes >= kPopulatedBlockMin) {
+    if (kLargeBlocks && bytes >= kLargeBlockMin) {
       FreeLargeBlock(p, bytes);
     } else {
       ::operator delete(p);
