@@ -1,13 +1,13 @@
 // Large blocks in 2 MiB pages.
 //
 // Fresh memory is mapped on first touch, one fault per 4 KiB page. Where a
-// block of half a megabyte or more is filled in whole (the scratch buffer as
-// reads fill it, a decoded sample table, the lines of a long listing),
-// 2 MiB pages take one fault where 4 KiB pages take 512; on a virtual
-// machine each of those faults is expensive (docs/performance.md has the
-// figures). Blocks are still mapped only as far as they are touched, in
-// steps of 2 MiB; where the kernel has no such pages they are mapped in
-// 4 KiB pages as usual.
+// block of 64 KiB or more is filled in whole (the scratch buffer as reads
+// fill it, a decoded sample table, the lines of a long listing), 2 MiB pages
+// take one fault where 4 KiB pages take 512; on a virtual machine each of
+// those faults, and the first access of each 4 KiB page, is expensive
+// (docs/performance.md has the figures). Blocks are still mapped only as far
+// as they are touched, in steps of 2 MiB; where the kernel has no such pages
+// they are mapped in 4 KiB pages as usual.
 #pragma once
 
 #include <algorithm>
@@ -19,15 +19,13 @@
 
 namespace tav {
 
-// Blocks from this size up are mapped apart, aligned to and rounded up to
-// 2 MiB: a block of 512 KiB takes a whole 2 MiB page once touched.
-inline constexpr std::size_t kLargeBlockMin = std::size_t{512} << 10;
-// Heap blocks from this size up have the pages they span mapped at once:
-// one call instead of a fault per 4 KiB page where the heap grows into
-// fresh memory, next to nothing where it reuses freed blocks. Their users
-// fill them (a decoded column, a listing's lines), so little is mapped in
-// vain.
-inline constexpr std::size_t kPopulatedBlockMin = std::size_t{64} << 10;
+// Blocks from this size up are large blocks. Those of 2 MiB and more are
+// mapped apart, aligned to and rounded up to 2 MiB; smaller ones are carved
+// one after the other out of shared 2 MiB chunks, so that a file's many
+// medium-sized columns fill a few huge pages instead of one each, or a
+// fault per 4 KiB page from the heap. A chunk goes back to the system when
+// its last block is freed; the newest one is kept and carved again.
+inline constexpr std::size_t kLargeBlockMin = std::size_t{64} << 10;
 
 // Under AddressSanitizer every block comes from the heap, where it checks
 // each access against the block's end.
@@ -44,7 +42,7 @@ inline constexpr bool kLargeBlocks = true;
 #endif
 
 void* AllocateLargeBlock(std::size_t bytes);
-void PopulatePages(void* block, std::size_t bytes);
+// bytes: as given to AllocateLargeBlock.
 void FreeLargeBlock(void* block, std::size_t bytes);
 
 // An allocator that hands out blocks of kLargeBlockMin and more as large
@@ -61,9 +59,7 @@ struct LargeBlockAllocator {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
     if (kLargeBlocks && bytes >= kLargeBlockMin) return static_cast<T*>(AllocateLargeBlock(bytes));
-    void* block = ::operator new(bytes);
-    if (kLargeBlocks && bytes >= kPopulatedBlockMin) PopulatePages(block, bytes);
-    return static_cast<T*>(block);
+    return static_cast<T*>(::operator new(bytes));
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
