@@ -39,6 +39,27 @@ std::string KeySampleLine(const KeySample& k, std::size_t field) {
   }
 }
 
+// An entry of a super index with its place in the index.
+struct IndexSlot {
+  std::uint32_t index;
+  IndxEntry entry;
+};
+
+constexpr std::size_t kIndexSlotLines = 4;
+
+std::string IndexSlotLine(const IndexSlot& s, std::size_t field) {
+  switch (field) {
+    case 0:
+      return "Index" + FormatIndex(static_cast<std::int32_t>(s.index));
+    case 1:
+      return "    Offset   :  " + FormatHex64(static_cast<std::uint32_t>(s.entry.qwOffset));
+    case 2:
+      return "    Size     :  " + FormatCount32(s.entry.dwSize);
+    default:
+      return "    Duration :  " + FormatCount32(s.entry.dwDuration);
+  }
+}
+
 }  // namespace
 
 void ShowIdx1(Document& doc, std::int32_t) {
@@ -62,12 +83,7 @@ void ShowIdx1(Document& doc, std::int32_t) {
     widest.entry.dwChunkLength =
         std::max(widest.entry.dwChunkLength, keys.back().entry.dwChunkLength);
   }
-  if (keys.empty()) return;
-  std::size_t longest = 0;
-  for (std::size_t field = 0; field < kKeySampleLines; ++field)
-    longest = std::max(longest, KeySampleLine(widest, field).size());
-  doc.descriptionLines.appendSource(std::make_shared<RecordLines<KeySample>>(
-      std::move(keys), kKeySampleLines, KeySampleLine, longest));
+  AppendRecordLines(doc.descriptionLines, std::move(keys), kKeySampleLines, KeySampleLine, widest);
 }
 
 void ShowIndx(Document& doc, std::int32_t stream) {
@@ -83,14 +99,17 @@ void ShowIndx(Document& doc, std::int32_t stream) {
   AppendDescriptionParts(doc, "Resered [1]         : ", FormatCount32(r.dwReserved[1]));
   AppendDescriptionParts(doc, "Resered [2]         : ", FormatCount32(r.dwReserved[2]));
   AppendDescriptionLine(doc, kAviRule);
+  LargeVector<IndexSlot> slots;
+  slots.reserve(r.entries.size());
+  IndexSlot widest{};  // the last index and the largest numbers: the longest lines
   for (std::size_t i = 0; i < r.entries.size(); ++i) {
     const IndxEntry& e = r.entries[i];
-    AppendDescriptionParts(doc, "Index", FormatIndex(static_cast<std::int32_t>(i)));
-    AppendDescriptionParts(doc,
-                           "    Offset   :  ", FormatHex64(static_cast<std::uint32_t>(e.qwOffset)));
-    AppendDescriptionParts(doc, "    Size     :  ", FormatCount32(e.dwSize));
-    AppendDescriptionParts(doc, "    Duration :  ", FormatCount32(e.dwDuration));
+    slots.push_back({static_cast<std::uint32_t>(i), e});
+    widest.index = static_cast<std::uint32_t>(i);
+    widest.entry.dwSize = std::max(widest.entry.dwSize, e.dwSize);
+    widest.entry.dwDuration = std::max(widest.entry.dwDuration, e.dwDuration);
   }
+  AppendRecordLines(doc.descriptionLines, std::move(slots), kIndexSlotLines, IndexSlotLine, widest);
 }
 
 }  // namespace tav

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,14 +20,16 @@ class RecordLines final : public LineSource {
  public:
   using Writer = std::string (*)(const Record& record, std::size_t field);
 
-  // maxLength: the longest line's length in bytes, found by the caller from
-  // what widens the lines (lines longer than kMaxLine are cut).
+  // widest: a record whose lines are as long as each line of a record can
+  // be here (lines longer than kMaxLine are cut).
   RecordLines(LargeVector<Record> records, std::size_t linesPerRecord, Writer write,
-              std::size_t maxLength)
+              const Record& widest)
       : records_(std::move(records)),
         linesPerRecord_(linesPerRecord == 0 ? 1 : linesPerRecord),
-        write_(write),
-        maxLength_(std::min(maxLength, kMaxLine)) {}
+        write_(write) {
+    for (std::size_t field = 0; field < linesPerRecord_; ++field)
+      maxLength_ = std::max(maxLength_, std::min(write_(widest, field).size(), kMaxLine));
+  }
 
   std::size_t size() const override { return records_.size() * linesPerRecord_; }
   std::size_t line(std::size_t i, LineChars& out) const override {
@@ -41,7 +44,16 @@ class RecordLines final : public LineSource {
   LargeVector<Record> records_;
   std::size_t linesPerRecord_;
   Writer write_;
-  std::size_t maxLength_;
+  std::size_t maxLength_ = 0;
 };
+
+// Appends the records' lines to `lines`; nothing when there are none.
+template <typename Record>
+void AppendRecordLines(LineBuffer& lines, LargeVector<Record> records, std::size_t linesPerRecord,
+                       typename RecordLines<Record>::Writer write, const Record& widest) {
+  if (records.empty()) return;
+  lines.appendSource(
+      std::make_shared<RecordLines<Record>>(std::move(records), linesPerRecord, write, widest));
+}
 
 }  // namespace tav
