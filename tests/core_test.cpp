@@ -37,10 +37,15 @@ TEST(ReadAt, ShortReadsEndOfFileAndOversizedRequests) {
   EXPECT_TRUE(ReadAt(h, scratch, 16, 0));
 }
 
-TEST(QueryFileSize, LowThirtyTwoBits) {
-  test::SparseFile file(0x140000000ull, {});  // 5 GiB
+TEST(QueryFileSize, TheRealSize) {
+  test::SparseFile file(0x140000001ull, {});  // 5 GiB and a byte
   FileHandle h = OpenFileHandle(file.path());
-  EXPECT_EQ(QueryFileSize(h), 0x40000000u);
+  EXPECT_EQ(QueryFileSize(h), 0x140000001ull);
+  ScratchBuffer scratch(16);
+  // Offsets no file can have read nothing (pread's offset is signed).
+  for (FileOffset at : {0x140000001ull, 0x7FFFFFFFFFFFFFF8ull, 0x8000000000000000ull,
+                        0xFFFFFFFFFFFFFFFFull})
+    EXPECT_FALSE(ReadAt(h, scratch, 8, at)) << at;
 }
 
 TEST(LoadFile, OpenOutcomes) {

@@ -79,19 +79,48 @@ TEST(ReadMemory, SizeLimit) {
 
 TEST(ReadMemory, InvalidNumbersDumpNothing) {
   test::TempFile file(Counting(100));
-  for (const char* bad : {"", "0x10", "G", "-1", "100000000"}) {
+  // The offset takes any 64-bit value, the size eight digits.
+  const struct {
+    const char* offset;
+    const char* size;
+    const char* bad;
+  } cases[] = {
+      {"", "10", ""},
+      {"0x10", "10", "0x10"},
+      {"G", "10", "G"},
+      {"-1", "10", "-1"},
+      {"10000000000000000", "10", "10000000000000000"},
+      {"0", "100000000", "100000000"},
+  };
+  for (const auto& c : cases) {
     test::Session s;
     s.Open(file.path());
     s.ui.info.clear();
     s.ui.status = "before";
-    s.ui.SetOffsetEditText(bad);
-    s.ui.SetSizeEditText("10");
+    s.ui.SetOffsetEditText(c.offset);
+    s.ui.SetSizeEditText(c.size);
     auto error = Button1Click(s.doc);
-    ASSERT_TRUE(error.has_value()) << bad;
-    EXPECT_EQ(*error, "'0x" + std::string(bad) + "' is not a valid integer value");
+    ASSERT_TRUE(error.has_value()) << c.bad;
+    EXPECT_EQ(*error, "'0x" + std::string(c.bad) + "' is not a valid integer value");
     EXPECT_EQ(s.ui.status, "before");
     EXPECT_TRUE(s.ui.info.empty());
   }
+}
+
+TEST(ReadMemory, HexEditNumbers) {
+  const struct {
+    const char* text;
+    int digits;
+    std::optional<std::uint64_t> value;
+  } cases[] = {
+      {"FFFFFFFF", 8, 0xFFFFFFFFu},
+      {"100000000", 8, std::nullopt},
+      {" 00000000FFFFFFFF ", 8, 0xFFFFFFFFu},  // leading zeros are no digits of the value
+      {"140000000", 16, 0x140000000ull},
+      {"ffffffffffffffff", 16, ~std::uint64_t{0}},
+      {"10000000000000000", 16, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseHexEdit(c.text, c.digits), c.value) << c.text;
 }
 
 TEST(ReadMemory, FileGoneReportsError) {

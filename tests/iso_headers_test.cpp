@@ -143,28 +143,56 @@ TEST(Mdhd, LanguageDatesAndTheTrackTimescale) {
   EXPECT_EQ(s.doc.iso->currentEntry.timescale, 44100u);
 }
 
-TEST(Headers, Version1TrackAndMediaHeadersAreNotDecoded) {
-  const Bytes trak = Box(
-      "trak", {test::Tkhd({.version = 1, .trackId = 5, .width = 176 << 16, .height = 144 << 16}),
-               Box("mdia", {test::Mdhd(600, 1200, "eng", 1)})});
-  test::TempFile file(Box("moov", {trak}));
+// Version 1 widens the times and the duration to 64 bits: with values that
+// fit 32 bits, every line but the version is what version 0 shows.
+TEST(Headers, Version1ShowsWhatVersion0ShowsForTheSameValues) {
+  const auto movie = [](std::uint8_t v) {
+    return Box("moov", {test::Mvhd(600, 1234, 2, v),
+                        Box("trak", {test::Tkhd({.version = v, .trackId = 5, .duration = 777,
+                                                 .creation = 3345152523u, .width = 176 << 16,
+                                                 .height = 144 << 16}),
+                                     Box("mdia", {test::Mdhd(44100, 88200, "eng", v)})})});
+  };
+  test::TempFile v0(movie(0)), v1(movie(1));
+  test::Session s0, s1;
+  s0.Open(v0.path());
+  s1.Open(v1.path());
+  for (int node : {2, 4, 6}) {  // mvhd, tkhd, mdhd
+    Lines expected = BoxLines(s0, node);
+    ASSERT_GT(expected.size(), 4u);
+    expected[0] = "version  : 1 (0X01)";
+    EXPECT_EQ(BoxLines(s1, node), expected) << node;
+  }
+  const CurrentEntryInfo& track = s1.doc.iso->currentEntry;
+  EXPECT_EQ(track.trackId, 5u);
+  EXPECT_EQ(track.width, 176u);
+  EXPECT_EQ(track.timescale, 44100u);
+  EXPECT_EQ(track.duration, 88200u);
+}
+
+TEST(Headers, Version1TimesAndDurationsPast32Bits) {
+  constexpr std::uint64_t kLong = 0x100000005ull;  // 4,294,967,301
+  const Bytes moov =
+      Box("moov", {test::Mvhd(1000, kLong, 2, 1),
+                   Box("trak", {test::Tkhd({.version = 1, .duration = kLong + 1,
+                                            .creation = 0x1000000000ull}),
+                                Box("mdia", {test::Mdhd(48000, kLong + 2, "eng", 1)})})});
+  test::TempFile file(moov);
   test::Session s;
   s.Open(file.path());
-  const CurrentEntryInfo& track = s.doc.iso->currentEntry;
-  EXPECT_EQ(track.trackId, 0u);
-  EXPECT_EQ(track.width, 0u);
-  EXPECT_EQ(track.timescale, 0u);
-  const Lines tkhd = BoxLines(s, 3);
-  ASSERT_EQ(tkhd.size(), 24u);
-  EXPECT_EQ(tkhd[0], "version  : 1 (0X01)");
-  EXPECT_EQ(tkhd[1], "flags    : 3 (0X000003)");
-  EXPECT_EQ(tkhd[2], kZeroTimes[0]);
-  EXPECT_EQ(tkhd[4], "Track ID      : 0 (0X00000000)");
-  EXPECT_EQ(tkhd.back(), "Video Height(0): 0 (0X00000000>>16)");
-  const Lines mdhd = BoxLines(s, 5);
-  EXPECT_EQ(mdhd[0], "version  : 1 (0X01)");
-  EXPECT_EQ(mdhd[4], "Timescale     : 0 (0X00000000)");
-  EXPECT_EQ(mdhd[7], "   Language0  : 0 (00000 B)");
+  const Lines mvhd = BoxLines(s, 2);
+  EXPECT_EQ(mvhd[5], "Duration Time : 4,294,967,301 (0X100000005)");
+  EXPECT_EQ(mvhd.back(), "Next Track ID : 2 (0X00000002)");
+  const Lines tkhd = BoxLines(s, 4);
+  // 2^36 seconds after 1904.
+  EXPECT_EQ(tkhd[2], "Creation Time : \n   4081-08-18 07:32:16\n   68,719,476,736 (0X1000000000)");
+  EXPECT_EQ(tkhd[6], "Duration      : 4,294,967,302 (0X100000006)");
+  const Lines mdhd = BoxLines(s, 6);
+  EXPECT_EQ(mdhd[5], "Duration Time : 4,294,967,303 (0X100000007)");
+  EXPECT_EQ(mdhd[7], "   Language0  : 5 (00101 B)");
+  EXPECT_EQ(s.doc.iso->currentEntry.duration, kLong + 2);
+  // The largest time still gives a date (held at 2^62 seconds, year 146,138,514,...).
+  EXPECT_EQ(FormatDate1904(~std::uint64_t{0}).substr(0, 7), "1461385");
 }
 
 TEST(Headers, FieldsBeyondAShortBoxDecodeAsZero) {

@@ -215,5 +215,31 @@ TEST(SampleTables, ListedNumbersMatchTheFormatters) {
   }
 }
 
+// co64 is stco with 64-bit offsets: the same lines for the same values,
+// and offsets past 4 GiB with every hexadecimal digit they need.
+TEST(Co64, DecodedAndListedLikeStco) {
+  Bytes payload;
+  test::PutU32BE(payload, 0);  // version/flags
+  test::PutU32BE(payload, 4);  // one more than the payload holds
+  for (std::uint64_t v : {0x10ull, 0xFFFFFFFFull, 0x140000000ull}) test::PutU64BE(payload, v);
+  payload.push_back(0xAA);  // a partial fourth entry
+  Co64Record co64;
+  DecodeCo64(ByteView(payload), co64);
+  EXPECT_EQ(co64.entryCount, 4u);
+  ASSERT_EQ(co64.chunkOffsets.size(), 3u);
+  EXPECT_EQ(co64.chunkOffsets[2], 0x140000000ull);
+
+  StcoRecord stco;
+  DecodeStco(ByteView(CountedPayload(4, {0x10, 0xFFFFFFFF})), stco);
+  test::Session a, b;
+  ShowCo64Record(a.doc, co64);
+  ShowStcoRecord(b.doc, stco);
+  std::vector<std::string> expected = Lines(b);
+  expected.push_back("   Chunk #3   : 5,368,709,120 (0X140000000)");
+  EXPECT_EQ(Lines(a), expected);
+  EXPECT_EQ(a.doc.descriptionLines.longestSourceLine(), expected.back().size());
+  EXPECT_EQ(expected.back().substr(16), FormatCount64(0x140000000ull));
+}
+
 }  // namespace
 }  // namespace tav

@@ -344,7 +344,8 @@ TEST(IsoStbl, ShortAndUndecodedBoxes) {
   EXPECT_EQ(avc1[12], "Width        : 320 (0X0140)");
   EXPECT_EQ(avc1[13], "Height       : 0 (0X0000)");
   EXPECT_EQ(f.s.doc.iso->currentEntry.width, 320u);
-  EXPECT_TRUE(f.BoxLines(f.Node("co64")).empty());
+  EXPECT_EQ(f.BoxLines(f.Node("co64")),
+            (Lines{"version  : 0 (0X00)", "flags    : 0 (0X000000)", "Entry Count : 0 (0X00000000)"}));
   EXPECT_TRUE(f.BoxLines(f.Node("stz2")).empty());
 }
 

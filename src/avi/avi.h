@@ -17,7 +17,7 @@ void ClearAviTables(AviState& avi);
 
 // Walks a RIFF/AVI file, shows its summary and returns 4; 0 when the file
 // is not RIFF/AVI.
-std::uint32_t WalkAviFile(Document& doc, std::uint32_t fileSize);
+std::uint32_t WalkAviFile(Document& doc, std::uint64_t fileSize);
 // Clears FILEInfo and, when formatFlags has the AVI bit, writes the summary.
 void ShowAviSummary(Document& doc, std::uint32_t formatFlags);
 // Display dispatch for the tree node with absolute index n.

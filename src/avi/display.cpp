@@ -47,7 +47,7 @@ ShowFn FindDisplay(const AviNodeEntry& entry) {
 }  // namespace
 
 void ShowChunkHeader(Document& doc, const AviNodeEntry& entry) {
-  AppendDescriptionParts(doc, "Start offset : ", FormatCount32(entry.offset));
+  AppendDescriptionParts(doc, "Start offset : ", FormatCount64(entry.offset));
   if (entry.listType != 0) {
     AppendDescriptionParts(doc, "Group ID     : ", FormatFourCCHex(entry.type));
     AppendDescriptionParts(doc, "Group Size   : ", FormatCount32(entry.size));

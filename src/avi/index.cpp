@@ -22,7 +22,7 @@ void ForEachRecord(Document& doc, std::uint64_t at, std::uint64_t count, std::ui
   for (std::uint64_t first = 0; first < count;) {
     const std::uint64_t n = std::min(perPiece, count - first);
     const ByteView bytes = doc.Read(static_cast<std::uint32_t>(n * recordSize),
-                                    static_cast<std::uint32_t>(at + first * recordSize));
+                                    AddOffset(at, first * recordSize));
     const std::uint64_t got = bytes.size() / recordSize;
     piece(got);
     for (std::uint64_t k = 0; k < got; ++k)
@@ -66,7 +66,7 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
                   const std::uint32_t kind = ckid & 0xFFFF;
                   if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
                     const Idx1Entry entry{ckid, e.u32le(4), e.u32le(8), e.u32le(12),
-                                          static_cast<std::uint32_t>(start + 16 * i)};
+                                          start + 16 * i};
                     if (entry.dwFlags & 0x10) {
                       f.idx1KeyList.push_back(f.videoEntryCount);
                       ++f.keyFrameCount;

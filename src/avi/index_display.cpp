@@ -27,7 +27,7 @@ std::string KeySampleLine(const KeySample& k, std::size_t field) {
   switch (field) {
     case 0:
       return "Sample " + FormatEntryNumber(static_cast<std::int32_t>(k.number)) + "(" +
-             FormatHex32(e.entryPosition) + ")";
+             FormatHexWide(e.entryPosition) + ")";
     case 1:
       return "   CkID     : " + FormatFourCC(e.ckid);
     case 2:
@@ -52,7 +52,7 @@ std::string IndexSlotLine(const IndexSlot& s, std::size_t field) {
     case 0:
       return "Index" + FormatIndex(static_cast<std::int32_t>(s.index));
     case 1:
-      return "    Offset   :  " + FormatHex64(static_cast<std::uint32_t>(s.entry.qwOffset));
+      return "    Offset   :  " + FormatHex64(s.entry.qwOffset);
     case 2:
       return "    Size     :  " + FormatCount32(s.entry.dwSize);
     default:

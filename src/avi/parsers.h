@@ -6,18 +6,22 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/file_span.h"
+
 namespace tav {
 
 class Document;
 
 // A chunk as its container's walk found it.
 struct ChunkRef {
-  std::uint32_t offset = 0;  // file offset of the 8-byte header
-  std::uint32_t size = 0;    // the size field: payload bytes, without header and pad
+  FileOffset offset = 0;   // file offset of the 8-byte header
+  std::uint32_t size = 0;  // the size field: payload bytes, without header and pad
   std::uint32_t id = 0;
-  std::uint32_t room = 0;  // bytes after the header that still lie inside the container
+  std::uint64_t room = 0;  // bytes after the header that still lie inside the container
   // The payload bytes that may be read: the size field, cut to the container.
-  std::uint32_t payload() const { return std::min(size, room); }
+  std::uint32_t payload() const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, room));
+  }
 };
 
 void ParseAvih(Document& doc, const ChunkRef& chunk);

@@ -33,7 +33,7 @@ void ShowHeaderSection(Document& doc, AviState& avi) {
   AviFileRecord& f = avi.file;
   AppendInfoLine(doc, "* AVI Header(AVIX) 정보");
   AppendInfoLine(doc, "  실제 파일의 크기   : " + FormatGrouped(f.fileSize) + " 바이트 ");
-  const std::uint32_t dataSize = f.riffAviSize + f.riffAvixSize;
+  const std::uint64_t dataSize = f.riffAviSize + f.riffAvixSize;
   AppendInfoLine(doc, "  파일 데이터 크기   : " + FormatGrouped(dataSize) + " 바이트");
   // Files with AVIX parts take their play time from the first video stream's
   // length; the main header counts the frames of the first RIFF only.
@@ -48,7 +48,7 @@ void ShowHeaderSection(Document& doc, AviState& avi) {
   // Without a play time there is no data rate.
   f.totalKbps = f.durationSeconds > 0
                     ? static_cast<std::int32_t>(
-                          dataSize / static_cast<std::uint32_t>(f.durationSeconds) / 1000 * 8)
+                          dataSize / static_cast<std::uint64_t>(f.durationSeconds) / 1000 * 8)
                     : 0;
   AppendInfoLine(doc, "  평균 데이터 전송률 : " + std::to_string(f.totalKbps / 8) + " KCPS (" +
                           FormatGroupedSigned(f.totalKbps) + "kbps)");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_span.h"
 #include "core/large_block.h"
 
 namespace tav {
@@ -18,7 +19,7 @@ struct Idx1Entry {
   std::uint32_t dwFlags = 0;
   std::uint32_t dwChunkOffset = 0;
   std::uint32_t dwChunkLength = 0;
-  std::uint32_t entryPosition = 0;
+  FileOffset entryPosition = 0;
 };
 
 // The avih payload in file order.
@@ -64,8 +65,8 @@ struct BitmapInfoHeader {
 
 struct AviFileRecord {
   std::uint32_t riffAviSize = 0;   // the last RIFF "AVI " chunk's size field
-  std::uint32_t riffAvixSize = 0;  // the last RIFF "AVIX" chunk's size field
-  std::uint32_t fileSize = 0;
+  std::uint64_t riffAvixSize = 0;  // the size fields of every RIFF "AVIX" chunk, added up
+  std::uint64_t fileSize = 0;
   // Set by the summary.
   std::int32_t durationSeconds = 0;
   std::int32_t totalKbps = 0;
@@ -142,7 +143,7 @@ struct AviState {
   std::uint32_t dmlhTotalFrames = 0;
   // Per stream, its super-index offsets in ascending order, made when a movi
   // list first needs them (a stream's index is final once its strl list ends).
-  std::vector<std::vector<std::uint32_t>> sortedIndexOffsets;
+  std::vector<std::vector<FileOffset>> sortedIndexOffsets;
 };
 
 // The record of stream s, or an empty record for a stream without one.

@@ -33,13 +33,13 @@ template <typename Visit>
 bool ForEachChunk(Document& doc, std::uint64_t start, std::uint64_t length, std::uint64_t first,
                   Visit&& visit) {
   for (std::uint64_t pos = first; pos + 8 <= length;) {
-    const ByteView header = doc.Read(8, static_cast<std::uint32_t>(start + pos));
+    const ByteView header = doc.Read(8, start + pos);
     if (header.size() < 8) return false;
-    const ChunkRef chunk{static_cast<std::uint32_t>(start + pos), header.u32le(4), header.fourcc(0),
-                         static_cast<std::uint32_t>(length - pos - 8)};
+    const ChunkRef chunk{start + pos, header.u32le(4), header.fourcc(0), length - pos - 8};
     if (!visit(chunk)) return false;
     // 64-bit: a size near 0xFFFFFFFF carries the position past the container
-    // instead of wrapping back into it. Odd sizes are followed by a pad byte.
+    // (or past 4 GiB into the next RIFF chunk) instead of wrapping back. Odd
+    // sizes are followed by a pad byte.
     pos += 8 + std::uint64_t{chunk.size};
     pos += pos & 1;
   }
@@ -144,11 +144,10 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
       std::min(static_cast<std::size_t>(std::max(avi.streamCount, 0)), avi.indx.size());
   auto& sorted = avi.sortedIndexOffsets;
   while (sorted.size() < streams) {
-    std::vector<std::uint32_t> offsets;
-    // An offset past 32 bits names no byte a movi list can hold; cut to
-    // its low half it would name some other chunk.
-    for (const IndxEntry& e : avi.indx[sorted.size()].entries)
-      if (e.qwOffset <= 0xFFFFFFFF) offsets.push_back(static_cast<std::uint32_t>(e.qwOffset));
+    // qwOffset is used whole: an index chunk past 4 GiB (in an AVIX part)
+    // is found at its own offset, never at its low 32 bits.
+    std::vector<FileOffset> offsets;
+    for (const IndxEntry& e : avi.indx[sorted.size()].entries) offsets.push_back(e.qwOffset);
     std::sort(offsets.begin(), offsets.end());
     sorted.push_back(std::move(offsets));
   }
@@ -156,14 +155,14 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
   // header lies inside the part of the list that is inside its RIFF chunk.
   const std::uint64_t base = std::uint64_t{movi.offset} + 8;
   const std::uint64_t readableEnd = base + movi.payload();
-  std::vector<std::uint32_t> inside;
+  std::vector<FileOffset> inside;
   for (std::size_t s = 0; s < streams; ++s) {
     for (auto it = std::lower_bound(sorted[s].begin(), sorted[s].end(), base);
-         it != sorted[s].end() && std::uint64_t{*it} + 8 <= readableEnd; ++it)
+         it != sorted[s].end() && *it <= readableEnd && readableEnd - *it >= 8; ++it)
       inside.push_back(*it);
   }
   std::sort(inside.begin(), inside.end());
-  for (const std::uint32_t at : inside) {
+  for (const FileOffset at : inside) {
     if (doc.file.nodeCount >= kRegistryCapacity) break;
     const ByteView header = doc.Read(8, at);
     if (header.size() < 8) continue;
@@ -213,7 +212,9 @@ bool WalkRiffForm(Document& doc, const ChunkRef& riff, int parent) {
   if (form == FourCC("AVI ")) {
     doc.avi->file.riffAviSize = riff.size;
   } else if (form == FourCC("AVIX")) {
-    doc.avi->file.riffAvixSize = riff.size;
+    // An OpenDML file of many GiB has one AVIX part per GiB or so: their
+    // sizes add up to the extended data.
+    doc.avi->file.riffAvixSize += riff.size;
   } else {
     return false;
   }
@@ -231,7 +232,7 @@ void ShowWalkMessage(Document& doc, std::string_view message) {
 
 // The top level: JUNK chunks, then RIFF chunks; after the first RIFF chunk
 // other chunks are skipped.
-bool WalkRiffChunks(Document& doc, std::uint32_t fileSize) {
+bool WalkRiffChunks(Document& doc, std::uint64_t fileSize) {
   const int root = doc.registry.currentNode;
   bool sawRiff = false;
   const bool walked = ForEachChunk(doc, 0, fileSize, 0, [&](const ChunkRef& chunk) {
@@ -261,7 +262,7 @@ bool WalkRiffChunks(Document& doc, std::uint32_t fileSize) {
 
 }  // namespace
 
-std::uint32_t WalkAviFile(Document& doc, std::uint32_t fileSize) {
+std::uint32_t WalkAviFile(Document& doc, std::uint64_t fileSize) {
   AviState& avi = *doc.avi;
   avi = AviState{};
   avi.file.fileSize = fileSize;

@@ -101,7 +101,7 @@ void ShowSelectedNode(Document& doc) {
 
 // ---- Node registry ----
 
-void AddBoxNode(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type,
+void AddBoxNode(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type,
                 std::int32_t tableIndex, int parent) {
   const std::int32_t n = doc.file.nodeCount;
   doc.registry.iso.push_back({n, offset, size, type, tableIndex});
@@ -121,13 +121,13 @@ bool AddAviEntry(Document& doc, const AviNodeEntry& entry) {
 
 }  // namespace
 
-void AddChunkNode(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type,
+void AddChunkNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
                   std::uint32_t listType, std::int32_t tableIndex, int parent) {
   if (!AddAviEntry(doc, {0, offset, size, type, listType, tableIndex})) return;
   doc.registry.currentNode = doc.ui.TreeAddChild(parent, FormatFourCC(type));
 }
 
-void AddListNode(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type,
+void AddListNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
                  std::uint32_t listType, std::int32_t tableIndex, int parent) {
   if (!AddAviEntry(doc, {0, offset, size, type, listType, tableIndex})) return;
   doc.registry.currentNode =

@@ -31,7 +31,7 @@ struct LoadedFile {
   std::string filePath;  // up to and including the last '/'
   std::string bareName;  // after the last '/'
   FileHandle handle;     // open only while LoadFile runs
-  std::uint32_t fileSize = 0;
+  std::uint64_t fileSize = 0;  // the real size, whatever it is
   std::uint32_t formatFlags = 0;
   std::int32_t nodeCount = 0;
 };
@@ -55,7 +55,7 @@ class Document {
 
   // A positioned read of the loaded file into the scratch buffer; the view
   // holds exactly the bytes delivered (empty on failure).
-  ByteView Read(std::uint32_t count, std::uint32_t offset) {
+  ByteView Read(std::uint32_t count, FileOffset offset) {
     return ReadView(file.handle, scratch, count, offset);
   }
 };
@@ -73,11 +73,11 @@ const std::string& LoadedFileName(const Document& doc);
 void ShowSelectedNode(Document& doc);
 
 // Node registry.
-void AddBoxNode(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type,
+void AddBoxNode(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type,
                 std::int32_t tableIndex, int parent);
-void AddChunkNode(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type,
+void AddChunkNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
                   std::uint32_t listType, std::int32_t tableIndex, int parent);
-void AddListNode(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type,
+void AddListNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
                  std::uint32_t listType, std::int32_t tableIndex, int parent);
 // Entry of the node with absolute index n (1 to NodeCount); a zeroed entry
 // for any other index.

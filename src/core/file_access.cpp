@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "core/large_block.h"
 
@@ -49,18 +50,21 @@ void CloseFileHandle(FileHandle& handle) {
   handle.Close();
 }
 
-std::uint32_t QueryFileSize(const FileHandle& handle) {
+std::uint64_t QueryFileSize(const FileHandle& handle) {
   struct stat st {};
-  if (!handle.valid() || ::fstat(handle.fd(), &st) != 0) return 0;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(st.st_size));
+  if (!handle.valid() || ::fstat(handle.fd(), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
-                  std::uint32_t offset) {
+                  FileOffset offset) {
   scratch.setLastCount(0);
   if (!handle.valid() || count == 0 || count > scratch.capacity()) return {};
+  // pread takes a signed offset: positions from 2^63 on (only hostile
+  // sizes and offsets name them) read nothing rather than a negative one.
+  constexpr auto kLargestOff = static_cast<FileOffset>(std::numeric_limits<off_t>::max());
+  if (offset > kLargestOff - count) return {};
   std::size_t done = 0;
-  // 64-bit file offsets: every offset up to 0xFFFFFFFF names its own byte.
   const off_t base = static_cast<off_t>(offset);
   while (done < count) {
     ssize_t n =
@@ -74,7 +78,7 @@ ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_
 }
 
 bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
-            std::uint32_t offset) {
+            FileOffset offset) {
   return !ReadView(handle, scratch, count, offset).empty();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "core/file_span.h"
 
 namespace tav {
 
@@ -62,17 +63,17 @@ class FileHandle {
 FileHandle OpenFileHandle(const std::string& name);
 void CloseFileHandle(FileHandle& handle);
 
-// The file size as an unsigned 32-bit value: the low 32 bits of the real size.
-std::uint32_t QueryFileSize(const FileHandle& handle);
+// The real size of the file in bytes; 0 when it cannot be asked.
+std::uint64_t QueryFileSize(const FileHandle& handle);
 
-// Reads up to count bytes at offset (0 to 0xFFFFFFFF, never a negative
-// distance) into the scratch buffer. True when at least one byte was read.
-// A request larger than the buffer is refused.
+// Reads up to count bytes at an absolute offset into the scratch buffer.
+// True when at least one byte was read. A request larger than the buffer
+// is refused; an offset past what the system can address reads nothing.
 bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
-            std::uint32_t offset);
+            FileOffset offset);
 
 // As ReadAt, but returns a view of exactly the bytes delivered (empty on failure).
 ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
-                  std::uint32_t offset);
+                  FileOffset offset);
 
 }  // namespace tav

@@ -1,5 +1,7 @@
 #include "core/hexdump.h"
 
+#include <algorithm>
+
 #include "core/document.h"
 #include "output/format.h"
 
@@ -10,12 +12,15 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
-std::string FormatDumpLine(std::span<const std::uint8_t> data, std::uint32_t lineAddress,
-                           std::size_t first, int k, int lead) {
-  // 57 characters of address and slots, " ; ", then up to 16 characters.
-  char buf[57 + 3 + 16];
+std::string FormatDumpLine(std::span<const std::uint8_t> data, FileOffset lineAddress,
+                           std::size_t first, int k, int lead, int addressDigits) {
+  // Address and ':' (at most 17 characters), 48 of slots, " ; ", then up
+  // to 16 characters.
+  char buf[17 + 48 + 3 + 16];
   char* p = buf;
-  for (int shift = 28; shift >= 0; shift -= 4) *p++ = kHexDigits[(lineAddress >> shift) & 0xF];
+  addressDigits = std::clamp(addressDigits, 1, 16);
+  for (int shift = 4 * (addressDigits - 1); shift >= 0; shift -= 4)
+    *p++ = kHexDigits[(lineAddress >> shift) & 0xF];
   *p++ = ':';
   char chars[16];
   int nchars = 0;
@@ -44,66 +49,77 @@ std::string FormatDumpLine(std::span<const std::uint8_t> data, std::uint32_t lin
   return std::string(buf, static_cast<std::size_t>(p - buf));
 }
 
-void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, std::uint32_t start) {
+void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, FileOffset start) {
   const std::size_t n = data.size();
-  lines.reserve(lines.size() + 2 + n / 16 + 2, lines.charCount() + (n / 16 + 4) * 76);
-  lines.append(kDumpHeaderLine);
-  lines.append(kDumpRuleLine);
+  // The widest address is the last line's; below 4 GiB it is eight digits.
+  const FileOffset lastLine = AddOffset(start, n > 0 ? n - 1 : 0) & ~FileOffset{0xF};
+  int digits = 8;
+  while (digits < 16 && (lastLine >> (4 * digits)) != 0) ++digits;
+  const std::size_t pad = static_cast<std::size_t>(digits - 8);
+  lines.reserve(lines.size() + 2 + n / 16 + 2, lines.charCount() + (n / 16 + 4) * (76 + pad));
+  if (pad == 0) {
+    lines.append(kDumpHeaderLine);
+    lines.append(kDumpRuleLine);
+  } else {
+    lines.append(std::string(pad, ' ') + std::string(kDumpHeaderLine));
+    lines.append(std::string(pad, '-') + std::string(kDumpRuleLine));
+  }
   std::size_t pos = 0;
   while (pos < n) {
-    // Wider arithmetic: a dump that reaches 0xFFFFFFFF must not wrap.
-    const std::uint64_t at = std::uint64_t{start} + pos;
-    const std::uint64_t lineAddress = at & ~std::uint64_t{0xF};
+    const FileOffset at = AddOffset(start, pos);
+    const FileOffset lineAddress = at & ~FileOffset{0xF};
     const int lead = static_cast<int>(at - lineAddress);
     const int k =
         static_cast<int>(std::min<std::size_t>(16 - static_cast<std::size_t>(lead), n - pos));
-    lines.append(FormatDumpLine(data, static_cast<std::uint32_t>(lineAddress), pos, k, lead));
+    lines.append(FormatDumpLine(data, lineAddress, pos, k, lead, digits));
     pos += static_cast<std::size_t>(k);
   }
 }
 
-void HexDump(Document& doc, std::uint32_t offset, std::uint32_t count) {
+void HexDump(Document& doc, FileOffset offset, std::uint64_t count) {
   FileHandle handle = OpenFileHandle(LoadedFileName(doc));
   if (!handle.valid()) {
     doc.ui.SetStatusText("Error");
     return;
   }
-  const std::uint32_t fileSize = doc.file.fileSize;
-  std::uint32_t n = 0;
+  const std::uint64_t fileSize = doc.file.fileSize;
+  std::uint64_t n = 0;
   std::string status;
   if (offset > fileSize) {
     n = 0;
-    status =
-        "Offset is out of FileSize. (" + FormatHex32(offset) + ">" + FormatHex32(fileSize) + ")";
+    status = "Offset is out of FileSize. (" + FormatHexWide(offset) + ">" +
+             FormatHexWide(fileSize) + ")";
   } else if (count > fileSize - offset) {
-    n = std::min(fileSize - offset, kMaxDumpSize);
-    status = "Offset+Size is out of FileSize. (" + FormatHex32(offset) + "+" + FormatHex32(count) +
-             " > " + FormatHex32(fileSize) + ")" + ". Size is Changed(" + FormatHex32(count) +
-             ") -> (" + FormatHex32(n) + ")";
+    n = std::min<std::uint64_t>(fileSize - offset, kMaxDumpSize);
+    status = "Offset+Size is out of FileSize. (" + FormatHexWide(offset) + "+" +
+             FormatHexWide(count) + " > " + FormatHexWide(fileSize) + ")" + ". Size is Changed(" +
+             FormatHexWide(count) + ") -> (" + FormatHexWide(n) + ")";
   } else if (count > kMaxDumpSize) {
     n = kMaxDumpSize;
     status = "Memory Read Size limited (" + FormatHex32(kMaxDumpSize) + "). Size is changed (" +
-             FormatHex32(count) + ") -> (" + FormatHex32(kMaxDumpSize) + ")";
+             FormatHexWide(count) + ") -> (" + FormatHex32(kMaxDumpSize) + ")";
   } else {
     n = count;
-    // offset + count cannot pass the file size here, so it fits 32 bits.
-    status =
-        "Memory Read Range (" + FormatHex32(offset) + " ~ " + FormatHex32(offset + count) + ")";
+    // offset + count cannot pass the file size here, so it cannot wrap.
+    status = "Memory Read Range (" + FormatHexWide(offset) + " ~ " + FormatHexWide(offset + count) +
+             ")";
   }
   doc.ui.SetStatusText(status);
   doc.ui.InfoClear();
   doc.ui.SetSizeEditText(FormatHexPlain(n));
   doc.descriptionLines.clear();
-  ByteView bytes = ReadView(handle, doc.scratch, n, offset);
+  ByteView bytes = ReadView(handle, doc.scratch, static_cast<std::uint32_t>(n), offset);
   if (!bytes.empty()) AppendDumpLines(doc.descriptionLines, bytes.bytes(), offset);
   doc.ui.InfoSetLines(doc.descriptionLines);
 }
 
-std::optional<std::uint32_t> ParseHexEdit(std::string_view text) {
+std::optional<std::uint64_t> ParseHexEdit(std::string_view text, int digits) {
   // Surrounding blanks are allowed, as in the toolkit's own conversion.
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
+  // Values below 16^digits; 16 digits take every 64-bit value.
+  const std::uint64_t largest = digits >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (4 * digits)) - 1;
   std::uint64_t v = 0;
   for (char c : text) {
     int d;
@@ -116,10 +132,11 @@ std::optional<std::uint32_t> ParseHexEdit(std::string_view text) {
     } else {
       return std::nullopt;
     }
+    if (v > largest >> 4) return std::nullopt;
     v = v << 4 | static_cast<std::uint64_t>(d);
-    if (v > 0xFFFFFFFFu) return std::nullopt;
+    if (v > largest) return std::nullopt;
   }
-  return static_cast<std::uint32_t>(v);
+  return v;
 }
 
 std::string InvalidNumberMessage(std::string_view text) {
@@ -129,9 +146,9 @@ std::string InvalidNumberMessage(std::string_view text) {
 std::optional<std::string> Button1Click(Document& doc) {
   const std::string offsetText = doc.ui.OffsetEditText();
   const std::string sizeText = doc.ui.SizeEditText();
-  const auto offset = ParseHexEdit(offsetText);
+  const auto offset = ParseHexEdit(offsetText, kOffsetEditDigits);
   if (!offset) return InvalidNumberMessage(offsetText);
-  const auto count = ParseHexEdit(sizeText);
+  const auto count = ParseHexEdit(sizeText, kSizeEditDigits);
   if (!count) return InvalidNumberMessage(sizeText);
   HexDump(doc, *offset, *count);
   return std::nullopt;

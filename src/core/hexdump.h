@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_span.h"
 #include "output/line_buffer.h"
 
 namespace tav {
@@ -23,16 +24,25 @@ inline constexpr std::string_view kDumpRuleLine =
 // Dumps up to kMaxDumpSize bytes at offset into FILEInfo; the status bar
 // says what was read or why the range was cut. The file is opened again by
 // name and closed before returning.
-void HexDump(Document& doc, std::uint32_t offset, std::uint32_t count);
+void HexDump(Document& doc, FileOffset offset, std::uint64_t count);
 
-// Header, rule and data lines for data[0, n), which starts at file offset start.
-void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, std::uint32_t start);
-// One data line: lead empty slots, then data[first, first + k), then empty slots up to 16.
-std::string FormatDumpLine(std::span<const std::uint8_t> data, std::uint32_t lineAddress,
-                           std::size_t first, int k, int lead);
+// Header, rule and data lines for data[0, n), which starts at file offset
+// start. Addresses take eight digits, more where the dump reaches past
+// 0xFFFFFFFF (the same width on every line of one dump).
+void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, FileOffset start);
+// One data line: lead empty slots, then data[first, first + k), then empty
+// slots up to 16; the address in addressDigits digits.
+std::string FormatDumpLine(std::span<const std::uint8_t> data, FileOffset lineAddress,
+                           std::size_t first, int k, int lead, int addressDigits = 8);
 
-// "0x" + text as a 32-bit hexadecimal number; nothing for any other text.
-std::optional<std::uint32_t> ParseHexEdit(std::string_view text);
+// The offset edit takes up to 16 hexadecimal digits (any file offset), the
+// size edit up to 8.
+inline constexpr int kOffsetEditDigits = 16;
+inline constexpr int kSizeEditDigits = 8;
+
+// "0x" + text as a hexadecimal number of at most `digits` significant
+// digits (leading zeros and blanks aside); nothing for any other text.
+std::optional<std::uint64_t> ParseHexEdit(std::string_view text, int digits = kSizeEditDigits);
 // The toolkit's message for a text that is not a number.
 std::string InvalidNumberMessage(std::string_view text);
 

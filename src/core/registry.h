@@ -9,22 +9,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_span.h"
+
 namespace tav {
 
 inline constexpr int kRegistryCapacity = 1024;
 
 struct IsoNodeEntry {
   std::int32_t nodeNumber = 0;
-  std::uint32_t offset = 0;  // file offset of the box header
-  std::uint32_t size = 0;    // the whole box, header included
+  FileOffset offset = 0;   // file offset of the box header
+  std::uint64_t size = 0;  // the whole box, header included (the 64-bit size where used)
   std::uint32_t type = 0;
   std::int32_t tableIndex = 0;
 };
 
 struct AviNodeEntry {
   std::int32_t nodeNumber = 0;
-  std::uint32_t offset = 0;  // file offset of the chunk header
-  std::uint32_t size = 0;    // the payload only, header excluded
+  FileOffset offset = 0;   // file offset of the chunk header
+  std::uint32_t size = 0;  // the size field: the payload only, header excluded
   std::uint32_t type = 0;    // "RIFF", "LIST" or the chunk id
   std::uint32_t listType = 0;
   std::int32_t tableIndex = 0;

@@ -65,10 +65,10 @@ D263Fields DecodeD263(const ByteView& entryPayload) {
 
 // damr: size, type, vendor FourCC, decoder version, u16 mode set, mode
 // change period, frames per sample.
-DamrFields DecodeDamr(const ByteView& entryPayload, std::uint32_t payloadOffset) {
+DamrFields DecodeDamr(const ByteView& entryPayload, FileOffset payloadOffset) {
   const std::uint32_t at = kDamrPayloadOffset;
   DamrFields f;
-  f.offset = static_cast<std::uint32_t>(std::uint64_t{payloadOffset} + at);
+  f.offset = AddOffset(payloadOffset, at);
   f.size = entryPayload.u32be(at);
   f.type = entryPayload.fourcc(at + 4);
   f.vendor = entryPayload.fourcc(at + 8);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/file_span.h"
 
 namespace tav {
 
@@ -41,7 +42,7 @@ struct D263Fields {
 
 // The damr box of a samr entry, decoded from the entry's own payload.
 struct DamrFields {
-  std::uint32_t offset = 0;
+  FileOffset offset = 0;
   std::uint32_t size = 0;
   std::uint32_t type = 0;
   std::uint32_t vendor = 0;
@@ -70,7 +71,7 @@ DevcFields DecodeDevc(const ByteView& payload);
 D263Fields DecodeD263(const ByteView& entryPayload);
 // The damr header and fields from a samr entry payload; payloadOffset is
 // the file offset of that payload.
-DamrFields DecodeDamr(const ByteView& entryPayload, std::uint32_t payloadOffset);
+DamrFields DecodeDamr(const ByteView& entryPayload, FileOffset payloadOffset);
 // The summary's AMR indicator for a damr mode set.
 std::uint32_t AmrIndicator(std::uint16_t modeSet);
 

@@ -61,6 +61,7 @@ constexpr DisplayRule kIsoDisplays[] = {
     {FourCC("stsc"), ShowStsc},
     {FourCC("stsz"), ShowStsz},
     {FourCC("stco"), ShowStco},
+    {FourCC("co64"), ShowCo64},
     {FourCC("stss"), ShowStss},
 };
 // clang-format on
@@ -73,9 +74,9 @@ IsoDisplay FindIsoDisplay(std::uint32_t type) {
   return nullptr;
 }
 
-void ShowBoxHeader(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type) {
-  AppendDescriptionParts(doc, "Start offset : ", FormatCount32(offset));
-  AppendDescriptionParts(doc, "Box Size : ", FormatCount32(size));
+void ShowBoxHeader(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type) {
+  AppendDescriptionParts(doc, "Start offset : ", FormatCount64(offset));
+  AppendDescriptionParts(doc, "Box Size : ", FormatCount64(size));
   AppendDescriptionParts(doc, "Box Type : ", FormatFourCCHex(type));
 }
 

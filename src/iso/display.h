@@ -17,7 +17,7 @@ using IsoDisplay = void (*)(Document& doc, const IsoNodeEntry& node);
 inline constexpr const char* kSeparatorLine = "----------------------------------------";
 
 // "Start offset : ", "Box Size : ", "Box Type : ".
-void ShowBoxHeader(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t type);
+void ShowBoxHeader(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type);
 // "version  : ", "flags    : ".
 void ShowVersionFlags(Document& doc, VersionFlags versionFlags);
 // "   Language0  : " to "   Language2  : " with the three letter codes.

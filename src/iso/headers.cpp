@@ -1,6 +1,8 @@
 // Movie, track and media headers.
 #include "iso/headers.h"
 
+#include <algorithm>
+
 #include "core/document.h"
 #include "iso/display.h"
 #include "output/format.h"
@@ -12,19 +14,54 @@ namespace {
 // Seconds from 1904-01-01 to 1970-01-01.
 constexpr std::int64_t kSeconds1904To1970 = 2082844800;
 
-void ShowDateLine(Document& doc, const char* label, std::uint32_t seconds) {
-  AppendDescriptionParts(doc, label, FormatDate1904(seconds), FormatCount32(seconds));
+void ShowDateLine(Document& doc, const char* label, std::uint64_t seconds) {
+  AppendDescriptionParts(doc, label, FormatDate1904(seconds), FormatCount64(seconds));
 }
 
-void ShowTimes(Document& doc, std::uint32_t creation, std::uint32_t modification) {
+void ShowTimes(Document& doc, std::uint64_t creation, std::uint64_t modification) {
   ShowDateLine(doc, "Creation Time : \n   ", creation);
   ShowDateLine(doc, "Modification Time: \n   ", modification);
 }
 
+// Version 1 of the three headers widens the two times and the duration to
+// 64 bits: every field after the duration sits 12 bytes further on.
+constexpr std::uint32_t kVersion1Shift = 12;
+
+struct HeaderTimes {
+  std::uint64_t creation = 0;
+  std::uint64_t modification = 0;
+  std::uint32_t between = 0;  // the u32 between modification time and duration
+  std::uint64_t duration = 0;
+  std::uint32_t shift = 0;  // where the fields after the duration moved to
+};
+
+// From payload byte 4: creation, modification, one u32 (timescale or track
+// ID plus reserved), duration; u32 times in version 0, u64 in version 1.
+// betweenWords is the number of u32 words between modification and duration.
+HeaderTimes ReadHeaderTimes(const ByteView& p, VersionFlags vf, std::uint32_t betweenWords) {
+  HeaderTimes t;
+  if (VersionOf(vf) == 1) {
+    t.creation = p.u64be(4);
+    t.modification = p.u64be(12);
+    t.between = p.u32be(20);
+    t.duration = p.u64be(20 + 4 * betweenWords);
+    t.shift = kVersion1Shift;
+  } else {
+    t.creation = p.u32be(4);
+    t.modification = p.u32be(8);
+    t.between = p.u32be(12);
+    t.duration = p.u32be(12 + 4 * betweenWords);
+  }
+  return t;
+}
+
 }  // namespace
 
-std::string FormatDate1904(std::uint32_t seconds) {
-  return FormatDateTime(std::int64_t{seconds} - kSeconds1904To1970) + "\n   ";
+std::string FormatDate1904(std::uint64_t seconds) {
+  // Times past 2^63 seconds (only hostile files hold them) stay at that.
+  const auto since1904 =
+      static_cast<std::int64_t>(std::min<std::uint64_t>(seconds, std::uint64_t{1} << 62));
+  return FormatDateTime(since1904 - kSeconds1904To1970) + "\n   ";
 }
 
 std::uint32_t TrackWidth(const Document& doc) {
@@ -50,55 +87,58 @@ std::string FormatVideoHeight(const Document& doc, std::uint32_t value) {
 // payload: version/flags, creation u32, modification u32, timescale u32,
 // duration u32, rate 16.16, volume 8.8 u16, 10 reserved bytes, matrix 9 x u32,
 // preview time, preview duration, poster time, selection time, selection
-// duration, current time, next track ID (u32 each). Version 1 is read with
-// this layout too.
-int ParseMvhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+// duration, current time, next track ID (u32 each). Version 1: creation,
+// modification and duration are u64.
+int ParseMvhd(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   MvhdRecord& r = Iso(doc).tables.mvhd;
   r.versionFlags = MakeVersionFlags(p.u32be(0));
-  r.creationTime = p.u32be(4);
-  r.modificationTime = p.u32be(8);
-  r.timescale = p.u32be(12);
-  r.duration = p.u32be(16);
-  r.rate = p.u32be(20);
-  r.volume = p.u16be(24);
-  for (std::size_t i = 0; i < r.reserved.size(); ++i) r.reserved[i] = p.u8(26 + i);
-  for (std::size_t i = 0; i < r.matrix.size(); ++i) r.matrix[i] = p.u32be(36 + 4 * i);
-  r.previewTime = p.u32be(72);
-  r.previewDuration = p.u32be(76);
-  r.posterTime = p.u32be(80);
-  r.selectionTime = p.u32be(84);
-  r.selectionDuration = p.u32be(88);
-  r.currentTime = p.u32be(92);
-  r.nextTrackId = p.u32be(96);
+  const HeaderTimes t = ReadHeaderTimes(p, r.versionFlags, 1);
+  r.creationTime = t.creation;
+  r.modificationTime = t.modification;
+  r.timescale = t.between;
+  r.duration = t.duration;
+  const std::uint32_t at = t.shift;
+  r.rate = p.u32be(at + 20);
+  r.volume = p.u16be(at + 24);
+  for (std::size_t i = 0; i < r.reserved.size(); ++i) r.reserved[i] = p.u8(at + 26 + i);
+  for (std::size_t i = 0; i < r.matrix.size(); ++i) r.matrix[i] = p.u32be(at + 36 + 4 * i);
+  r.previewTime = p.u32be(at + 72);
+  r.previewDuration = p.u32be(at + 76);
+  r.posterTime = p.u32be(at + 80);
+  r.selectionTime = p.u32be(at + 84);
+  r.selectionDuration = p.u32be(at + 88);
+  r.currentTime = p.u32be(at + 92);
+  r.nextTrackId = p.u32be(at + 96);
   return 1;
 }
 
 // payload: version/flags, creation u32, modification u32, track ID u32,
 // reserved u32, duration u32, reserved 2 x u32, layer u16, alternate group
-// u16, volume 8.8 u16, reserved u16, matrix 9 x u32, width 16.16, height 16.16
-int ParseTkhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+// u16, volume 8.8 u16, reserved u16, matrix 9 x u32, width 16.16, height
+// 16.16. Version 1: creation, modification and duration are u64.
+int ParseTkhd(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
   TkhdRecord& r = iso.tables.tkhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
-  // The 64-bit times of version 1 are not decoded.
-  if (VersionOf(r.versionFlags) == 1) return 0;
-  r.creationTime = p.u32be(4);
-  r.modificationTime = p.u32be(8);
-  r.trackId = p.u32be(12);
-  r.reserved0 = p.u32be(16);
-  r.duration = p.u32be(20);
-  r.reserved1 = {p.u32be(24), p.u32be(28)};
-  r.layer = p.u16be(32);
-  r.alternateGroup = p.u16be(34);
-  r.volume = p.u16be(36);
-  r.reserved2 = p.u16be(38);
-  for (std::size_t i = 0; i < r.matrix.size(); ++i) r.matrix[i] = p.u32be(40 + 4 * i);
-  r.width = p.u32be(76);
-  r.height = p.u32be(80);
+  const HeaderTimes t = ReadHeaderTimes(p, r.versionFlags, 2);
+  r.creationTime = t.creation;
+  r.modificationTime = t.modification;
+  r.trackId = t.between;
+  r.reserved0 = p.u32be(16 + (t.shift == 0 ? 0 : 8));
+  r.duration = t.duration;
+  const std::uint32_t at = t.shift;
+  r.reserved1 = {p.u32be(at + 24), p.u32be(at + 28)};
+  r.layer = p.u16be(at + 32);
+  r.alternateGroup = p.u16be(at + 34);
+  r.volume = p.u16be(at + 36);
+  r.reserved2 = p.u16be(at + 38);
+  for (std::size_t i = 0; i < r.matrix.size(); ++i) r.matrix[i] = p.u32be(at + 40 + 4 * i);
+  r.width = p.u32be(at + 76);
+  r.height = p.u32be(at + 80);
 
   CurrentEntryInfo& track = iso.currentEntry;
   track.trackId = r.trackId;
@@ -113,20 +153,21 @@ int ParseTkhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 }
 
 // payload: version/flags, creation u32, modification u32, timescale u32,
-// duration u32, language u16 (pad bit, three 5-bit letters), quality u16
-int ParseMdhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+// duration u32, language u16 (pad bit, three 5-bit letters), quality u16.
+// Version 1: creation, modification and duration are u64.
+int ParseMdhd(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
   MdhdRecord& r = iso.tables.mdhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
-  if (VersionOf(r.versionFlags) == 1) return 0;
-  r.creationTime = p.u32be(4);
-  r.modificationTime = p.u32be(8);
-  r.timescale = p.u32be(12);
-  r.duration = p.u32be(16);
-  r.language = PackedLanguage::FromField(p.u16be(20));
-  r.quality = p.u16be(22);
+  const HeaderTimes t = ReadHeaderTimes(p, r.versionFlags, 1);
+  r.creationTime = t.creation;
+  r.modificationTime = t.modification;
+  r.timescale = t.between;
+  r.duration = t.duration;
+  r.language = PackedLanguage::FromField(p.u16be(t.shift + 20));
+  r.quality = p.u16be(t.shift + 22);
   // From here on the track's duration is in the media's own timescale.
   iso.currentEntry.timescale = r.timescale;
   iso.currentEntry.duration = r.duration;
@@ -138,7 +179,7 @@ void ShowMvhd(Document& doc, const IsoNodeEntry&) {
   ShowVersionFlags(doc, r.versionFlags);
   ShowTimes(doc, r.creationTime, r.modificationTime);
   AppendDescriptionParts(doc, "Timescale     : ", FormatCount32(r.timescale));
-  AppendDescriptionParts(doc, "Duration Time : ", FormatCount32(r.duration));
+  AppendDescriptionParts(doc, "Duration Time : ", FormatCount64(r.duration));
   AppendDescriptionParts(doc, "Playback speed: ", FormatCount32(r.rate));
   AppendDescriptionParts(doc, "Volume        : ", FormatCount16(r.volume));
   for (std::size_t i = 0; i < r.reserved.size(); ++i)
@@ -162,7 +203,7 @@ void ShowTkhd(Document& doc, const IsoNodeEntry& node) {
   ShowTimes(doc, r.creationTime, r.modificationTime);
   AppendDescriptionParts(doc, "Track ID      : ", FormatCount32(r.trackId));
   AppendDescriptionParts(doc, "Reserved      : ", FormatCount32(r.reserved0));
-  AppendDescriptionParts(doc, "Duration      : ", FormatCount32(r.duration));
+  AppendDescriptionParts(doc, "Duration      : ", FormatCount64(r.duration));
   for (std::size_t i = 0; i < r.reserved1.size(); ++i)
     AppendDescriptionParts(doc, "   Reserved", FormatIndex(static_cast<std::int32_t>(i)),
                            FormatCount8(r.reserved1[i]));
@@ -182,7 +223,7 @@ void ShowMdhd(Document& doc, const IsoNodeEntry& node) {
   ShowVersionFlags(doc, r.versionFlags);
   ShowTimes(doc, r.creationTime, r.modificationTime);
   AppendDescriptionParts(doc, "Timescale     : ", FormatCount32(r.timescale));
-  AppendDescriptionParts(doc, "Duration Time : ", FormatCount32(r.duration));
+  AppendDescriptionParts(doc, "Duration Time : ", FormatCount64(r.duration));
   AppendDescriptionParts(doc, "Pad           : ", FormatCount8(r.language.pad()));
   ShowLanguageLetters(doc, r.language);
   AppendDescriptionParts(doc, "Quality       : ", FormatCount16(r.quality));

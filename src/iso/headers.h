@@ -12,20 +12,18 @@ namespace tav {
 
 class Document;
 
-// Status 1 decoded, 0 a version that is not decoded, -1 the payload read failed.
-int ParseMvhd(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseTkhd(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseMdhd(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
+// Status 1 decoded, -1 the payload read failed. Versions 0 and 1 are
+// decoded; any other version is read with the version 0 layout.
+int ParseMvhd(Document& doc, const FileSpan& box);
+int ParseTkhd(Document& doc, const FileSpan& box);
+int ParseMdhd(Document& doc, const FileSpan& box);
 
 void ShowMvhd(Document& doc, const IsoNodeEntry& node);
 void ShowTkhd(Document& doc, const IsoNodeEntry& node);
 void ShowMdhd(Document& doc, const IsoNodeEntry& node);
 
 // Seconds since 1904-01-01 00:00:00 as locale date and time, then "\n   ".
-std::string FormatDate1904(std::uint32_t seconds);
+std::string FormatDate1904(std::uint64_t seconds);
 // "Video Width (w): v (0X........>>16)": TrackWidth(), value >> 16 and the raw value.
 std::string FormatVideoWidth(const Document& doc, std::uint32_t value);
 std::string FormatVideoHeight(const Document& doc, std::uint32_t value);

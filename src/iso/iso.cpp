@@ -39,6 +39,7 @@ void FreeIsoTables(IsoState& iso) {
   t.sttsTable.Release();
   t.stscTable.Release();
   t.stcoTable.Release();
+  t.co64Table.Release();
   t.stssTable.Release();
 }
 

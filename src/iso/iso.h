@@ -16,7 +16,7 @@ void FreeIsoTables(IsoState& iso);
 void ClearIsoTables(IsoState& iso);
 
 // Detection and walk; the result becomes FormatFlags.
-std::uint8_t ParseIsoFile(Document& doc, std::uint32_t fileSize);
+std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize);
 // The media summary in FILEInfo.
 void ShowIsoSummary(Document& doc, std::uint32_t formatFlags);
 // Display dispatch for the tree node with absolute index n.

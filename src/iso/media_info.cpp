@@ -57,8 +57,8 @@ std::string HandlerTypeName(std::uint32_t handlerType) {
 
 // payload: version/flags, pre-defined u32, handler type, 3 reserved u32,
 // then the name to the end of the box (zero-terminated or not)
-int ParseHdlr(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseHdlr(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   HdlrRecord& r = Iso(doc).tables.hdlrTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
@@ -71,8 +71,8 @@ int ParseHdlr(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 }
 
 // payload: version/flags, graphics mode u16, three colour values u16
-int ParseVmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseVmhd(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   VmhdRecord& r = Iso(doc).tables.vmhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
@@ -82,8 +82,8 @@ int ParseVmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 }
 
 // payload: version/flags, balance u16, reserved u16
-int ParseSmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseSmhd(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   SmhdRecord& r = Iso(doc).tables.smhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
@@ -94,8 +94,8 @@ int ParseSmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 
 // payload: version/flags, max PDU size u16, average PDU size u16, max bit
 // rate u32, average bit rate u32, reserved u32
-int ParseHmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseHmhd(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   HmhdRecord& r = Iso(doc).tables.hmhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
@@ -109,18 +109,18 @@ int ParseHmhd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 
 // payload: version/flags, entry count u32, then the data entries as boxes.
 // The entries are walked to the end of the box, whatever the count says.
-int ParseDref(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseDref(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   DrefRecord& r = Iso(doc).tables.drefTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.entryCount = p.u32be(4);
-  return WalkChildren(doc, offset, size, headerSize + 8, kDrefChildren);
+  return WalkChildren(doc, box, box.headerSize + 8, kDrefChildren);
 }
 
 // payload: version/flags, then the location (not decoded)
-int ParseUrl(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseUrl(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Iso(doc).tables.urlTable.Current().versionFlags = MakeVersionFlags(p.u32be(0));
   return 1;

@@ -14,19 +14,13 @@ class Document;
 
 // Status 1 decoded, -1 the payload read failed. Each fills the row at its
 // table's count.
-int ParseHdlr(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseVmhd(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseSmhd(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseHmhd(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
+int ParseHdlr(Document& doc, const FileSpan& box);
+int ParseVmhd(Document& doc, const FileSpan& box);
+int ParseSmhd(Document& doc, const FileSpan& box);
+int ParseHmhd(Document& doc, const FileSpan& box);
 // Decodes the box, then walks its data entries (status of that walk).
-int ParseDref(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseUrl(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
+int ParseDref(Document& doc, const FileSpan& box);
+int ParseUrl(Document& doc, const FileSpan& box);
 
 void ShowHdlr(Document& doc, const IsoNodeEntry& node);
 void ShowVmhd(Document& doc, const IsoNodeEntry& node);

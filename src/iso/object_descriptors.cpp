@@ -16,8 +16,8 @@ constexpr std::uint8_t kEsIdIncTag = 0x0E;
 // payload: version/flags, tag 0x10, expandable length, OD ID word u16, five
 // profile level bytes, then descriptors. ES_ID_Inc descriptors (tag 0x0E,
 // length, track ID u32) are found by scanning the rest byte by byte.
-int ParseIods(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseIods(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IodsRecord& r = Iso(doc).tables.iods;
   r = IodsRecord{};
@@ -46,8 +46,8 @@ int ParseIods(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 }
 
 // payload: track IDs, u32 each, to the end of the box (no version/flags)
-int ParseMpod(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseMpod(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   MpodRecord& r = Iso(doc).tables.mpodTable.Current();
   r.trackIds.clear();

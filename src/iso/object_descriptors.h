@@ -14,10 +14,8 @@ namespace tav {
 class Document;
 
 // Status 1 decoded, 0 not an initial object descriptor, -1 the payload read failed.
-int ParseIods(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseMpod(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
+int ParseIods(Document& doc, const FileSpan& box);
+int ParseMpod(Document& doc, const FileSpan& box);
 
 void ShowIods(Document& doc, const IsoNodeEntry& node);
 void ShowMpod(Document& doc, const IsoNodeEntry& node);

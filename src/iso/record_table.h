@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_span.h"
+
 namespace tav {
 
 struct BoxRef {
-  std::uint32_t offset = 0;
-  std::uint32_t size = 0;
+  FileOffset offset = 0;
+  std::uint64_t size = 0;
   std::uint32_t type = 0;
 };
 

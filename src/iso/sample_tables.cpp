@@ -28,8 +28,9 @@ std::size_t EntriesPresent(const ByteView& v, std::uint64_t first, std::uint32_t
 // One column of u32 values: entry i at first + i * stride + column * 4,
 // for n entries that the payload holds (EntriesPresent): they are taken
 // from the span of the n whole entries, without a check per byte.
+template <typename Column>
 void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint32_t stride,
-                std::uint32_t column, SampleColumn& out) {
+                std::uint32_t column, Column& out) {
   out.clear();
   if (n == 0) return;  // an empty span has no data pointer to step from
   const std::span<const std::uint8_t> entries = v.sub(first, std::uint64_t{stride} * n);
@@ -40,14 +41,24 @@ void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint
   // resize leaves the numbers unset (core/large_block.h): the column is
   // written once, not zeroed first.
   out.resize(n);
-  std::uint32_t* to = out.data();
+  auto* to = out.data();
   const std::uint8_t* p = entries.data() + std::size_t{column} * 4;
-  for (std::size_t i = 0; i < n; ++i, p += stride)
-    to[i] = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+  if constexpr (sizeof(*to) == 8) {
+    // 64-bit entries (co64): the column's eight bytes.
+    for (std::size_t i = 0; i < n; ++i, p += stride) {
+      std::uint64_t x = 0;
+      for (int b = 0; b < 8; ++b) x = x << 8 | p[b];
+      to[i] = x;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i, p += stride)
+      to[i] =
+          std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+  }
 }
 
 // Composes one display line in a fixed buffer. The numbers come out exactly
-// as FormatEntryNumber and FormatCount32 write them, without a heap block
+// as FormatEntryNumber and FormatCount64 write them, without a heap block
 // per line: tables of a million entries are listed in full.
 class LineComposer {
  public:
@@ -65,11 +76,15 @@ class LineComposer {
     while (n_ - start < 4) put(' ');
     return text(": ");
   }
-  // Grouped decimal, then " (0X%08X)".
-  LineComposer& count32(std::uint32_t v) {
+  // Grouped decimal, then " (0X%08X)"; a value past 32 bits takes the
+  // hexadecimal digits it needs.
+  LineComposer& count(std::uint64_t v) {
     decimal(v, separator_);
     text(" (0X");
-    for (int shift = 28; shift >= 0; shift -= 4) put("0123456789ABCDEF"[(v >> shift) & 0xF]);
+    int digits = 8;
+    while (digits < 16 && (v >> (4 * digits)) != 0) ++digits;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+      put("0123456789ABCDEF"[(v >> shift) & 0xF]);
     put(')');
     return *this;
   }
@@ -108,14 +123,17 @@ struct TableField {
 
 // The listing of a decoded table, made when read: for each entry, one line
 // per field. The source keeps its own copy of the columns.
+template <typename Value>
 class TableLines final : public LineSource {
  public:
+  using Column = LargeVector<Value>;
+
   TableLines(std::vector<TableField> fields,
-             std::initializer_list<std::span<const std::uint32_t>> columns, std::size_t entries)
+             std::initializer_list<std::span<const Value>> columns, std::size_t entries)
       : fields_(std::move(fields)),
         entries_(entries),
         separator_(CurrentLocale().thousandsSeparator) {
-    for (std::span<const std::uint32_t> c : columns)
+    for (std::span<const Value> c : columns)
       columns_.emplace_back(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(entries));
     for (const TableField& f : fields_) maxLength_ = std::max(maxLength_, LongestLine(f));
   }
@@ -124,8 +142,7 @@ class TableLines final : public LineSource {
   std::size_t line(std::size_t i, LineChars& out) const override {
     const std::size_t entry = i / fields_.size();
     const TableField& f = fields_[i % fields_.size()];
-    const std::uint32_t value =
-        f.column >= 0 ? columns_[static_cast<std::size_t>(f.column)][entry] : 0;
+    const Value value = f.column >= 0 ? columns_[static_cast<std::size_t>(f.column)][entry] : 0;
     const LineComposer line = Compose(f, entry, value);
     std::copy_n(line.data(), line.size(), out.begin());
     return line.size();
@@ -137,7 +154,7 @@ class TableLines final : public LineSource {
   // one width, the largest value gives the longest line.
   std::size_t LongestLine(const TableField& f) const {
     if (f.column < 0) return Compose(f, entries_ - 1, 0).size();
-    const SampleColumn& values = columns_[static_cast<std::size_t>(f.column)];
+    const Column& values = columns_[static_cast<std::size_t>(f.column)];
     if (!f.entryNumber)
       return Compose(f, 0, *std::max_element(values.begin(), values.end())).size();
     std::size_t longest = 0;
@@ -145,7 +162,7 @@ class TableLines final : public LineSource {
     std::size_t begin = 0;
     for (std::size_t end = 9999; begin < entries_; end = end * 10 + 9) {
       const std::size_t stop = std::min(end, entries_);
-      const std::uint32_t largest =
+      const Value largest =
           *std::max_element(values.begin() + static_cast<std::ptrdiff_t>(begin),
                             values.begin() + static_cast<std::ptrdiff_t>(stop));
       longest = std::max(longest, Compose(f, stop - 1, largest).size());
@@ -154,32 +171,34 @@ class TableLines final : public LineSource {
     return longest;
   }
 
-  LineComposer Compose(const TableField& f, std::size_t entry, std::uint32_t value) const {
+  LineComposer Compose(const TableField& f, std::size_t entry, Value value) const {
     LineComposer line(separator_);
     line.text(f.label);
     if (f.entryNumber) line.entryNumber(static_cast<std::uint32_t>(entry));
-    if (f.column >= 0) line.count32(value);
+    if (f.column >= 0) line.count(value);
     return line;
   }
 
   std::vector<TableField> fields_;
-  std::vector<SampleColumn> columns_;
+  std::vector<Column> columns_;
   std::size_t entries_;
   char separator_;
   std::size_t maxLength_ = 0;
 };
 
 // Lists `entries` entries of the columns, each entry as the fields say.
+template <typename Value>
 void ListTable(Document& doc, std::vector<TableField> fields,
-               std::initializer_list<std::span<const std::uint32_t>> columns, std::size_t entries) {
+               std::initializer_list<std::span<const Value>> columns, std::size_t entries) {
   if (entries == 0 || fields.empty()) return;
   doc.descriptionLines.appendSource(
-      std::make_shared<TableLines>(std::move(fields), columns, entries));
+      std::make_shared<TableLines<Value>>(std::move(fields), columns, entries));
 }
 
 // One "label #n   : value" line per element.
-void ListColumn(Document& doc, std::string_view label, std::span<const std::uint32_t> values) {
-  ListTable(doc, {{label, true, 0}}, {values}, values.size());
+template <typename Value>
+void ListColumn(Document& doc, std::string_view label, std::span<const Value> values) {
+  ListTable<Value>(doc, {{label, true, 0}}, {values}, values.size());
 }
 
 }  // namespace
@@ -239,6 +258,13 @@ void DecodeStco(const ByteView& payload, StcoRecord& rec) {
 }
 
 // payload: version/flags, entry count, then one u32 sample number per entry.
+// payload: version/flags, entry count, then one u64 chunk offset per entry.
+void DecodeCo64(const ByteView& payload, Co64Record& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
+  rec.entryCount = payload.u32be(4);
+  ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 8), 8, 0, rec.chunkOffsets);
+}
+
 void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
                 MediaSummary& summary) {
   rec.versionFlags = MakeVersionFlags(payload.u32be(0));
@@ -251,26 +277,35 @@ void ShowStszRecord(Document& doc, const StszRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Sample Size  : ", FormatCount32(rec.sampleSize));
   AppendDescriptionParts(doc, "Sample Count : ", FormatCount32(rec.sampleCount));
-  if (rec.sampleSize == 0) ListColumn(doc, "   Sample ", rec.sizes);
+  if (rec.sampleSize == 0) ListColumn<std::uint32_t>(doc, "   Sample ", rec.sizes);
 }
 
 void ShowStcoRecord(Document& doc, const StcoRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
-  ListColumn(doc, "   Chunk ", rec.chunkOffsets);
+  ListColumn<std::uint32_t>(doc, "   Chunk ", rec.chunkOffsets);
+}
+
+// Listed exactly as a 32-bit chunk offset table; offsets past 4 GiB show
+// every hexadecimal digit they need.
+void ShowCo64Record(Document& doc, const Co64Record& rec) {
+  ShowVersionFlags(doc, rec.versionFlags);
+  AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
+  ListColumn<std::uint64_t>(doc, "   Chunk ", rec.chunkOffsets);
 }
 
 void ShowStssRecord(Document& doc, const StssRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
-  ListColumn(doc, "   Sample ", rec.sampleNumbers);
+  ListColumn<std::uint32_t>(doc, "   Sample ", rec.sampleNumbers);
 }
 
 void ShowSttsRecord(Document& doc, const SttsRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   const std::size_t n = std::min(rec.sampleCounts.size(), rec.sampleDeltas.size());
-  ListTable(doc, {{"Entry ", true, -1}, {"   Sample   : ", false, 0}, {"   Duration : ", false, 1}},
+  ListTable<std::uint32_t>(
+      doc, {{"Entry ", true, -1}, {"   Sample   : ", false, 0}, {"   Duration : ", false, 1}},
             {rec.sampleCounts, rec.sampleDeltas}, n);
 }
 
@@ -279,7 +314,7 @@ void ShowStscRecord(Document& doc, const StscRecord& rec) {
   AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
   const std::size_t n = std::min(
       {rec.firstChunks.size(), rec.samplesPerChunk.size(), rec.sampleDescriptionIndexes.size()});
-  ListTable(doc,
+  ListTable<std::uint32_t>(doc,
             {{"Entry ", true, -1},
              {"   first-chunk      : ", false, 0},
              {"   sample-per-chunk : ", false, 1},

@@ -1,6 +1,6 @@
-// The five sample tables of an stbl box: sample sizes (stsz), decoding
-// time-to-sample (stts), sample-to-chunk (stsc), chunk offsets (stco) and
-// sync samples (stss).
+// The sample tables of an stbl box: sample sizes (stsz), decoding
+// time-to-sample (stts), sample-to-chunk (stsc), chunk offsets (stco, and
+// co64 with 64-bit offsets) and sync samples (stss).
 //
 // Each record keeps the box's count as read, and one array per column that
 // holds the entries really present in the payload: a count that the payload
@@ -54,6 +54,14 @@ struct StcoRecord {
   SampleColumn chunkOffsets;
 };
 
+// co64: stco with 64-bit offsets, for media data past 4 GiB.
+struct Co64Record {
+  BoxRef box;
+  VersionFlags versionFlags = 0;
+  std::uint32_t entryCount = 0;
+  LargeVector<std::uint64_t> chunkOffsets;
+};
+
 struct StssRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
@@ -72,6 +80,7 @@ void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& re
 void DecodeStts(const ByteView& payload, SttsRecord& rec);
 void DecodeStsc(const ByteView& payload, StscRecord& rec);
 void DecodeStco(const ByteView& payload, StcoRecord& rec);
+void DecodeCo64(const ByteView& payload, Co64Record& rec);
 void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
                 MediaSummary& summary);
 
@@ -79,6 +88,7 @@ void ShowStszRecord(Document& doc, const StszRecord& rec);
 void ShowSttsRecord(Document& doc, const SttsRecord& rec);
 void ShowStscRecord(Document& doc, const StscRecord& rec);
 void ShowStcoRecord(Document& doc, const StcoRecord& rec);
+void ShowCo64Record(Document& doc, const Co64Record& rec);
 void ShowStssRecord(Document& doc, const StssRecord& rec);
 
 }  // namespace tav

@@ -43,7 +43,7 @@ void VisualEntry(Document& doc, const BoxHeader& child, int parent) {
   if (t.stssTable.count != 0)
     s.syncSampleCount = t.stssTable.At(static_cast<std::int32_t>(t.stssTable.count - 1)).entryCount;
   (t.*Record).box = child.ref();
-  Parse(doc, child.offset, child.extent, child.headerSize);
+  Parse(doc, child.inside());
 }
 
 // A single-record entry: node with table index 0, the record's reference.
@@ -51,23 +51,23 @@ template <auto Record, BoxParser Parse>
 void SingleEntry(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   (Iso(doc).tables.*Record).box = child.ref();
-  Parse(doc, child.offset, child.extent, child.headerSize);
+  Parse(doc, child.inside());
 }
 
 void AvcCChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.avc1.avcCBox = child.ref();
-  ParseAvcC(doc, child.offset, child.extent, child.headerSize);
+  ParseAvcC(doc, child.inside());
 }
 
 void DevcChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.sevc.devcBox = child.ref();
-  ParseDevc(doc, child.offset, child.extent, child.headerSize);
+  ParseDevc(doc, child.inside());
 }
 
 // QuickTime sound entries keep their esds inside a wave box.
-int WalkWave(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize);
+int WalkWave(Document& doc, const FileSpan& box);
 
 constexpr ChildRule kStblChildren[] = {
     {FourCC("stsd"), RecordChild<&IsoTables::stsdTable, ParseStsd>},
@@ -75,6 +75,7 @@ constexpr ChildRule kStblChildren[] = {
     {FourCC("stts"), RecordChild<&IsoTables::sttsTable, ParseStts>},
     {FourCC("stsc"), RecordChild<&IsoTables::stscTable, ParseStsc>},
     {FourCC("stco"), RecordChild<&IsoTables::stcoTable, ParseStco>},
+    {FourCC("co64"), RecordChild<&IsoTables::co64Table, ParseCo64>},
     {FourCC("stss"), RecordChild<&IsoTables::stssTable, ParseStss>},
     {FourCC("udta"), UserDataChild},
 };
@@ -117,64 +118,64 @@ constexpr ChildRule kMp4sChildren[] = {
     {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseEsds>},
 };
 
-int WalkWave(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kWaveChildren);
+int WalkWave(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kWaveChildren);
 }
 
 }  // namespace
 
-int WalkStbl(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+int WalkStbl(Document& doc, const FileSpan& box) {
   Iso(doc).currentEntry.entryType = 0;
-  return WalkChildren(doc, offset, size, headerSize, kStblChildren);
+  return WalkChildren(doc, box, box.headerSize, kStblChildren);
 }
 
 // payload: version/flags, entry count u32, then the sample entries. The
 // walk ends after the counted entries or at the end of the box, whichever
 // comes first.
-int ParseStsd(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseStsd(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   StsdRecord& rec = Iso(doc).tables.stsdTable.Current();
   DecodeStsdHeader(p, rec);
-  return WalkChildren(doc, offset, size, headerSize + 8, kStsdEntries, EntryChild<PlainChild>,
+  return WalkChildren(doc, box, box.headerSize + 8, kStsdEntries, EntryChild<PlainChild>,
                       rec.entryCount);
 }
 
 // ---- Visual entries ----
 
-int ParseMp4v(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseMp4v(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Mp4vRecord& r = Iso(doc).tables.mp4v;
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
-  return WalkChildren(doc, offset, size, headerSize + kVisualEntryLayoutSize, kMp4vChildren);
+  return WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, kMp4vChildren);
 }
 
-int ParseAvc1(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseAvc1(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Avc1Record& r = Iso(doc).tables.avc1;
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
   const int status =
-      WalkChildren(doc, offset, size, headerSize + kVisualEntryLayoutSize, kAvc1Children);
+      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, kAvc1Children);
   if (status == 1) Summary(doc).videoObjectType = kObjectTypeH264;
   return status;
 }
 
 // The d263 box sits right after the visual layout and is taken from the
 // entry's own payload, whatever its type says.
-int ParseS263(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+int ParseS263(Document& doc, const FileSpan& box) {
   const int parent = doc.registry.currentNode;
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   S263Record& r = Iso(doc).tables.s263;
   r.fields = DecodeVisualEntry(p);
   const D263Fields d263 = DecodeD263(p);
-  const std::uint64_t at = std::uint64_t{offset} + headerSize + kD263PayloadOffset;
-  if (d263.size == 0 || at > kMaxFileOffset) return 0;
-  AddBoxNode(doc, static_cast<std::uint32_t>(at), d263.size, d263.type, 0, parent);
+  if (d263.size == 0) return 0;
+  AddBoxNode(doc, AddOffset(box.payloadOffset(), kD263PayloadOffset), d263.size, d263.type, 0,
+             parent);
   r.d263 = d263;
   Summary(doc).videoObjectType = kObjectTypeH263;
   ApplyWidthRule(doc, r.fields);
@@ -184,22 +185,22 @@ int ParseS263(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 
 // ---- Audio and systems entries ----
 
-int ParseMp4a(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseMp4a(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Mp4aRecord& r = Iso(doc).tables.mp4a;
   r.fields = DecodeAudioEntry(p);
   Summary(doc).timeScale = r.fields.sampleRate;
-  return WalkChildren(doc, offset, size, headerSize + AudioEntryChildStart(p), kMp4aChildren);
+  return WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kMp4aChildren);
 }
 
-int ParseSevc(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseSevc(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   SevcRecord& r = Iso(doc).tables.sevc;
   r.fields = DecodeAudioEntry(p);
   const int status =
-      WalkChildren(doc, offset, size, headerSize + AudioEntryChildStart(p), kSevcChildren);
+      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kSevcChildren);
   if (status == 1) {
     MediaSummary& s = Summary(doc);
     s.channelCount = 1;
@@ -212,16 +213,14 @@ int ParseSevc(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
 
 // The damr box sits right after the audio layout and is taken from the
 // entry's own payload; its node carries the samr entry's table index.
-int ParseSamr(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
+int ParseSamr(Document& doc, const FileSpan& box) {
   const int parent = doc.registry.currentNode;
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   SamrTable& table = Iso(doc).tables.samrTable;
   SamrRecord& r = table.Current();
   r.fields = DecodeAudioEntry(p);
-  const std::uint64_t payloadOffset = std::uint64_t{offset} + headerSize;
-  if (payloadOffset + kDamrPayloadOffset > kMaxFileOffset) return 0;
-  const DamrFields damr = DecodeDamr(p, static_cast<std::uint32_t>(payloadOffset));
+  const DamrFields damr = DecodeDamr(p, box.payloadOffset());
   r.damr.offset = damr.offset;
   r.damr.size = damr.size;
   r.damr.type = damr.type;
@@ -238,39 +237,38 @@ int ParseSamr(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint
   return 1;
 }
 
-int ParseMp4s(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseMp4s(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Iso(doc).tables.mp4sTable.Current().fields = DecodeMp4sEntry(p);
-  return WalkChildren(doc, offset, size, headerSize + kMp4sEntryLayoutSize, kMp4sChildren);
+  return WalkChildren(doc, box, box.headerSize + kMp4sEntryLayoutSize, kMp4sChildren);
 }
 
 // ---- Codec configuration and descriptors ----
 
-int ParseAvcC(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseAvcC(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Iso(doc).tables.avc1.avcC = DecodeAvcC(p);
   return 1;
 }
 
-int ParseDevc(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseDevc(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Iso(doc).tables.sevc.devc = DecodeDevc(p);
   return 1;
 }
 
-int ParseEsds(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseEsds(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
   return DecodeEsds(p, iso.currentEntry.entryType, iso.tables.esdsTable.Current(), iso.summary);
 }
 
-int ParseAudioEsds(Document& doc, std::uint32_t offset, std::uint32_t size,
-                   std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseAudioEsds(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
   return DecodeAudioEsds(p, iso.tables.esdsTable.Current(), iso.summary);
@@ -278,37 +276,44 @@ int ParseAudioEsds(Document& doc, std::uint32_t offset, std::uint32_t size,
 
 // ---- Sample tables ----
 
-int ParseStsz(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseStsz(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
   DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), iso.summary);
   return 1;
 }
 
-int ParseStts(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseStts(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   DecodeStts(p, Iso(doc).tables.sttsTable.Current());
   return 1;
 }
 
-int ParseStsc(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseStsc(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   DecodeStsc(p, Iso(doc).tables.stscTable.Current());
   return 1;
 }
 
-int ParseStco(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseStco(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   DecodeStco(p, Iso(doc).tables.stcoTable.Current());
   return 1;
 }
 
-int ParseStss(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseCo64(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
+  if (p.empty()) return -1;
+  DecodeCo64(p, Iso(doc).tables.co64Table.Current());
+  return 1;
+}
+
+int ParseStss(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
   DecodeStss(p, iso.currentEntry.entryType, iso.tables.stssTable.Current(), iso.summary);

@@ -14,47 +14,30 @@ namespace tav {
 class Document;
 
 // Walks the children of one stbl box; the caller added its node.
-int WalkStbl(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkStbl(Document& doc, const FileSpan& box);
 
 // Each reads its box and fills the record at its table's count (or the
 // file's single record of its kind). Status 1 ran to the end, 0 stopped at a
 // header that is no box or an unexpected tag, -1 a read failed.
-int ParseStsd(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseMp4v(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseAvc1(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseS263(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseMp4a(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseSamr(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseSevc(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseMp4s(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseAvcC(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseDevc(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
+int ParseStsd(Document& doc, const FileSpan& box);
+int ParseMp4v(Document& doc, const FileSpan& box);
+int ParseAvc1(Document& doc, const FileSpan& box);
+int ParseS263(Document& doc, const FileSpan& box);
+int ParseMp4a(Document& doc, const FileSpan& box);
+int ParseSamr(Document& doc, const FileSpan& box);
+int ParseSevc(Document& doc, const FileSpan& box);
+int ParseMp4s(Document& doc, const FileSpan& box);
+int ParseAvcC(Document& doc, const FileSpan& box);
+int ParseDevc(Document& doc, const FileSpan& box);
 // An esds under mp4v or mp4s, and under mp4a.
-int ParseEsds(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseAudioEsds(Document& doc, std::uint32_t offset, std::uint32_t size,
-                   std::uint32_t headerSize = kBoxHeaderSize);
-int ParseStsz(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseStts(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseStsc(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseStco(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
-int ParseStss(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
+int ParseEsds(Document& doc, const FileSpan& box);
+int ParseAudioEsds(Document& doc, const FileSpan& box);
+int ParseStsz(Document& doc, const FileSpan& box);
+int ParseStts(Document& doc, const FileSpan& box);
+int ParseStsc(Document& doc, const FileSpan& box);
+int ParseStco(Document& doc, const FileSpan& box);
+int ParseCo64(Document& doc, const FileSpan& box);
+int ParseStss(Document& doc, const FileSpan& box);
 
 void ShowStsd(Document& doc, const IsoNodeEntry& node);
 void ShowMp4v(Document& doc, const IsoNodeEntry& node);
@@ -73,6 +56,7 @@ void ShowStsz(Document& doc, const IsoNodeEntry& node);
 void ShowStts(Document& doc, const IsoNodeEntry& node);
 void ShowStsc(Document& doc, const IsoNodeEntry& node);
 void ShowStco(Document& doc, const IsoNodeEntry& node);
+void ShowCo64(Document& doc, const IsoNodeEntry& node);
 void ShowStss(Document& doc, const IsoNodeEntry& node);
 
 }  // namespace tav

@@ -64,6 +64,9 @@ void ShowStsc(Document& doc, const IsoNodeEntry& node) {
 void ShowStco(Document& doc, const IsoNodeEntry& node) {
   ShowStcoRecord(doc, Tables(doc).stcoTable.At(node.tableIndex));
 }
+void ShowCo64(Document& doc, const IsoNodeEntry& node) {
+  ShowCo64Record(doc, Tables(doc).co64Table.At(node.tableIndex));
+}
 void ShowStss(Document& doc, const IsoNodeEntry& node) {
   ShowStssRecord(doc, Tables(doc).stssTable.At(node.tableIndex));
 }

@@ -49,10 +49,10 @@ struct FtypRecord {
 struct MvhdRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
-  std::uint32_t creationTime = 0;  // seconds since 1904-01-01
-  std::uint32_t modificationTime = 0;
+  std::uint64_t creationTime = 0;  // seconds since 1904-01-01 (u32 in version 0)
+  std::uint64_t modificationTime = 0;
   std::uint32_t timescale = 0;
-  std::uint32_t duration = 0;
+  std::uint64_t duration = 0;
   std::uint32_t rate = 0;    // 16.16
   std::uint16_t volume = 0;  // 8.8
   std::array<std::uint8_t, 10> reserved{};
@@ -69,11 +69,11 @@ struct MvhdRecord {
 struct TkhdRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
-  std::uint32_t creationTime = 0;
-  std::uint32_t modificationTime = 0;
+  std::uint64_t creationTime = 0;
+  std::uint64_t modificationTime = 0;
   std::uint32_t trackId = 0;
   std::uint32_t reserved0 = 0;
-  std::uint32_t duration = 0;  // movie timescale
+  std::uint64_t duration = 0;  // movie timescale
   std::array<std::uint32_t, 2> reserved1{};
   std::uint16_t layer = 0;
   std::uint16_t alternateGroup = 0;
@@ -87,10 +87,10 @@ struct TkhdRecord {
 struct MdhdRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
-  std::uint32_t creationTime = 0;
-  std::uint32_t modificationTime = 0;
+  std::uint64_t creationTime = 0;
+  std::uint64_t modificationTime = 0;
   std::uint32_t timescale = 0;
-  std::uint32_t duration = 0;  // media timescale
+  std::uint64_t duration = 0;  // media timescale
   PackedLanguage language;
   std::uint16_t quality = 0;
 };
@@ -203,6 +203,7 @@ using StszTable = RecordTable<StszRecord>;
 using SttsTable = RecordTable<SttsRecord>;
 using StscTable = RecordTable<StscRecord>;
 using StcoTable = RecordTable<StcoRecord>;
+using Co64Table = RecordTable<Co64Record>;
 using StssTable = RecordTable<StssRecord>;
 
 struct IsoTables {
@@ -238,6 +239,7 @@ struct IsoTables {
   SttsTable sttsTable;
   StscTable stscTable;
   StcoTable stcoTable;
+  Co64Table co64Table;
   StssTable stssTable;
 
   // Containers walked so far: the table indexes of their nodes.
@@ -252,7 +254,7 @@ struct IsoTables {
 struct CurrentEntryInfo {
   std::uint32_t entryType = 0;  // the sample entry read last; 0 at the start of each stbl walk
   std::uint32_t trackId = 0;
-  std::uint32_t duration = 0;  // the track header's, then the media header's
+  std::uint64_t duration = 0;  // the track header's, then the media header's
   std::uint32_t volume = 0;
   std::uint32_t timescale = 0;
   std::uint32_t width = 0;  // whole pixels: the first non-zero track width

@@ -26,7 +26,7 @@ void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaItem& item = table.Current().items[static_cast<std::size_t>(UdtaSlot(child.type))];
   item = UdtaItem{};
   item.box = child.ref();
-  ParseUdtaItem(doc, child.offset, child.extent, child.headerSize, item);
+  ParseUdtaItem(doc, child.inside(), item);
 }
 
 // clang-format off
@@ -115,20 +115,19 @@ void UserDataChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
              parent);
   table.Open(child.ref());
-  WalkUdta(doc, child.offset, child.extent, child.headerSize);
+  WalkUdta(doc, child.inside());
   table.Advance();
 }
 
-int WalkUdta(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kUdtaChildren);
+int WalkUdta(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kUdtaChildren);
 }
 
 // payload: version/flags, language u16 (pad bit, three 5-bit letters), then
 // the string to the end of the item (3GPP: zero-terminated, UTF-8 or UTF-16
 // with a byte-order mark)
-int ParseUdtaItem(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize,
-                  UdtaItem& item) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   item.versionFlags = MakeVersionFlags(p.u32be(0));
   if (FlagsOf(item.versionFlags) == 1) return 0;

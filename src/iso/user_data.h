@@ -18,11 +18,9 @@ class Document;
 void UserDataChild(Document& doc, const BoxHeader& child, int parent);
 
 // Walks the children of a udta box into the row at the user-data table's count.
-int WalkUdta(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkUdta(Document& doc, const FileSpan& box);
 // Status 1 decoded, 0 no string (flags 1), -1 the payload read failed.
-int ParseUdtaItem(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize,
-                  UdtaItem& item);
+int ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item);
 void ShowUdtaItem(Document& doc, const IsoNodeEntry& node);
 
 // The slot of an item type in UdtaRecord::items; -1 for other types.

@@ -20,29 +20,19 @@ namespace tav {
 // ---- Headers and payloads ----
 
 // header: size u32, type u32, then a 64-bit size when the size field is 1
-HeaderRead ReadBoxHeader(Document& doc, std::uint64_t position) {
+HeaderRead ReadBoxHeader(Document& doc, FileOffset position) {
   HeaderRead h;
-  if (position > kMaxFileOffset) return h;
-  const auto offset = static_cast<std::uint32_t>(position);
-  const ByteView v = doc.Read(kLargeBoxHeaderSize, offset);
+  const ByteView v = doc.Read(kLargeBoxHeaderSize, position);
   if (v.empty()) return h;
-  h.box.offset = offset;
+  h.box.offset = position;
   h.box.type = v.fourcc(4);
   const std::uint32_t size = v.u32be(0);
   if (size == 1) {
     // Some muxers write every media data box this way, small or not.
     const std::uint64_t large = v.u64be(8);
     h.box.headerSize = kLargeBoxHeaderSize;
-    if (large < kLargeBoxHeaderSize) {
-      h.status = HeaderStatus::kEnd;
-    } else if (large > kMaxFileOffset) {
-      // Nothing after this box can be named with 32-bit offsets.
-      h.box.size = static_cast<std::uint32_t>(kMaxFileOffset);
-      h.status = HeaderStatus::kLastBox;
-    } else {
-      h.box.size = static_cast<std::uint32_t>(large);
-      h.status = HeaderStatus::kBox;
-    }
+    h.box.size = large;
+    h.status = large < kLargeBoxHeaderSize ? HeaderStatus::kEnd : HeaderStatus::kBox;
     return h;
   }
   // Size 0 (to the end of the file) is not followed; 2 to 7 cannot hold a header.
@@ -51,13 +41,11 @@ HeaderRead ReadBoxHeader(Document& doc, std::uint64_t position) {
   return h;
 }
 
-ByteView ReadPayload(Document& doc, std::uint32_t offset, std::uint32_t size,
-                     std::uint32_t headerSize) {
-  if (size < headerSize) return {};
-  const std::uint32_t length = size - headerSize;
-  const std::uint64_t start = std::uint64_t{offset} + headerSize;
-  if (length > doc.scratch.capacity() || start > kMaxFileOffset) return {};
-  return doc.Read(length, static_cast<std::uint32_t>(start));
+ByteView ReadPayload(Document& doc, const FileSpan& box) {
+  if (box.size < box.headerSize) return {};
+  const std::uint64_t length = box.payloadSize();
+  if (length > doc.scratch.capacity()) return {};
+  return doc.Read(static_cast<std::uint32_t>(length), box.payloadOffset());
 }
 
 // ---- Child tables ----
@@ -66,13 +54,15 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
 }
 
-int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t first,
-                 ChildTable table, ChildAction fallback, std::uint32_t maxChildren) {
+int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first, ChildTable table,
+                 ChildAction fallback, std::uint32_t maxChildren) {
   const int parent = doc.registry.currentNode;
+  const std::uint64_t size = box.size;
   std::uint64_t relative = first;
   for (std::uint32_t visited = 0; relative < size && visited < maxChildren; ++visited) {
-    const std::uint64_t position = std::uint64_t{offset} + relative;
-    if (position > kMaxFileOffset) return 0;
+    // relative < size, and the box's own end was a position it could be
+    // read from, so the sum names a real position.
+    const FileOffset position = AddOffset(box.offset, relative);
     const HeaderRead h = ReadBoxHeader(doc, position);
     if (h.status == HeaderStatus::kReadFailed) return -1;
     if (h.status == HeaderStatus::kEnd) return 0;
@@ -81,7 +71,7 @@ int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::u
     // byte is then visited by at most one walk per nesting level, and no
     // overflowing child can drag its parsers over its container's siblings.
     BoxHeader child = h.box;
-    child.extent = static_cast<std::uint32_t>(std::min<std::uint64_t>(child.size, size - relative));
+    child.extent = std::min<std::uint64_t>(child.size, size - relative);
     ChildAction action = fallback;
     for (const ChildRule& rule : table) {
       if (rule.type == h.box.type) {
@@ -90,7 +80,9 @@ int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::u
       }
     }
     action(doc, child, parent);
-    if (h.status == HeaderStatus::kLastBox) return 0;
+    // A 64-bit size may claim nearly 2^64 bytes: stepping past the
+    // container ends the loop; nothing wraps back into it.
+    if (h.box.size >= size - relative) break;
     relative += h.box.size;
   }
   return 1;
@@ -98,7 +90,7 @@ int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::u
 
 // ---- Detection and the top-level walk ----
 
-std::uint8_t DetectIso(Document& doc, std::uint32_t fileSize) {
+std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize) {
   std::uint8_t flags = 0;
   std::uint64_t position = 0;
   while (position < fileSize) {
@@ -108,7 +100,8 @@ std::uint8_t DetectIso(Document& doc, std::uint32_t fileSize) {
     if (h.status == HeaderStatus::kEnd) return flags;
     if (h.box.type == FourCC("mdat")) flags |= kFormatMdatOnly;
     if (h.box.type == FourCC("moov")) flags |= kFormatIso;
-    if (h.status == HeaderStatus::kLastBox) break;
+    // A size past the end of the file ends the scan (and cannot wrap).
+    if (h.box.size >= fileSize - position) break;
     position += h.box.size;
     // Both seen: the media data need not be scanned any further.
     if (flags == (kFormatIso | kFormatMdatOnly)) break;
@@ -121,7 +114,7 @@ namespace {
 void FtypChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.ftyp.box = child.ref();
-  ParseFtyp(doc, child.offset, child.extent, child.headerSize);
+  ParseFtyp(doc, child.inside());
 }
 
 void MdatChild(Document& doc, const BoxHeader& child, int parent) {
@@ -131,14 +124,14 @@ void MdatChild(Document& doc, const BoxHeader& child, int parent) {
 
 void MoovChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  WalkMoov(doc, child.offset, child.extent, child.headerSize);
+  WalkMoov(doc, child.inside());
   Iso(doc).walkFlags |= kFormatIso;
 }
 
 void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.mvhd.box = child.ref();
-  ParseMvhd(doc, child.offset, child.extent, child.headerSize);
+  ParseMvhd(doc, child.inside());
 }
 
 constexpr ChildRule kTopLevelChildren[] = {
@@ -191,13 +184,13 @@ constexpr ChildRule kTrefChildren[] = {
 
 }  // namespace
 
-std::uint8_t WalkIsoFile(Document& doc, std::uint32_t fileSize) {
+std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize) {
   Iso(doc).walkFlags = 0;
-  WalkChildren(doc, 0, fileSize, 0, kTopLevelChildren);
+  WalkChildren(doc, {0, fileSize, 0}, 0, kTopLevelChildren);
   return Iso(doc).walkFlags;
 }
 
-std::uint8_t ParseIsoFile(Document& doc, std::uint32_t fileSize) {
+std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize) {
   const std::uint8_t flags = DetectIso(doc, fileSize);
   if (flags & kFormatIso) WalkIsoFile(doc, fileSize);
   return flags;
@@ -207,8 +200,8 @@ std::uint8_t ParseIsoFile(Document& doc, std::uint32_t fileSize) {
 
 // payload: major brand, major version u16, minor version u16, then
 // compatible brands to the end of the box
-int ParseFtyp(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  const ByteView p = ReadPayload(doc, offset, size, headerSize);
+int ParseFtyp(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   FtypRecord& ftyp = Iso(doc).tables.ftyp;
   ftyp.majorBrand = p.fourcc(0);
@@ -232,28 +225,28 @@ void ShowFtyp(Document& doc, const IsoNodeEntry&) {
 
 // ---- Container walks ----
 
-int WalkMoov(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kMoovChildren);
+int WalkMoov(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kMoovChildren);
 }
 
-int WalkTrak(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kTrakChildren);
+int WalkTrak(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kTrakChildren);
 }
 
-int WalkMdia(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kMdiaChildren);
+int WalkMdia(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kMdiaChildren);
 }
 
-int WalkMinf(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kMinfChildren);
+int WalkMinf(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kMinfChildren);
 }
 
-int WalkDinf(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kDinfChildren);
+int WalkDinf(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kDinfChildren);
 }
 
-int WalkTref(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t headerSize) {
-  return WalkChildren(doc, offset, size, headerSize, kTrefChildren);
+int WalkTref(Document& doc, const FileSpan& box) {
+  return WalkChildren(doc, box, box.headerSize, kTrefChildren);
 }
 
 }  // namespace tav

@@ -4,8 +4,8 @@
 // A walk is one generic loop over a container's children plus a table of
 // child types and actions; a type the table does not name becomes a plain
 // node. The loop owns the hard parts of the format (zero sizes, the 64-bit
-// size form, sizes too small to be a box, positions past 32 bits, children
-// running past their container), so the actions and parsers see
+// size form, sizes too small to be a box, positions that would wrap,
+// children running past their container), so the actions and parsers see
 // well-formed headers only.
 #pragma once
 
@@ -20,26 +20,25 @@ namespace tav {
 
 inline constexpr std::uint32_t kBoxHeaderSize = 8;
 inline constexpr std::uint32_t kLargeBoxHeaderSize = 16;
-// The last file offset that 32-bit positions can name.
-inline constexpr std::uint64_t kMaxFileOffset = 0xFFFFFFFF;
 
 // One box header as a walk read it.
 struct BoxHeader {
-  std::uint32_t offset = 0;
+  FileOffset offset = 0;
   // The whole box, header included: the 64-bit size when that form is used.
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   std::uint32_t type = 0;
   std::uint32_t headerSize = kBoxHeaderSize;  // 16 in the 64-bit form
   // The bytes of the box that lie inside its container: what its parser
   // reads and its walk visits. The node keeps the declared size.
-  std::uint32_t extent = 0;
+  std::uint64_t extent = 0;
 
   BoxRef ref() const { return {offset, size, type}; }
+  // What the box's parser or walk is given: the bytes inside its container.
+  FileSpan inside() const { return {offset, extent, headerSize}; }
 };
 
 enum class HeaderStatus {
   kBox,         // a box: act on it and go on after it
-  kLastBox,     // a 64-bit size past 32 bits: act on the box, then stop
   kEnd,         // size 0, 2 to 7, or a 64-bit size below 16: no box, stop
   kReadFailed,  // nothing could be read at the position
 };
@@ -49,15 +48,13 @@ struct HeaderRead {
   BoxHeader box;
 };
 
-// Reads the header at a file position. A 64-bit size larger than 32 bits
-// leaves the size at 0xFFFFFFFF.
-HeaderRead ReadBoxHeader(Document& doc, std::uint64_t position);
+// Reads the header at a file position.
+HeaderRead ReadBoxHeader(Document& doc, FileOffset position);
 
 // The payload of a box, as one read delivered it. Empty (as after a failed
 // read) when the box is shorter than its header or its payload is larger
 // than the scratch buffer.
-ByteView ReadPayload(Document& doc, std::uint32_t offset, std::uint32_t size,
-                     std::uint32_t headerSize);
+ByteView ReadPayload(Document& doc, const FileSpan& box);
 
 // ---- Child tables ----
 
@@ -74,21 +71,19 @@ using ChildTable = std::span<const ChildRule>;
 // The action for a type no rule names: a node with table index 0.
 void PlainChild(Document& doc, const BoxHeader& child, int parent);
 
-// Visits the children of the box at offset, from relative position first up
-// to size, under the node that is current on entry (the container's node).
-// A type no rule names gets the fallback action; the walk also ends after
-// maxChildren children (the entry count of a sample description). Each
-// child's extent is cut at the container's end.
-// Returns 1 when every child was visited, 0 when a header that is no box or
-// a position past 32 bits ended the walk, -1 when a header read failed.
-int WalkChildren(Document& doc, std::uint32_t offset, std::uint32_t size, std::uint32_t first,
-                 ChildTable table, ChildAction fallback = PlainChild,
-                 std::uint32_t maxChildren = 0xFFFFFFFF);
+// Visits the children of a box, from position first (relative to the box's
+// start) up to its size, under the node that is current on entry (the
+// container's node). A type no rule names gets the fallback action; the
+// walk also ends after maxChildren children (the entry count of a sample
+// description). Each child's extent is cut at the container's end.
+// Returns 1 when every child was visited, 0 when a header that is no box
+// ended the walk, -1 when a header read failed.
+int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first, ChildTable table,
+                 ChildAction fallback = PlainChild, std::uint32_t maxChildren = 0xFFFFFFFF);
 
-// The parser or walk of one box: offset, size and header size as the walk
-// read them.
-using BoxParser = int (*)(Document& doc, std::uint32_t offset, std::uint32_t size,
-                          std::uint32_t headerSize);
+// The parser or walk of one box: where it starts, the bytes of it that lie
+// inside its container, and its header size, as the walk read them.
+using BoxParser = int (*)(Document& doc, const FileSpan& box);
 
 inline IsoState& Iso(Document& doc) {
   return *doc.iso;
@@ -103,7 +98,7 @@ void RecordChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
              parent);
   table.Open(child.ref());
-  Parse(doc, child.offset, child.extent, child.headerSize);
+  Parse(doc, child.inside());
   table.Advance();
 }
 
@@ -113,7 +108,7 @@ template <auto Count, BoxParser Walk>
 void ContainerChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type,
              static_cast<std::int32_t>(Iso(doc).tables.*Count), parent);
-  Walk(doc, child.offset, child.extent, child.headerSize);
+  Walk(doc, child.inside());
   ++(Iso(doc).tables.*Count);
 }
 
@@ -121,29 +116,22 @@ void ContainerChild(Document& doc, const BoxHeader& child, int parent) {
 template <BoxParser Parse>
 void ParsedChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  Parse(doc, child.offset, child.extent, child.headerSize);
+  Parse(doc, child.inside());
 }
 
 // ---- The walks ----
 
-std::uint8_t DetectIso(Document& doc, std::uint32_t fileSize);
-std::uint8_t WalkIsoFile(Document& doc, std::uint32_t fileSize);
+std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize);
+std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize);
 
-int ParseFtyp(Document& doc, std::uint32_t offset, std::uint32_t size,
-              std::uint32_t headerSize = kBoxHeaderSize);
+int ParseFtyp(Document& doc, const FileSpan& box);
 void ShowFtyp(Document& doc, const IsoNodeEntry& node);
 
-int WalkMoov(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
-int WalkTrak(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
-int WalkMdia(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
-int WalkMinf(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
-int WalkDinf(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
-int WalkTref(Document& doc, std::uint32_t offset, std::uint32_t size,
-             std::uint32_t headerSize = kBoxHeaderSize);
+int WalkMoov(Document& doc, const FileSpan& box);
+int WalkTrak(Document& doc, const FileSpan& box);
+int WalkMdia(Document& doc, const FileSpan& box);
+int WalkMinf(Document& doc, const FileSpan& box);
+int WalkDinf(Document& doc, const FileSpan& box);
+int WalkTref(Document& doc, const FileSpan& box);
 
 }  // namespace tav

@@ -43,7 +43,7 @@ char* GroupedDigits(std::uint64_t v, char* end) {
 }
 
 // Grouped decimal of v, then " (0X" and `digits` hexadecimal digits of h, then ")".
-std::string Count(std::uint64_t v, std::uint32_t h, int digits) {
+std::string Count(std::uint64_t v, std::uint64_t h, int digits) {
   char buf[64];
   char* end = buf + 32;
   char* p = GroupedDigits(v, end);
@@ -53,7 +53,7 @@ std::string Count(std::uint64_t v, std::uint32_t h, int digits) {
   *q++ = '0';
   *q++ = 'X';
   int n = 1;
-  while (n < 8 && (h >> (4 * n)) != 0) ++n;
+  while (n < 16 && (h >> (4 * n)) != 0) ++n;
   if (n < digits) n = digits;
   for (int i = n - 1; i >= 0; --i) *q++ = kHexDigits[(h >> (4 * i)) & 0xF];
   *q++ = ')';
@@ -85,7 +85,11 @@ std::string FormatHexFit(std::uint32_t v) {
   return FormatHex8(static_cast<std::uint8_t>(v));
 }
 
-std::string FormatHexPlain(std::uint32_t v) {
+std::string FormatHexWide(std::uint64_t v) {
+  return Hex(v, 8);
+}
+
+std::string FormatHexPlain(std::uint64_t v) {
   return Hex(v, 1).substr(2);
 }
 
@@ -95,6 +99,9 @@ std::string FormatGrouped(std::uint64_t v) {
   return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
+std::string FormatCount64(std::uint64_t v) {
+  return Count(v, v, 8);
+}
 std::string FormatCount32(std::uint32_t v) {
   return Count(v, v, 8);
 }

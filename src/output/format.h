@@ -19,13 +19,19 @@ std::string FormatHex32(std::uint32_t v);  // "0X0000001A"
 std::string FormatHex64(std::uint64_t v);  // 16 digits
 // The narrowest of the four forms above that holds every non-zero byte of v.
 std::string FormatHexFit(std::uint32_t v);
+// "0X" and eight digits for a value that fits 32 bits, as FormatHex32; a
+// larger file offset or size gets as many digits as it needs ("0X140000000").
+std::string FormatHexWide(std::uint64_t v);
 // Upper-case hexadecimal without prefix or leading zeros ("%X"), as in the edits.
-std::string FormatHexPlain(std::uint32_t v);
+std::string FormatHexPlain(std::uint64_t v);
 
 // Decimal with the locale's thousands grouping, at least one digit ("###,##0").
 std::string FormatGrouped(std::uint64_t v);
 
 std::string FormatCount32(std::uint32_t v);  // "1,234 (0X000004D2)"
+// As FormatCount32 up to 0xFFFFFFFF; larger values (file offsets, 64-bit
+// sizes, times and durations) grow: "5,368,709,120 (0X140000000)".
+std::string FormatCount64(std::uint64_t v);
 std::string FormatCount24(std::uint32_t v);  // "1,234 (0X0004D2)"
 std::string FormatCount16(std::uint32_t v);  // low 16 bits: "9,029 (0X2345)"
 std::string FormatCount8(std::uint32_t v);   // "300 (0X12C)": the whole value

@@ -252,7 +252,8 @@ void TParserMain::createToolBar() {
   auto* offsetLabel = new QLabel("Offset   0x", bar);
   offsetLabel->setObjectName("Label2");
   bar->addWidget(offsetLabel);
-  OffsetEdit = makeEdit("OffsetEdit", 8, "Starting point to read memory");
+  // Any offset of a file of any size: up to 16 hexadecimal digits.
+  OffsetEdit = makeEdit("OffsetEdit", kOffsetEditDigits, "Starting point to read memory");
   bar->addWidget(OffsetEdit);
   auto* sizeLabel = new QLabel("  Size   0x", bar);
   sizeLabel->setObjectName("Label1");

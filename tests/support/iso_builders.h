@@ -27,26 +27,37 @@ inline Bytes Ftyp(std::string_view major, std::uint32_t minor,
 }
 
 // A version-0 movie header; every other field holds a recognisable value.
-inline Bytes Mvhd(std::uint32_t timescale, std::uint32_t duration, std::uint32_t nextTrackId) {
+// Times and duration are u32 in version 0 and u64 in version 1.
+inline void PutTime(Bytes& p, std::uint8_t version, std::uint64_t v) {
+  if (version == 1) {
+    PutU64BE(p, v);
+  } else {
+    PutU32BE(p, static_cast<std::uint32_t>(v));
+  }
+}
+
+inline Bytes Mvhd(std::uint32_t timescale, std::uint64_t duration, std::uint32_t nextTrackId,
+                  std::uint8_t version = 0) {
   Bytes p;
-  PutU32BE(p, 0xC0000001);  // creation
-  PutU32BE(p, 0xC0000002);  // modification
+  PutTime(p, version, 0xC0000001);  // creation
+  PutTime(p, version, 0xC0000002);  // modification
   PutU32BE(p, timescale);
-  PutU32BE(p, duration);
+  PutTime(p, version, duration);
   PutU32BE(p, 0x00010000);  // rate 1.0
   PutU16BE(p, 0x0100);      // volume 1.0
   for (int i = 0; i < 10; ++i) PutU8(p, i + 1);
   for (std::uint32_t m : {0x10000u, 0u, 0u, 0u, 0x10000u, 0u, 0u, 0u, 0x40000000u}) PutU32BE(p, m);
   for (std::uint32_t v = 1; v <= 6; ++v) PutU32BE(p, v * 100);  // preview .. current time
   PutU32BE(p, nextTrackId);
-  return FullBox("mvhd", 0, 0, p);
+  return FullBox("mvhd", version, 0, p);
 }
 
 struct TkhdFields {
   std::uint8_t version = 0;
   std::uint32_t flags = 3;
   std::uint32_t trackId = 1;
-  std::uint32_t duration = 1000;
+  std::uint64_t duration = 1000;
+  std::uint64_t creation = 0;
   std::uint16_t volume = 0;
   std::uint32_t width = 0;  // 16.16
   std::uint32_t height = 0;
@@ -54,11 +65,11 @@ struct TkhdFields {
 
 inline Bytes Tkhd(const TkhdFields& f) {
   Bytes p;
-  PutU32BE(p, 0);  // creation
-  PutU32BE(p, 0);  // modification
+  PutTime(p, f.version, f.creation);
+  PutTime(p, f.version, 0);  // modification
   PutU32BE(p, f.trackId);
   PutU32BE(p, 0x11);  // reserved
-  PutU32BE(p, f.duration);
+  PutTime(p, f.version, f.duration);
   PutU32BE(p, 0x22);  // reserved
   PutU32BE(p, 0x33);
   PutU16BE(p, 0);         // layer
@@ -71,13 +82,13 @@ inline Bytes Tkhd(const TkhdFields& f) {
   return FullBox("tkhd", f.version, f.flags, p);
 }
 
-inline Bytes Mdhd(std::uint32_t timescale, std::uint32_t duration,
+inline Bytes Mdhd(std::uint32_t timescale, std::uint64_t duration,
                   std::string_view language = "und", std::uint8_t version = 0) {
   Bytes p;
-  PutU32BE(p, 0);
-  PutU32BE(p, 0);
+  PutTime(p, version, 0);
+  PutTime(p, version, 0);
   PutU32BE(p, timescale);
-  PutU32BE(p, duration);
+  PutTime(p, version, duration);
   PutU16BE(p, LanguageField(language));
   PutU16BE(p, 0);
   return FullBox("mdhd", version, 0, p);

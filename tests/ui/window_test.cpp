@@ -179,7 +179,7 @@ TEST_F(WindowTest, StartsWithTheBanner) {
   EXPECT_EQ(Tree()->topLevelItemCount(), 0);
   EXPECT_EQ(Edit("OffsetEdit")->text(), "0");
   EXPECT_EQ(Edit("SizeEdit")->text(), "0");
-  EXPECT_EQ(Edit("OffsetEdit")->maxLength(), 8);
+  EXPECT_EQ(Edit("OffsetEdit")->maxLength(), 16);  // any offset of a file of any size
   EXPECT_EQ(Edit("SizeEdit")->maxLength(), 6);
   EXPECT_FALSE(Child<QToolButton>("ToolButton4")->isEnabled());
 }
@@ -299,7 +299,8 @@ TEST_F(WindowTest, HexEditsTakeHexDigitsUpToTheirLength) {
   } cases[] = {
       {"OffsetEdit", "a", "A"},          {"OffsetEdit", "g", ""},
       {"OffsetEdit", "-", ""},           {"OffsetEdit", " ", ""},
-      {"OffsetEdit", "x1y2fz", "12F"},   {"OffsetEdit", "123456789", "12345678"},
+      {"OffsetEdit", "x1y2fz", "12F"},   {"OffsetEdit", "123456789", "123456789"},
+      {"OffsetEdit", "123456789abcdef01", "123456789ABCDEF0"},
       {"SizeEdit", "abcdef0", "ABCDEF"}, {"SizeEdit", "4f", "4F"},
   };
   for (const auto& c : cases) {
