@@ -149,6 +149,14 @@ inline Bytes CountedTable(std::string_view type, std::uint32_t entryCount,
   return FullBox(type, 0, 0, p);
 }
 
+// co64: the count, then one 64-bit chunk offset per entry.
+inline Bytes Co64Table(std::initializer_list<std::uint64_t> offsets) {
+  Bytes p;
+  PutU32BE(p, static_cast<std::uint32_t>(offsets.size()));
+  for (std::uint64_t v : offsets) PutU64BE(p, v);
+  return FullBox("co64", 0, 0, p);
+}
+
 // avcC with one SPS and one PPS, NAL length size 4.
 inline Bytes AvcC(const Bytes& sps, const Bytes& pps) {
   Bytes p = {1, sps.size() > 1 ? sps[1] : std::uint8_t{0x42}, 0xC0, 0x1E, 0xFF, 0xE1};
