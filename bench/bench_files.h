@@ -19,6 +19,11 @@ class BenchFiles {
     static BenchFiles files;
     return files.ok_ ? (files.dir_ / std::string(name)).string() : std::string();
   }
+  // One file of the large set, written on first use.
+  static std::string LargePath(std::string_view name) {
+    static BenchFiles files(true);
+    return files.ok_ ? (files.dir_ / std::string(name)).string() : std::string();
+  }
   BenchFiles(const BenchFiles&) = delete;
   BenchFiles& operator=(const BenchFiles&) = delete;
   ~BenchFiles() {
@@ -27,11 +32,11 @@ class BenchFiles {
   }
 
  private:
-  BenchFiles() {
+  explicit BenchFiles(bool large = false) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tavrelin-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return;
     dir_ = tmpl;
-    ok_ = WriteSampleSet(dir_);
+    ok_ = large ? WriteLargeSampleSet(dir_) : WriteSampleSet(dir_);
   }
   std::filesystem::path dir_;
   bool ok_ = false;

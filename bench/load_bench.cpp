@@ -78,6 +78,22 @@ void BM_LoadAviFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAviFile)->Arg(1280)->Arg(3840)->Unit(benchmark::kMillisecond);
 
+// Files past 4 GiB load like small files of the same layout: the OpenDML
+// AVI of 100 GiB against 1 GiB (argument: GiB), reading only headers and
+// index chunk headers; the MP4 with its movie after 20 GiB of media data
+// against the same movie at the start of a small file.
+void BM_LoadOpenDmlAvi(benchmark::State& state) {
+  LoadFresh(state, BenchFiles::LargePath(state.range(0) == 1 ? "avi-odml-1g.avi"
+                                                             : "avi-odml-100g.avi"));
+}
+BENCHMARK(BM_LoadOpenDmlAvi)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_LoadIsoCo64(benchmark::State& state) {
+  LoadFresh(state, BenchFiles::LargePath(state.range(0) == 0 ? "mp4-co64-start.mp4"
+                                                             : "mp4-co64-20g.mp4"));
+}
+BENCHMARK(BM_LoadIsoCo64)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+
 // Read Memory of 262,144 bytes: open, read, 16,386 lines, handed to FILEInfo.
 void BM_HexDumpFromFile(benchmark::State& state) {
   const std::string path = BenchFiles::Path("mp4-250k.mp4");

@@ -106,8 +106,22 @@ Bytes StscFor(const std::vector<std::uint32_t>& perChunk) {
 struct TrackTables {
   std::vector<std::uint32_t> sizes;
   std::vector<std::uint32_t> perChunk;
-  std::vector<std::uint32_t> chunkOffsets;
+  std::vector<std::uint64_t> chunkOffsets;
 };
+
+// stco, or co64 where the media data reach past 4 GiB.
+Bytes ChunkOffsetBox(const TrackTables& t, bool co64) {
+  Bytes p;
+  test::PutU32BE(p, static_cast<std::uint32_t>(t.chunkOffsets.size()));
+  for (std::uint64_t v : t.chunkOffsets) {
+    if (co64) {
+      test::PutU64BE(p, v);
+    } else {
+      test::PutU32BE(p, static_cast<std::uint32_t>(v));
+    }
+  }
+  return test::FullBox(co64 ? "co64" : "stco", 0, 0, p);
+}
 
 Bytes Dinf() {
   Bytes dref;
@@ -126,24 +140,23 @@ Bytes Trak(const test::TkhdFields& tkhd, std::uint32_t timescale, std::uint32_t 
 }
 
 Bytes VideoStbl(const TrackTables& t, const std::vector<std::uint32_t>& stts,
-                const std::vector<std::uint32_t>& sync) {
+                const std::vector<std::uint32_t>& sync, bool co64) {
   const Bytes entry = test::VisualEntry("avc1", 1280, 720, "", test::Box("avcC", kAvcC));
   return test::Box(
       "stbl",
       {test::Stsd(1, {entry}), U32Box("stts", {static_cast<std::uint32_t>(stts.size() / 2)}, stts),
        U32Box("stss", {static_cast<std::uint32_t>(sync.size())}, sync), StscFor(t.perChunk),
        U32Box("stsz", {0, static_cast<std::uint32_t>(t.sizes.size())}, t.sizes),
-       U32Box("stco", {static_cast<std::uint32_t>(t.chunkOffsets.size())}, t.chunkOffsets)});
+       ChunkOffsetBox(t, co64)});
 }
 
-Bytes AudioStbl(const TrackTables& t) {
+Bytes AudioStbl(const TrackTables& t, bool co64) {
   const Bytes esds = test::Box("esds", test::EsdsPayload(0x40, kAacConfig));
   const Bytes entry = test::AudioEntry("mp4a", 2, kAudioRate, esds);
   const auto frames = static_cast<std::uint32_t>(t.sizes.size());
   return test::Box("stbl", {test::Stsd(1, {entry}), U32Box("stts", {1}, {frames, 1024}),
                             StscFor(t.perChunk), U32Box("stsz", {0, frames}, t.sizes),
-                            U32Box("stco", {static_cast<std::uint32_t>(t.chunkOffsets.size())},
-                                   t.chunkOffsets)});
+                            ChunkOffsetBox(t, co64)});
 }
 
 // ---- AVI ----
@@ -215,11 +228,11 @@ Bytes IndexChunk(const AviPart& part, std::size_t s, bool video) {
   return test::Chunk(video ? "ix00" : "ix01", p);
 }
 
-// Slots of each super index: every index chunk of both parts, and room to spare.
+// Slots of each super index: every index chunk of every part, and room to spare.
 std::size_t SlotCount(const AviSampleLayout& layout) {
   const std::size_t perPart =
       (layout.framesPerPart + kEntriesPerIndexChunk - 1) / kEntriesPerIndexChunk;
-  return std::max<std::size_t>(kSuperIndexSlots, 2 * perPart);
+  return std::max<std::size_t>(kSuperIndexSlots, (1 + std::size_t{layout.avixParts}) * perPart);
 }
 
 std::vector<test::IndxSlot> SuperIndexSlots(const std::vector<AviPart>& parts, bool video,
@@ -238,7 +251,7 @@ std::vector<test::IndxSlot> SuperIndexSlots(const std::vector<AviPart>& parts, b
 }
 
 Bytes Hdrl(const AviSampleLayout& layout, const std::vector<AviPart>& parts) {
-  const std::uint32_t total = 2 * layout.framesPerPart;
+  const std::uint32_t total = (1 + layout.avixParts) * layout.framesPerPart;
   std::uint32_t used = 0;
   for (const AviPart& part : parts) used += static_cast<std::uint32_t>(part.segmentFrames.size());
   Bytes dmlh;
@@ -322,34 +335,36 @@ Bytes ListHeader(std::string_view id, std::uint64_t size, std::string_view type)
 
 }  // namespace
 
-bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleLayout& layout) {
+namespace {
+
+// The movie box of the sample MP4 for media data whose payload starts at
+// payloadAt; the chunks follow one another, `gap` bytes apart.
+Bytes IsoMovie(const IsoSampleLayout& layout, std::uint64_t payloadAt, std::uint64_t gap,
+               std::uint64_t* mediaEnd) {
   const std::uint32_t n = layout.videoSamples;
   const std::uint32_t chunks = (n + kVideoPerChunk - 1) / kVideoPerChunk;
-  const Bytes ftyp = test::Ftyp("isom", 512, {"isom", "iso2", "avc1", "mp41"});
-  const std::uint64_t mdat = ftyp.size();
-
   // Chunks of 0.2 s, video then audio, from the start of the media data.
   TrackTables video, audio;
-  std::uint64_t at = mdat + 8;
+  std::uint64_t at = payloadAt;
   for (std::uint32_t k = 0; k < chunks; ++k) {
     const std::uint32_t first = k * kVideoPerChunk;
     const std::uint32_t count = std::min(kVideoPerChunk, n - first);
-    video.chunkOffsets.push_back(static_cast<std::uint32_t>(at));
+    video.chunkOffsets.push_back(at);
     video.perChunk.push_back(count);
     for (std::uint32_t i = first; i < first + count; ++i) {
       video.sizes.push_back(VideoSampleSize(i));
       at += video.sizes.back();
     }
     const std::uint32_t a0 = AudioFramesBefore(k), a1 = AudioFramesBefore(k + 1);
-    audio.chunkOffsets.push_back(static_cast<std::uint32_t>(at));
+    audio.chunkOffsets.push_back(at);
     audio.perChunk.push_back(a1 - a0);
     for (std::uint32_t j = a0; j < a1; ++j) {
       audio.sizes.push_back(AudioSampleSize(j));
       at += audio.sizes.back();
     }
+    at += gap;
   }
-  if (at > 0xFFFFFFFFu) return false;  // chunk offsets are 32-bit
-  const std::uint64_t moov = at;
+  *mediaEnd = at;
 
   std::vector<std::uint32_t> stts, sync;
   std::uint32_t videoDuration = 0;
@@ -371,21 +386,57 @@ bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleLayout& la
   const Bytes videoTrak =
       Trak({.trackId = 1, .duration = movieMs, .width = 1280u << 16, .height = 720u << 16},
            kVideoTimescale, videoDuration, "vide", std::string_view("VideoHandler\0", 13),
-           test::FullBox("vmhd", 0, 1, vmhd), VideoStbl(video, stts, sync));
+           test::FullBox("vmhd", 0, 1, vmhd), VideoStbl(video, stts, sync, layout.co64));
   const Bytes audioTrak = Trak({.trackId = 2, .duration = movieMs, .volume = 0x100}, kAudioRate,
                                audioDuration, "soun", std::string_view("SoundHandler\0", 13),
-                               test::FullBox("smhd", 0, 0, smhd), AudioStbl(audio));
-  const Bytes moovBox =
-      test::Box("moov", {test::Mvhd(kMovieTimescale, movieMs, 3), videoTrak, audioTrak});
+                               test::FullBox("smhd", 0, 0, smhd), AudioStbl(audio, layout.co64));
+  return test::Box("moov", {test::Mvhd(kMovieTimescale, movieMs, 3), videoTrak, audioTrak});
+}
 
-  Bytes mdatHeader;
-  test::PutU32BE(mdatHeader, static_cast<std::uint32_t>(moov - mdat));
-  test::PutText(mdatHeader, "mdat");
+// An mdat header for a box of `size` bytes: the 64-bit form past 4 GiB.
+Bytes MdatHeader(std::uint64_t size) {
+  Bytes h;
+  if (size > 0xFFFFFFFFu) {
+    test::PutU32BE(h, 1);
+    test::PutText(h, "mdat");
+    test::PutU64BE(h, size + 8);
+  } else {
+    test::PutU32BE(h, static_cast<std::uint32_t>(size));
+    test::PutText(h, "mdat");
+  }
+  return h;
+}
+
+}  // namespace
+
+bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleLayout& layout) {
+  const Bytes ftyp = test::Ftyp("isom", 512, {"isom", "iso2", "avc1", "mp41"});
+  // The samples alone decide how large the media data are, unless the
+  // layout asks for more: then the chunks are spread over it.
+  std::uint64_t samplesEnd = 0;
+  const std::uint64_t sampleBytes = [&] {
+    IsoMovie(layout, 0, 0, &samplesEnd);
+    return samplesEnd;
+  }();
+  const std::uint32_t chunks = (layout.videoSamples + kVideoPerChunk - 1) / kVideoPerChunk;
+  const std::uint64_t mdatPayload = std::max(sampleBytes, layout.mediaDataBytes);
+  const std::uint64_t gap = (mdatPayload - sampleBytes) / chunks;
+  const Bytes mdatHeader = MdatHeader(8 + mdatPayload);
+  if (!layout.co64 && ftyp.size() + mdatHeader.size() + mdatPayload > 0xFFFFFFFFu)
+    return false;  // stco holds 32-bit offsets
+
+  // The movie's size does not depend on the offsets it holds.
+  const std::uint64_t moovSize = IsoMovie(layout, 0, gap, &samplesEnd).size();
+  const std::uint64_t mdat = layout.movieFirst ? ftyp.size() + moovSize : ftyp.size();
+  const std::uint64_t payloadAt = mdat + mdatHeader.size();
+  const std::uint64_t moov = layout.movieFirst ? ftyp.size() : payloadAt + mdatPayload;
+  const Bytes moovBox = IsoMovie(layout, payloadAt, gap, &samplesEnd);
+
   SparseWriter out(path);
   out.Put(0, ftyp);
   out.Put(mdat, mdatHeader);
   out.Put(moov, moovBox);
-  return out.Finish(moov + moovBox.size());
+  return out.Finish(std::max(moov + moovBox.size(), payloadAt + mdatPayload));
 }
 
 bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& layout) {
@@ -398,22 +449,32 @@ bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& la
   parts.push_back(LayOutPart(headerBytes, layout.aviMoviBytes, layout.framesPerPart));
   const Bytes idx1 = Idx1(parts[0]);
   const std::uint64_t idx1At = parts[0].moviList + 12 + parts[0].payloadBytes;
-  const std::uint64_t avix = idx1At + idx1.size();
-  parts.push_back(LayOutPart(avix + 12, layout.avixMoviBytes, layout.framesPerPart));
-  const std::uint64_t end = parts[1].moviList + 12 + parts[1].payloadBytes;
-  if (end > 0xFFFFFFFFu) return false;
+  // Each AVIX part right after the one before; a RIFF size is 32 bits, so a
+  // part stays under 4 GiB, but the file as a whole has no such limit.
+  std::vector<std::uint64_t> avixAt;
+  std::uint64_t end = idx1At + idx1.size();
+  for (std::uint32_t k = 0; k < layout.avixParts; ++k) {
+    avixAt.push_back(end);
+    parts.push_back(LayOutPart(end + 12, layout.avixMoviBytes, layout.framesPerPart));
+    end = parts.back().moviList + 12 + parts.back().payloadBytes;
+    if (end - avixAt.back() - 8 > 0xFFFFFFFFu) return false;
+  }
+  if (avixAt.empty() || avixAt[0] - 8 > 0xFFFFFFFFu) return false;
   const Bytes hdrl = Hdrl(layout, parts);
 
   SparseWriter out(path);
-  Bytes head = ListHeader("RIFF", avix - 8, "AVI ");
+  Bytes head = ListHeader("RIFF", avixAt[0] - 8, "AVI ");
   Append(head, hdrl);
   Append(head, info);
   Append(head, ListHeader("LIST", 4 + parts[0].payloadBytes, "movi"));
   out.Put(0, head);
   out.Put(idx1At, idx1);
-  Bytes avixHead = ListHeader("RIFF", end - avix - 8, "AVIX");
-  Append(avixHead, ListHeader("LIST", 4 + parts[1].payloadBytes, "movi"));
-  out.Put(avix, avixHead);
+  for (std::uint32_t k = 0; k < layout.avixParts; ++k) {
+    const std::uint64_t partEnd = k + 1 < avixAt.size() ? avixAt[k + 1] : end;
+    Bytes avixHead = ListHeader("RIFF", partEnd - avixAt[k] - 8, "AVIX");
+    Append(avixHead, ListHeader("LIST", 4 + parts[k + 1].payloadBytes, "movi"));
+    out.Put(avixAt[k], avixHead);
+  }
   for (const AviPart& part : parts) {
     for (std::size_t s = 0; s < part.segmentFrames.size(); ++s) {
       if (&part == &parts[0] && s == 0) {
@@ -445,6 +506,29 @@ bool WriteSampleSet(const std::filesystem::path& dir) {
                         {.aviMoviBytes = 512ull << 20, .avixMoviBytes = 768ull << 20}) &&
          WriteAviSample(dir / names[2].name,
                         {.aviMoviBytes = 1000ull << 20, .avixMoviBytes = 2840ull << 20});
+}
+
+std::vector<SampleFile> LargeSampleSet() {
+  return {
+      {"avi-odml-1g.avi", "AVI + 99 AVIX parts, 1 GiB: 200 ix## chunks, 1,000,000 frames"},
+      {"avi-odml-100g.avi", "the same layout with movi lists of 1 GiB: 100 GiB"},
+      {"mp4-co64-start.mp4", "MP4, 250,000 H.264 samples, co64, the movie before the media data"},
+      {"mp4-co64-20g.mp4", "the same movie after 20 GiB of media data (64-bit mdat)"},
+  };
+}
+
+bool WriteLargeSampleSet(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const auto names = LargeSampleSet();
+  const AviSampleLayout odml{.framesPerPart = 10000, .avixParts = 99};
+  AviSampleLayout small = odml, large = odml;
+  small.aviMoviBytes = small.avixMoviBytes = 10ull << 20;
+  large.aviMoviBytes = large.avixMoviBytes = 1ull << 30;
+  return WriteAviSample(dir / names[0].name, small) &&
+         WriteAviSample(dir / names[1].name, large) &&
+         WriteIsoSample(dir / names[2].name, {.co64 = true, .movieFirst = true}) &&
+         WriteIsoSample(dir / names[3].name, {.co64 = true, .mediaDataBytes = 20ull << 30});
 }
 
 }  // namespace tav::bench

@@ -19,18 +19,25 @@ struct IsoSampleLayout {
   // With variable frame durations every stts entry differs from the last,
   // so stts has one entry per sample (as from a phone camera).
   bool variableFrameRate = true;
+  bool co64 = false;        // chunk offsets in co64 (64-bit) instead of stco
+  bool movieFirst = false;  // moov before mdat (a file made for streaming)
+  // 0: the media data hold the samples and nothing else; larger: the media
+  // data box has this payload (the 64-bit size form past 4 GiB), the chunks
+  // spread evenly over it.
+  std::uint64_t mediaDataBytes = 0;
 };
 
 // The AVI: RIFF "AVI " (hdrl with two strl lists, each with a super index,
-// odml, INFO, movi, idx1) followed by one RIFF "AVIX". Each part holds the
+// odml, INFO, movi, idx1) followed by RIFF "AVIX" parts. Each part holds the
 // same number of video frames (MJPEG, every frame a key frame) and audio
 // chunks (PCM), listed in standard-index chunks of 10,000 entries per
-// stream; the first part is also listed in idx1. Only the sizes of the two
+// stream; the first part is also listed in idx1. Only the sizes of the
 // movi lists differ between files made with different byte counts.
 struct AviSampleLayout {
   std::uint64_t aviMoviBytes = 512ull << 20;   // movi of the first RIFF
-  std::uint64_t avixMoviBytes = 768ull << 20;  // movi of the AVIX part
+  std::uint64_t avixMoviBytes = 768ull << 20;  // movi of each AVIX part
   std::uint32_t framesPerPart = 100000;
+  std::uint32_t avixParts = 1;
 };
 
 struct SampleFile {
@@ -47,5 +54,13 @@ bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& la
 // indexes as the 1.25 GiB file, in larger movi lists).
 std::vector<SampleFile> SampleSet();
 bool WriteSampleSet(const std::filesystem::path& dir);
+
+// Files past 4 GiB, each beside a small file of the same layout:
+// avi-odml-1g.avi and avi-odml-100g.avi (an AVI part and 99 AVIX parts of
+// 10,000 frames each, movi lists of 10 MiB or 1 GiB), mp4-co64-start.mp4
+// (the 250,000-sample movie with co64, before its media data) and
+// mp4-co64-20g.mp4 (the same movie after 20 GiB of media data).
+std::vector<SampleFile> LargeSampleSet();
+bool WriteLargeSampleSet(const std::filesystem::path& dir);
 
 }  // namespace tav::bench
