@@ -79,7 +79,7 @@ TEST(ReadMemory, SizeLimit) {
 
 TEST(ReadMemory, InvalidNumbersDumpNothing) {
   test::TempFile file(Counting(100));
-  // The offset takes any 64-bit value, the size eight digits.
+  // Both take any 64-bit value.
   const struct {
     const char* offset;
     const char* size;
@@ -90,7 +90,7 @@ TEST(ReadMemory, InvalidNumbersDumpNothing) {
       {"G", "10", "G"},
       {"-1", "10", "-1"},
       {"10000000000000000", "10", "10000000000000000"},
-      {"0", "100000000", "100000000"},
+      {"0", "10000000000000000", "10000000000000000"},
   };
   for (const auto& c : cases) {
     test::Session s;
@@ -110,17 +110,15 @@ TEST(ReadMemory, InvalidNumbersDumpNothing) {
 TEST(ReadMemory, HexEditNumbers) {
   const struct {
     const char* text;
-    int digits;
     std::optional<std::uint64_t> value;
   } cases[] = {
-      {"FFFFFFFF", 8, 0xFFFFFFFFu},
-      {"100000000", 8, std::nullopt},
-      {" 00000000FFFFFFFF ", 8, 0xFFFFFFFFu},  // leading zeros are no digits of the value
-      {"140000000", 16, 0x140000000ull},
-      {"ffffffffffffffff", 16, ~std::uint64_t{0}},
-      {"10000000000000000", 16, std::nullopt},
+      {"FFFFFFFF", 0xFFFFFFFFu},
+      {"140000000", 0x140000000ull},
+      {" 0000ffffffffffffffff ", ~std::uint64_t{0}},  // leading zeros are no digits of the value
+      {"10000000000000000", std::nullopt},
+      {"F0000000000000000", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseHexEdit(c.text, c.digits), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(ParseHexEdit(c.text), c.value) << c.text;
 }
 
 TEST(ReadMemory, FileGoneReportsError) {

@@ -16,6 +16,7 @@
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
 #include "support/riff_builders.h"
+#include "support/run_inspect.h"
 
 namespace tav {
 namespace {
@@ -233,6 +234,30 @@ TEST(LargeFiles, ReadMemoryAcrossAndPastFourGiB) {
     EXPECT_EQ(Dump(s, at, 0x20), "");
     EXPECT_EQ(s.ui.status, "Offset is out of FileSize. (" + FormatHexWide(at) + ">0X1FFFFFFFF)");
   }
+}
+
+// The command line gives the same values whole: the file size, node offsets
+// and sizes past 32 bits, and Read Memory with 16-digit numbers.
+TEST(LargeFiles, CommandLineCarriesExact64BitValues) {
+  constexpr std::uint64_t kMdatSize = 0x140000000;
+  const Bytes ftyp = test::Ftyp("isom", 0x200, {"isom"});
+  const Bytes moov = Box("moov", {test::Mvhd(600, 1234, 2)});
+  test::SparseFile file(ftyp.size() + kMdatSize + moov.size(),
+                        {{0, Concat({ftyp, LargeBoxHeader("mdat", kMdatSize)})},
+                         {ftyp.size() + kMdatSize, moov}});
+  const auto r = test::RunInspectBinary("--json --read 0000000140000000 FFFFFFFFFFFFFFFF " +
+                                        test::QuoteArg(file.path()));
+  ASSERT_EQ(r.status, 0);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["fileSize"].get<std::uint64_t>(), ftyp.size() + kMdatSize + moov.size());
+  EXPECT_EQ(j["tree"][2]["size"].get<std::uint64_t>(), kMdatSize);
+  EXPECT_EQ(j["tree"][3]["offset"].get<std::uint64_t>(), ftyp.size() + kMdatSize);
+  const auto& read = j["selections"][0];
+  EXPECT_EQ(read["status"],
+            "Offset+Size is out of FileSize. (0X140000000+0XFFFFFFFFFFFFFFFF > 0X140000088). "
+            "Size is Changed(0XFFFFFFFFFFFFFFFF) -> (0X00000088)");
+  EXPECT_EQ(read["info"][2]["text"].get<std::string>().substr(0, 34),
+            "140000000: 00 00 00 00 00 00 00 00");
 }
 
 }  // namespace

@@ -113,13 +113,11 @@ void HexDump(Document& doc, FileOffset offset, std::uint64_t count) {
   doc.ui.InfoSetLines(doc.descriptionLines);
 }
 
-std::optional<std::uint64_t> ParseHexEdit(std::string_view text, int digits) {
+std::optional<std::uint64_t> ParseHexEdit(std::string_view text) {
   // Surrounding blanks are allowed, as in the toolkit's own conversion.
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
-  // Values below 16^digits; 16 digits take every 64-bit value.
-  const std::uint64_t largest = digits >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (4 * digits)) - 1;
   std::uint64_t v = 0;
   for (char c : text) {
     int d;
@@ -132,9 +130,8 @@ std::optional<std::uint64_t> ParseHexEdit(std::string_view text, int digits) {
     } else {
       return std::nullopt;
     }
-    if (v > largest >> 4) return std::nullopt;
+    if (v >> 60 != 0) return std::nullopt;  // a seventeenth significant digit
     v = v << 4 | static_cast<std::uint64_t>(d);
-    if (v > largest) return std::nullopt;
   }
   return v;
 }
@@ -146,9 +143,9 @@ std::string InvalidNumberMessage(std::string_view text) {
 std::optional<std::string> Button1Click(Document& doc) {
   const std::string offsetText = doc.ui.OffsetEditText();
   const std::string sizeText = doc.ui.SizeEditText();
-  const auto offset = ParseHexEdit(offsetText, kOffsetEditDigits);
+  const auto offset = ParseHexEdit(offsetText);
   if (!offset) return InvalidNumberMessage(offsetText);
-  const auto count = ParseHexEdit(sizeText, kSizeEditDigits);
+  const auto count = ParseHexEdit(sizeText);
   if (!count) return InvalidNumberMessage(sizeText);
   HexDump(doc, *offset, *count);
   return std::nullopt;

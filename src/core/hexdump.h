@@ -35,14 +35,13 @@ void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, File
 std::string FormatDumpLine(std::span<const std::uint8_t> data, FileOffset lineAddress,
                            std::size_t first, int k, int lead, int addressDigits = 8);
 
-// The offset edit takes up to 16 hexadecimal digits (any file offset), the
-// size edit up to 8.
+// The offset edit takes up to 16 hexadecimal digits: any offset of a file
+// of any size.
 inline constexpr int kOffsetEditDigits = 16;
-inline constexpr int kSizeEditDigits = 8;
 
-// "0x" + text as a hexadecimal number of at most `digits` significant
-// digits (leading zeros and blanks aside); nothing for any other text.
-std::optional<std::uint64_t> ParseHexEdit(std::string_view text, int digits = kSizeEditDigits);
+// "0x" + text as a 64-bit hexadecimal number (leading zeros and blanks
+// aside); nothing for any other text or a larger value.
+std::optional<std::uint64_t> ParseHexEdit(std::string_view text);
 // The toolkit's message for a text that is not a number.
 std::string InvalidNumberMessage(std::string_view text);
 
