@@ -90,30 +90,48 @@ TEST(LoadFile, FailedOpenForgetsThePreviousFile) {
   EXPECT_TRUE(s.doc.registry.avi.empty());
 }
 
+// The walks fill the registry; the tree is read from it afterwards.
+void ShowTree(test::Session& s) {
+  s.doc.tree.Build(s.doc.registry, "root");
+  s.ui.TreeSetNodes(s.doc.tree);
+}
+
 TEST(Registry, EntriesFollowAbsoluteIndices) {
   test::Session s;
-  s.ui.TreeAddRoot("root");
   const int root = 0;
   AddBoxNode(s.doc, 0, 24, FourCC("ftyp"), 0, root);
   AddBoxNode(s.doc, 24, 100, FourCC("moov"), 0, root);
   AddBoxNode(s.doc, 32, 92, FourCC("mvhd"), 0, s.doc.registry.currentNode);
+  AddBoxNode(s.doc, 32, 92, FourCC("trak"), 0, 2);
   AddBoxNode(s.doc, 124, 8, FourCC("mdat"), 0, root);
-  ASSERT_EQ(s.doc.file.nodeCount, 4);
-  const IsoNodeEntry mdat = LookupBoxNode(s.doc, 4);
-  EXPECT_EQ(mdat.nodeNumber, 3);
+  ASSERT_EQ(s.doc.file.nodeCount, 5);
+  const IsoNodeEntry mdat = LookupBoxNode(s.doc, 5);
+  EXPECT_EQ(mdat.nodeNumber, 4);
   EXPECT_EQ(mdat.type, FourCC("mdat"));
+  ShowTree(s);
   EXPECT_EQ(s.ui.tree[3].label, "mvhd");
   EXPECT_EQ(s.ui.tree[3].parent, 2);
-  EXPECT_EQ(s.ui.tree[4].parent, 0);
+  EXPECT_EQ(s.ui.tree[5].parent, 0);
+  // What a view asks of the tree: children by row, the row of a node, depth.
+  const NodeTree& t = s.doc.tree;
+  EXPECT_EQ(t.size(), 6);
+  EXPECT_EQ(t.childCount(0), 3);
+  EXPECT_EQ(t.child(0, 2), 5);
+  EXPECT_EQ(t.child(2, 1), 4);
+  EXPECT_EQ(t.child(2, 2), -1);
+  EXPECT_EQ(t.row(5), 2);
+  EXPECT_EQ(t.row(4), 1);
+  EXPECT_EQ(t.depth(4), 2);
+  EXPECT_EQ(t.label(0), "root");
+  EXPECT_EQ(t.parent(0), -1);
   // ISO boxes are not limited to the AVI capacity.
   for (int i = 0; i < 2000; ++i) AddBoxNode(s.doc, 0, 8, FourCC("free"), 0, root);
-  EXPECT_EQ(s.doc.file.nodeCount, 2004);
-  EXPECT_EQ(LookupBoxNode(s.doc, 2004).nodeNumber, 2003);
+  EXPECT_EQ(s.doc.file.nodeCount, 2005);
+  EXPECT_EQ(LookupBoxNode(s.doc, 2005).nodeNumber, 2004);
 }
 
 TEST(Registry, AviRefusesPastCapacity) {
   test::Session s;
-  s.ui.TreeAddRoot("root");
   for (int i = 0; i < 1100; ++i) {
     if (i % 2)
       AddChunkNode(s.doc, 12, 4, 0, 0, 0, 0);
@@ -121,6 +139,7 @@ TEST(Registry, AviRefusesPastCapacity) {
       AddListNode(s.doc, 12, 4, FourCC("LIST"), FourCC("hdrl"), 0, 0);
   }
   EXPECT_EQ(s.doc.file.nodeCount, 1024);
+  ShowTree(s);
   EXPECT_EQ(s.ui.tree.size(), 1025u);
   EXPECT_EQ(s.ui.tree[1].label, "LIST hdrl");
   EXPECT_EQ(s.ui.tree[2].label, "0X00000000");

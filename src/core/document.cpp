@@ -41,7 +41,9 @@ void ResetView(Document& doc) {
   doc.ui.DescriptionClear();
   doc.ui.InfoClear();
   doc.ui.TreeClear();
-  doc.registry.currentNode = doc.ui.TreeAddRoot(doc.file.bareName);
+  doc.tree.Build(doc.registry, doc.file.bareName);
+  doc.ui.TreeSetNodes(doc.tree);
+  doc.registry.currentNode = 0;
   doc.file.nodeCount = 0;
   doc.file.fileSize = 0;
   doc.ui.SetOffsetEditText("0");
@@ -73,6 +75,8 @@ void LoadFile(Document& doc) {
   } else {
     doc.file.formatFlags = WalkAviFile(doc, doc.file.fileSize);
   }
+  doc.tree.Build(doc.registry, doc.file.bareName);
+  doc.ui.TreeSetNodes(doc.tree);
   doc.ui.TreeExpandAll();
   doc.ui.TreeSelect(0);
   ShowSelectedNode(doc);
@@ -101,37 +105,38 @@ void ShowSelectedNode(Document& doc) {
 
 // ---- Node registry ----
 
+// The walks fill the registry only; the tree is read from it after the walk.
+// Entry n is node n + 1, so the node added is the node count after adding.
 void AddBoxNode(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type,
                 std::int32_t tableIndex, int parent) {
   const std::int32_t n = doc.file.nodeCount;
-  doc.registry.iso.push_back({n, offset, size, type, tableIndex});
+  doc.registry.iso.push_back({offset, size, n, type, tableIndex, parent});
   doc.file.nodeCount = n + 1;
-  doc.registry.currentNode = doc.ui.TreeAddChild(parent, FormatFourCC(type));
+  doc.registry.currentNode = n + 1;
 }
 
 namespace {
 
-bool AddAviEntry(Document& doc, const AviNodeEntry& entry) {
-  if (doc.file.nodeCount >= kRegistryCapacity) return false;
-  doc.registry.avi.push_back(entry);
-  doc.registry.avi.back().nodeNumber = doc.file.nodeCount;
-  ++doc.file.nodeCount;
-  return true;
+void AddAviEntry(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
+                 std::uint32_t listType, std::int32_t tableIndex, int parent) {
+  if (doc.file.nodeCount >= kRegistryCapacity) return;
+  const std::int32_t n = doc.file.nodeCount;
+  doc.registry.avi.push_back({offset, n, size, type, listType, tableIndex, parent});
+  doc.file.nodeCount = n + 1;
+  doc.registry.currentNode = n + 1;
 }
 
 }  // namespace
 
+// A chunk node is labelled by its id alone: its list type is 0.
 void AddChunkNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
-                  std::uint32_t listType, std::int32_t tableIndex, int parent) {
-  if (!AddAviEntry(doc, {0, offset, size, type, listType, tableIndex})) return;
-  doc.registry.currentNode = doc.ui.TreeAddChild(parent, FormatFourCC(type));
+                  std::uint32_t, std::int32_t tableIndex, int parent) {
+  AddAviEntry(doc, offset, size, type, 0, tableIndex, parent);
 }
 
 void AddListNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
                  std::uint32_t listType, std::int32_t tableIndex, int parent) {
-  if (!AddAviEntry(doc, {0, offset, size, type, listType, tableIndex})) return;
-  doc.registry.currentNode =
-      doc.ui.TreeAddChild(parent, FormatFourCC(type) + " " + FormatFourCC(listType));
+  AddAviEntry(doc, offset, size, type, listType, tableIndex, parent);
 }
 
 IsoNodeEntry LookupBoxNode(const Document& doc, int n) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/file_access.h"
+#include "core/node_tree.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
 #include "output/line_buffer.h"
@@ -48,6 +49,7 @@ class Document {
   LoadedFile file;
   ScratchBuffer scratch;
   NodeRegistry registry;
+  NodeTree tree;  // read from the registry after each walk
   LineBuffer descriptionLines;
   Colour savedInfoColour = kBlack;
   std::unique_ptr<IsoState> iso;

@@ -8,16 +8,10 @@ void HeadlessToolkit::TreeClear() {
   expanded = false;
 }
 
-int HeadlessToolkit::TreeAddRoot(std::string_view text) {
-  tree.push_back({-1, 0, std::string(text)});
-  return static_cast<int>(tree.size()) - 1;
-}
-
-int HeadlessToolkit::TreeAddChild(int parent, std::string_view text) {
-  const int depth =
-      parent >= 0 && parent < static_cast<int>(tree.size()) ? tree[parent].depth + 1 : 0;
-  tree.push_back({parent, depth, std::string(text)});
-  return static_cast<int>(tree.size()) - 1;
+void HeadlessToolkit::TreeSetNodes(const NodeTree& nodes) {
+  tree.clear();
+  tree.reserve(static_cast<std::size_t>(nodes.size()));
+  for (int n = 0; n < nodes.size(); ++n) tree.push_back({nodes.parent(n), nodes.depth(n), nodes.label(n)});
 }
 
 void HeadlessToolkit::TreeSelect(int absoluteIndex) {

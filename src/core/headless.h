@@ -22,8 +22,7 @@ struct HeadlessNode {
 class HeadlessToolkit : public Toolkit {
  public:
   void TreeClear() override;
-  int TreeAddRoot(std::string_view text) override;
-  int TreeAddChild(int parent, std::string_view text) override;
+  void TreeSetNodes(const NodeTree& nodes) override;
   void TreeExpandAll() override { expanded = true; }
   int TreeNodeCount() const override { return static_cast<int>(tree.size()); }
   void TreeSelect(int absoluteIndex) override;

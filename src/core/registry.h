@@ -16,20 +16,22 @@ namespace tav {
 inline constexpr int kRegistryCapacity = 1024;
 
 struct IsoNodeEntry {
-  std::int32_t nodeNumber = 0;
   FileOffset offset = 0;   // file offset of the box header
   std::uint64_t size = 0;  // the whole box, header included (the 64-bit size where used)
+  std::int32_t nodeNumber = 0;
   std::uint32_t type = 0;
   std::int32_t tableIndex = 0;
+  std::int32_t parent = 0;  // the tree node of its container (0: the root)
 };
 
 struct AviNodeEntry {
-  std::int32_t nodeNumber = 0;
   FileOffset offset = 0;   // file offset of the chunk header
+  std::int32_t nodeNumber = 0;
   std::uint32_t size = 0;  // the size field: the payload only, header excluded
-  std::uint32_t type = 0;    // "RIFF", "LIST" or the chunk id
-  std::uint32_t listType = 0;
+  std::uint32_t type = 0;  // "RIFF", "LIST" or the chunk id
+  std::uint32_t listType = 0;  // the form or list type of a RIFF or LIST node, else 0
   std::int32_t tableIndex = 0;
+  std::int32_t parent = 0;
 };
 
 struct NodeRegistry {
@@ -37,7 +39,7 @@ struct NodeRegistry {
   // variant grows. The AVI variant holds at most kRegistryCapacity entries.
   std::vector<IsoNodeEntry> iso;
   std::vector<AviNodeEntry> avi;
-  int currentNode = -1;  // tree node added last, or the root after ResetView
+  int currentNode = -1;  // node added last, or the root (0) after ResetView
 };
 
 }  // namespace tav

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/node_tree.h"
 #include "output/line_buffer.h"
 
 namespace tav {
@@ -29,8 +30,9 @@ class Toolkit {
 
   // Tree (TreeView1)
   virtual void TreeClear() = 0;
-  virtual int TreeAddRoot(std::string_view text) = 0;
-  virtual int TreeAddChild(int parent, std::string_view text) = 0;
+  // Shows the nodes of the tree; the tree stays alive and unchanged until
+  // the next TreeClear, so a view may read it on demand.
+  virtual void TreeSetNodes(const NodeTree& tree) = 0;
   virtual void TreeExpandAll() = 0;
   virtual int TreeNodeCount() const = 0;
   // Selects without raising the toolkit's own selection events: the core

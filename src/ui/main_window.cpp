@@ -316,23 +316,19 @@ void TParserMain::TreeClear() {
   nodes_.clear();
 }
 
-int TParserMain::TreeAddRoot(std::string_view text) {
-  auto* item = new QTreeWidgetItem(TreeView1, QStringList(FromUtf8(text)));
-  nodes_.push_back(item);
-  const int index = static_cast<int>(nodes_.size()) - 1;
-  item->setData(0, Qt::UserRole, index);
-  return index;
-}
-
-int TParserMain::TreeAddChild(int parent, std::string_view text) {
-  const QStringList label(FromUtf8(text));
-  QTreeWidgetItem* item = parent >= 0 && parent < static_cast<int>(nodes_.size())
-                              ? new QTreeWidgetItem(nodes_[static_cast<std::size_t>(parent)], label)
-                              : new QTreeWidgetItem(TreeView1, label);
-  nodes_.push_back(item);
-  const int index = static_cast<int>(nodes_.size()) - 1;
-  item->setData(0, Qt::UserRole, index);
-  return index;
+void TParserMain::TreeSetNodes(const NodeTree& tree) {
+  TreeClear();
+  const QSignalBlocker blocker(TreeView1);
+  nodes_.reserve(static_cast<std::size_t>(tree.size()));
+  for (int n = 0; n < tree.size(); ++n) {
+    const QStringList label(FromUtf8(tree.label(n)));
+    const int parent = tree.parent(n);
+    QTreeWidgetItem* item = parent >= 0 && parent < static_cast<int>(nodes_.size())
+                                ? new QTreeWidgetItem(nodes_[static_cast<std::size_t>(parent)], label)
+                                : new QTreeWidgetItem(TreeView1, label);
+    item->setData(0, Qt::UserRole, n);
+    nodes_.push_back(item);
+  }
 }
 
 void TParserMain::TreeExpandAll() {

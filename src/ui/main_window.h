@@ -46,8 +46,7 @@ class TParserMain : public QMainWindow, public Toolkit {
 
   // Toolkit
   void TreeClear() override;
-  int TreeAddRoot(std::string_view text) override;
-  int TreeAddChild(int parent, std::string_view text) override;
+  void TreeSetNodes(const NodeTree& tree) override;
   void TreeExpandAll() override;
   int TreeNodeCount() const override;
   void TreeSelect(int absoluteIndex) override;

@@ -201,14 +201,17 @@ int main(int argc, char** argv) {
   std::printf("%u lines built with FormatEntryNumber and FormatCount32: %.1f ms\n", kEntries,
               build);
 
+  // A registry of 10,000 boxes, four deep, as a walk leaves it.
+  tav::NodeRegistry boxes;
+  for (int i = 1, parent = 0; i <= 10000; ++i) {
+    boxes.iso.push_back({0, 8, i - 1, tav::FourCC("trak"), 0, parent});
+    parent = i % 4 == 0 ? 0 : i;
+  }
+  tav::NodeTree nodes;
   const double treeMs = MedianMs([&] { window.TreeClear(); },
                                  [&] {
-                                   const int root = window.TreeAddRoot("big.mp4");
-                                   int parent = root;
-                                   for (int i = 1; i <= 10000; ++i) {
-                                     const int node = window.TreeAddChild(parent, "trak");
-                                     parent = i % 4 == 0 ? root : node;
-                                   }
+                                   nodes.Build(boxes, "big.mp4");
+                                   window.TreeSetNodes(nodes);
                                    window.TreeExpandAll();
                                    Paint(tree->viewport());
                                  });

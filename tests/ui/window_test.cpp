@@ -204,6 +204,9 @@ TEST_F(WindowTest, OpeningShowsTheRootSelected) {
   // Nodes added by a walk under the root, then expanded as the flow does.
   AddBoxNode(doc, 0, 5, 0x6D6F6F76, 0, 0);  // "moov"
   AddBoxNode(doc, 0, 5, 0x7472616B, 0, 1);  // "trak"
+  doc.tree.Build(doc.registry, doc.file.bareName);
+  window.TreeSetNodes(doc.tree);
+  root = Tree()->topLevelItem(0);
   window.TreeExpandAll();
   EXPECT_TRUE(root->isExpanded());
   EXPECT_TRUE(root->child(0)->isExpanded());
@@ -230,6 +233,8 @@ TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
   AddBoxNode(doc, 0, 0x20, 0x6D6F6F76, 0, 0);     // "moov" at 0
   AddBoxNode(doc, 8, 0x10, 0x7472616B, 0, 1);     // "trak" at 8
   AddBoxNode(doc, 0x20, 0x20, 0x6D646174, 0, 0);  // "mdat" at 0x20
+  doc.tree.Build(doc.registry, doc.file.bareName);
+  window.TreeSetNodes(doc.tree);
   window.TreeExpandAll();
   int shown = 0;
   window.showNode = [&](Document& d) {

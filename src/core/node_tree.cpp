@@ -1,0 +1,65 @@
+#include "core/node_tree.h"
+
+#include <algorithm>
+
+#include "output/format.h"
+
+namespace tav {
+
+void NodeTree::Build(const NodeRegistry& registry, std::string rootLabel) {
+  registry_ = &registry;
+  rootLabel_ = std::move(rootLabel);
+  // One of the two variants is in use for a file; each entry names its parent.
+  const bool avi = registry.iso.empty() && !registry.avi.empty();
+  const std::size_t n = 1 + (avi ? registry.avi.size() : registry.iso.size());
+  parents_.assign(n, -1);
+  depths_.assign(n, 0);
+  childStart_.assign(n + 1, 0);
+  for (std::size_t i = 1; i < n; ++i) {
+    std::int32_t p = avi ? registry.avi[i - 1].parent : registry.iso[i - 1].parent;
+    // A parent always comes before its children; anything else hangs from the root.
+    if (p < 0 || static_cast<std::size_t>(p) >= i) p = 0;
+    parents_[i] = p;
+    depths_[i] = depths_[static_cast<std::size_t>(p)] + 1;
+    ++childStart_[static_cast<std::size_t>(p) + 1];
+  }
+  for (std::size_t i = 1; i <= n; ++i) childStart_[i] += childStart_[i - 1];
+  children_.assign(n > 0 ? n - 1 : 0, 0);
+  std::vector<std::int32_t> fill(childStart_.begin(), childStart_.end() - 1);
+  for (std::size_t i = 1; i < n; ++i)
+    children_[static_cast<std::size_t>(fill[static_cast<std::size_t>(parents_[i])]++)] =
+        static_cast<std::int32_t>(i);
+}
+
+int NodeTree::childCount(int n) const {
+  if (!valid(n)) return 0;
+  return childStart_[static_cast<std::size_t>(n) + 1] - childStart_[static_cast<std::size_t>(n)];
+}
+
+int NodeTree::child(int n, int row) const {
+  if (row < 0 || row >= childCount(n)) return -1;
+  return children_[static_cast<std::size_t>(childStart_[static_cast<std::size_t>(n)] + row)];
+}
+
+int NodeTree::row(int n) const {
+  const int p = parent(n);
+  if (p < 0) return 0;
+  const auto first = children_.begin() + childStart_[static_cast<std::size_t>(p)];
+  const auto last = children_.begin() + childStart_[static_cast<std::size_t>(p) + 1];
+  return static_cast<int>(std::lower_bound(first, last, n) - first);
+}
+
+std::string NodeTree::label(int n) const {
+  if (n == 0) return rootLabel_;
+  if (!valid(n) || registry_ == nullptr) return {};
+  const auto i = static_cast<std::size_t>(n) - 1;
+  if (i < registry_->avi.size() && registry_->iso.empty()) {
+    const AviNodeEntry& e = registry_->avi[i];
+    return e.listType != 0 ? FormatFourCC(e.type) + " " + FormatFourCC(e.listType)
+                           : FormatFourCC(e.type);
+  }
+  if (i < registry_->iso.size()) return FormatFourCC(registry_->iso[i].type);
+  return {};
+}
+
+}  // namespace tav
