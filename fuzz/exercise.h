@@ -45,7 +45,7 @@ inline void ExerciseDocument(const std::uint8_t* data, std::size_t size) {
   for (const auto& r : ranges) {
     ui.SetOffsetEditText(FormatHexPlain(r[0]));
     ui.SetSizeEditText(FormatHexPlain(r[1]));
-    ReadMemoryClick(doc);
+    RunReadMemory(doc);
   }
 }
 

@@ -57,7 +57,7 @@ TEST(ReadMemory, StatusEditsAndLineCounts) {
     s.Open(file.path());
     s.ui.SetOffsetEditText(c.offset);
     s.ui.SetSizeEditText(c.size);
-    EXPECT_FALSE(ReadMemoryClick(s.doc).has_value());
+    EXPECT_FALSE(RunReadMemory(s.doc).has_value());
     EXPECT_EQ(s.ui.status, c.status) << c.offset;
     EXPECT_EQ(s.ui.sizeEdit, c.sizeEdit) << c.offset;
     EXPECT_EQ(s.ui.info.size(), c.lines) << c.offset;
@@ -70,7 +70,7 @@ TEST(ReadMemory, SizeLimit) {
   s.Open(file.path());
   s.ui.SetOffsetEditText("0");
   s.ui.SetSizeEditText("50000");
-  ASSERT_FALSE(ReadMemoryClick(s.doc).has_value());
+  ASSERT_FALSE(RunReadMemory(s.doc).has_value());
   EXPECT_EQ(s.ui.status,
             "Memory Read Size limited (0X00040000). Size is changed (0X00050000) -> (0X00040000)");
   EXPECT_EQ(s.ui.sizeEdit, "40000");
@@ -99,7 +99,7 @@ TEST(ReadMemory, InvalidNumbersDumpNothing) {
     s.ui.status = "before";
     s.ui.SetOffsetEditText(c.offset);
     s.ui.SetSizeEditText(c.size);
-    auto error = ReadMemoryClick(s.doc);
+    auto error = RunReadMemory(s.doc);
     ASSERT_TRUE(error.has_value()) << c.bad;
     EXPECT_EQ(*error, "'0x" + std::string(c.bad) + "' is not a valid integer value");
     EXPECT_EQ(s.ui.status, "before");
@@ -130,7 +130,7 @@ TEST(ReadMemory, FileGoneReportsError) {
   s.ui.SetOffsetEditText("0");
   s.ui.SetSizeEditText("10");
   s.ui.info.push_back({"kept", false});
-  ASSERT_FALSE(ReadMemoryClick(s.doc).has_value());
+  ASSERT_FALSE(RunReadMemory(s.doc).has_value());
   EXPECT_EQ(s.ui.status, "Error");
   ASSERT_EQ(s.ui.info.size(), 1u);
 }

@@ -51,7 +51,7 @@ std::string HexBytes(const Bytes& b, std::size_t n) {
 std::string Dump(test::Session& s, std::uint64_t offset, std::uint32_t count) {
   s.ui.SetOffsetEditText(FormatHexPlain(offset));
   s.ui.SetSizeEditText(FormatHexPlain(count));
-  EXPECT_FALSE(ReadMemoryClick(s.doc).has_value());
+  EXPECT_FALSE(RunReadMemory(s.doc).has_value());
   return s.ui.info.size() > 2 ? s.ui.info[2].text : "";
 }
 

@@ -57,7 +57,7 @@ void SelectEverythingAndRead(Session& s) {
   for (const char* offset : {"0", "100", "FFFFFFF0"}) {
     s.ui.SetOffsetEditText(offset);
     s.ui.SetSizeEditText("FFFFFF");
-    ReadMemoryClick(s.doc);
+    RunReadMemory(s.doc);
   }
 }
 

@@ -155,7 +155,7 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (o.read) {
     ui.SetOffsetEditText(o.read->first);
     ui.SetSizeEditText(o.read->second);
-    auto error = ReadMemoryClick(doc);
+    auto error = RunReadMemory(doc);
     selections.push_back(Capture(ui, std::nullopt));
     selections.back().error = error;
   }

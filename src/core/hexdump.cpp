@@ -140,7 +140,7 @@ std::string InvalidNumberMessage(std::string_view text) {
   return "'0x" + std::string(text) + "' is not a valid integer value";
 }
 
-std::optional<std::string> ReadMemoryClick(Document& doc) {
+std::optional<std::string> RunReadMemory(Document& doc) {
   const std::string offsetText = doc.ui.OffsetEditText();
   const std::string sizeText = doc.ui.SizeEditText();
   const auto offset = ParseHexEdit(offsetText);

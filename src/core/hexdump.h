@@ -47,6 +47,6 @@ std::string InvalidNumberMessage(std::string_view text);
 
 // The Read Memory button: dumps the range of the two edits. Returns the
 // error message when an edit does not hold a hexadecimal number (no dump).
-std::optional<std::string> ReadMemoryClick(Document& doc);
+std::optional<std::string> RunReadMemory(Document& doc);
 
 }  // namespace tav

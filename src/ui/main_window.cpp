@@ -476,7 +476,7 @@ void TParserMain::Reload1Click() {
 }
 
 void TParserMain::ReadMemoryClick() {
-  if (const auto message = ReadMemoryClick(*doc_)) showError(FromUtf8(*message));
+  if (const auto message = RunReadMemory(*doc_)) showError(FromUtf8(*message));
 }
 
 void TParserMain::showError(const QString& message) {
