@@ -156,7 +156,7 @@ TEST(IsoFiles, H264AacMp4) {
   EXPECT_EQ(audio[4], "Track ID      : 2 (0X00000002)");
   EXPECT_EQ(audio[10], "Alternate     : 1 (0X0001)");
   EXPECT_EQ(audio[11], "Audio volume  : 256 (0X0100)");
-  EXPECT_EQ(audio[22], "Video Width (64): 0 (0X00000000>>16)");
+  EXPECT_EQ(audio[22], "Video Width (0): 0 (0X00000000>>16)");  // the audio track's own size
 
   // ffprobe: time_base 1/10240, duration_ts 3072, language und.
   const Lines mdhdTail = {"Pad           : 0 (0X00)", "   Language0  : 21 (10101 B)",

@@ -71,7 +71,8 @@ TEST(Mvhd, ShowsEveryField) {
   EXPECT_EQ(BoxLines(s, 2), expected);
 }
 
-TEST(Tkhd, WidthRuleAcrossAudioAndVideoTracks) {
+// Each track header shows its own track's size, whatever the other tracks hold.
+TEST(Tkhd, EachTrackShowsItsOwnSize) {
   // Audio first (width 0), then video 176x144, then video 320x240.
   const Bytes moov = Box(
       "moov", {Box("trak", {test::Tkhd({.trackId = 1, .volume = 0x100})}),
@@ -80,10 +81,11 @@ TEST(Tkhd, WidthRuleAcrossAudioAndVideoTracks) {
   test::TempFile file(moov);
   test::Session s;
   s.Open(file.path());
-  const CurrentEntryInfo& track = s.doc.iso->currentEntry;
-  EXPECT_EQ(track.width, 176u);
-  EXPECT_EQ(track.height, 144u);
-  EXPECT_EQ(track.trackId, 3u);
+  const auto& tracks = s.doc.iso->tracks;
+  ASSERT_EQ(tracks.size(), 3u);
+  EXPECT_EQ(tracks[1].width, 176u);
+  EXPECT_EQ(tracks[2].height, 240u);
+  EXPECT_EQ(tracks[2].trackId, 3u);
 
   Lines expected = {"version  : 0 (0X00)", "flags    : 3 (0X000003)"};
   Append(expected, kZeroTimes);
@@ -103,12 +105,11 @@ TEST(Tkhd, WidthRuleAcrossAudioAndVideoTracks) {
          {"Video Width (176): 176 (0X00B00000>>16)", "Video Height(144): 144 (0X00900000>>16)"});
   EXPECT_EQ(BoxLines(s, 5), expected);
 
-  // The first parentheses always hold the size kept for the file so far.
+  // The first parentheses hold the track's own size.
   Lines audio = BoxLines(s, 3);
   EXPECT_EQ(audio[11], "Audio volume  : 256 (0X0100)");
-  // printf's "%#010X" writes no prefix for 0.
-  EXPECT_EQ(audio.back(), "Video Height(144): 0 (0X00000000>>16)");
-  EXPECT_EQ(BoxLines(s, 7).back(), "Video Height(144): 240 (0X00F00000>>16)");
+  EXPECT_EQ(audio.back(), "Video Height(0): 0 (0X00000000>>16)");
+  EXPECT_EQ(BoxLines(s, 7).back(), "Video Height(240): 240 (0X00F00000>>16)");
 }
 
 TEST(Mdhd, LanguageDatesAndTheTrackTimescale) {
@@ -163,7 +164,8 @@ TEST(Headers, Version1ShowsWhatVersion0ShowsForTheSameValues) {
     expected[0] = "version  : 1 (0X01)";
     EXPECT_EQ(BoxLines(s1, node), expected) << node;
   }
-  const CurrentEntryInfo& track = s1.doc.iso->currentEntry;
+  ASSERT_EQ(s1.doc.iso->tracks.size(), 1u);
+  const IsoTrack& track = s1.doc.iso->tracks[0];
   EXPECT_EQ(track.trackId, 5u);
   EXPECT_EQ(track.width, 176u);
   EXPECT_EQ(track.timescale, 44100u);

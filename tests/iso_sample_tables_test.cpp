@@ -80,13 +80,15 @@ TEST(Stsz, SizesPerSampleInVideoAndAudioTracks) {
   EXPECT_EQ(lines[6], "   Sample #3   : 300 (0X0000012C)");
 }
 
-TEST(Stsz, TotalWrapsAround) {
+// Tracks of more than 4 GiB: the total is kept whole.
+TEST(Stsz, TotalPast32Bits) {
   StszRecord rec;
   MediaSummary summary;
-  DecodeStsz(ByteView(StszPayload(0, 2, {0xFFFFFFF0, 0x20})), 0, rec, summary);
-  EXPECT_EQ(rec.totalSize, 0x10u);
+  DecodeStsz(ByteView(StszPayload(0, 2, {0xFFFFFFF0, 0x20})), FourCC("avc1"), rec, summary);
+  EXPECT_EQ(rec.totalSize, 0x100000010ull);
+  EXPECT_EQ(summary.videoTotalSize, 0x100000010ull);
   DecodeStsz(ByteView(StszPayload(0x10000, 0x10001, {})), 0, rec, summary);
-  EXPECT_EQ(rec.totalSize, 0x10000u);
+  EXPECT_EQ(rec.totalSize, 0x100010000ull);
 }
 
 // A count the payload cannot back: the count is kept as read, the arrays

@@ -200,7 +200,7 @@ TEST(IsoStbl, S263WithoutD263ChangesNothing) {
   Loaded f(Movie({TrackOf(1, "vide", 0, 0, {test::Stsd(1, {entry})})}));
   EXPECT_EQ(f.Node("d263"), -1);
   EXPECT_EQ(f.Summary().videoObjectType, 0);
-  EXPECT_EQ(f.s.doc.iso->currentEntry.width, 0u);
+  EXPECT_EQ(f.s.doc.iso->tracks.at(0).width, 0u);
 }
 
 // An AMR-only 3GP: two samr entries, each damr node with its entry's index.
@@ -343,7 +343,7 @@ TEST(IsoStbl, ShortAndUndecodedBoxes) {
   const Lines avc1 = f.BoxLines(f.Node("avc1"));
   EXPECT_EQ(avc1[12], "Width        : 320 (0X0140)");
   EXPECT_EQ(avc1[13], "Height       : 0 (0X0000)");
-  EXPECT_EQ(f.s.doc.iso->currentEntry.width, 320u);
+  EXPECT_EQ(f.s.doc.iso->tracks.at(0).width, 320u);
   EXPECT_EQ(f.BoxLines(f.Node("co64")),
             (Lines{"version  : 0 (0X00)", "flags    : 0 (0X000000)", "Entry Count : 0 (0X00000000)"}));
   EXPECT_TRUE(f.BoxLines(f.Node("stz2")).empty());

@@ -64,22 +64,21 @@ std::string FormatDate1904(std::uint64_t seconds) {
   return FormatDateTime(since1904 - kSeconds1904To1970) + "\n   ";
 }
 
-std::uint32_t TrackWidth(const Document& doc) {
-  return doc.iso->currentEntry.width;
-}
-std::uint32_t TrackHeight(const Document& doc) {
-  return doc.iso->currentEntry.height;
+const IsoTrack* TrackOfTkhd(const Document& doc, std::int32_t tkhdRow) {
+  for (const IsoTrack& t : doc.iso->tracks)
+    if (t.tkhd == tkhdRow) return &t;
+  return nullptr;
 }
 
 // The raw 16.16 value always shows as "0X" and eight digits, also when it is 0.
-std::string FormatVideoWidth(const Document& doc, std::uint32_t value) {
-  return Printf("Video Width (%d): %-u (", static_cast<int>(TrackWidth(doc)),
+std::string FormatVideoWidth(std::uint32_t trackWidth, std::uint32_t value) {
+  return Printf("Video Width (%d): %-u (", static_cast<int>(trackWidth),
                 static_cast<unsigned>(value >> 16)) +
          FormatHex32(value) + ">>16)";
 }
 
-std::string FormatVideoHeight(const Document& doc, std::uint32_t value) {
-  return Printf("Video Height(%d): %-u (", static_cast<int>(TrackHeight(doc)),
+std::string FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value) {
+  return Printf("Video Height(%d): %-u (", static_cast<int>(trackHeight),
                 static_cast<unsigned>(value >> 16)) +
          FormatHex32(value) + ">>16)";
 }
@@ -123,6 +122,8 @@ int ParseTkhd(Document& doc, const FileSpan& box) {
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
   TkhdRecord& r = iso.tables.tkhdTable.Current();
+  IsoTrack& current = CurrentTrack(iso);
+  if (current.tkhd < 0) current.tkhd = static_cast<std::int32_t>(iso.tables.tkhdTable.count);
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   const HeaderTimes t = ReadHeaderTimes(p, r.versionFlags, 2);
   r.creationTime = t.creation;
@@ -140,14 +141,15 @@ int ParseTkhd(Document& doc, const FileSpan& box) {
   r.width = p.u32be(at + 76);
   r.height = p.u32be(at + 80);
 
-  CurrentEntryInfo& track = iso.currentEntry;
-  track.trackId = r.trackId;
-  track.duration = r.duration;
-  track.volume = r.volume;
-  // The first track with a width sets the size; sample entries may refine it.
-  if (track.width == 0) {
-    track.width = r.width >> 16;
-    track.height = r.height >> 16;
+  CurrentEntryInfo& entry = iso.currentEntry;
+  entry.trackId = r.trackId;
+  entry.duration = r.duration;
+  entry.volume = r.volume;
+  // The track header sets the track's size; its visual entries may refine it.
+  if (current.tkhd == static_cast<std::int32_t>(iso.tables.tkhdTable.count)) {
+    current.trackId = r.trackId;
+    current.width = r.width >> 16;
+    current.height = r.height >> 16;
   }
   return 1;
 }
@@ -171,6 +173,11 @@ int ParseMdhd(Document& doc, const FileSpan& box) {
   // From here on the track's duration is in the media's own timescale.
   iso.currentEntry.timescale = r.timescale;
   iso.currentEntry.duration = r.duration;
+  IsoTrack& track = CurrentTrack(iso);
+  if (track.timescale == 0) {
+    track.timescale = r.timescale;
+    track.duration = r.duration;
+  }
   return 1;
 }
 
@@ -214,8 +221,11 @@ void ShowTkhd(Document& doc, const IsoNodeEntry& node) {
   for (std::size_t i = 0; i < r.matrix.size(); ++i)
     AppendDescriptionParts(doc, "   Matrix", FormatIndex(static_cast<std::int32_t>(i)),
                            FormatCount32(r.matrix[i]));
-  AppendDescriptionLine(doc, FormatVideoWidth(doc, r.width));
-  AppendDescriptionLine(doc, FormatVideoHeight(doc, r.height));
+  // The first parentheses hold the size the track settled on: its header's,
+  // or its visual sample entry's where that gives one.
+  const IsoTrack* track = TrackOfTkhd(doc, node.tableIndex);
+  AppendDescriptionLine(doc, FormatVideoWidth(track ? track->width : r.width >> 16, r.width));
+  AppendDescriptionLine(doc, FormatVideoHeight(track ? track->height : r.height >> 16, r.height));
 }
 
 void ShowMdhd(Document& doc, const IsoNodeEntry& node) {

@@ -24,11 +24,9 @@ void ShowMdhd(Document& doc, const IsoNodeEntry& node);
 
 // Seconds since 1904-01-01 00:00:00 as locale date and time, then "\n   ".
 std::string FormatDate1904(std::uint64_t seconds);
-// "Video Width (w): v (0X........>>16)": TrackWidth(), value >> 16 and the raw value.
-std::string FormatVideoWidth(const Document& doc, std::uint32_t value);
-std::string FormatVideoHeight(const Document& doc, std::uint32_t value);
-// The width and height held for the track being walked (whole pixels).
-std::uint32_t TrackWidth(const Document& doc);
-std::uint32_t TrackHeight(const Document& doc);
+// "Video Width (w): v (0X........>>16)": the track's width, value >> 16 and
+// the raw value.
+std::string FormatVideoWidth(std::uint32_t trackWidth, std::uint32_t value);
+std::string FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value);
 
 }  // namespace tav

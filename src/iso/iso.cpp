@@ -1,6 +1,7 @@
 // The ISO state's life cycle per file, and the ISO media summary.
 #include "iso/iso.h"
 
+#include "core/bytes.h"
 #include "core/document.h"
 #include "iso/headers.h"
 #include "iso/media_summary.h"
@@ -28,9 +29,11 @@ void FreeIsoTables(IsoState& iso) {
   t.udtaTable.Release();
   // Sample descriptions: compressor names, parameter sets and the rows.
   t.stsdTable.Release();
-  t.mp4v = Mp4vRecord{};
-  t.avc1 = Avc1Record{};
-  t.s263 = S263Record{};
+  t.mp4vTable.Release();
+  t.avc1Table.Release();
+  t.s263Table.Release();
+  t.mp4aTable.Release();
+  t.sevcTable.Release();
   t.samrTable.Release();
   t.mp4sTable.Release();
   t.esdsTable.Release();
@@ -41,14 +44,54 @@ void FreeIsoTables(IsoState& iso) {
   t.stcoTable.Release();
   t.co64Table.Release();
   t.stssTable.Release();
+  std::vector<IsoTrack>().swap(iso.tracks);
 }
 
 void ClearIsoTables(IsoState& iso) {
   iso = IsoState{};
 }
 
+// A sample entry the program decodes says what its track carries (its
+// decoders filled the video or the audio values); for any other entry the
+// handler does.
+TrackKind KindOf(const IsoTrack& track) {
+  switch (track.entryType) {
+    case FourCC("mp4v"):
+    case FourCC("avc1"):
+    case FourCC("s263"):
+      return TrackKind::kVideo;
+    case FourCC("mp4a"):
+    case FourCC("samr"):
+    case FourCC("sevc"):
+      return TrackKind::kAudio;
+    default:
+      break;
+  }
+  if (track.handlerType == FourCC("vide")) return TrackKind::kVideo;
+  if (track.handlerType == FourCC("soun")) return TrackKind::kAudio;
+  return TrackKind::kOther;
+}
+
+void FinishIsoTracks(IsoState& iso) {
+  const IsoTrack* video = nullptr;
+  iso.summary = MergeTrackSummaries(iso.tracks, &video);
+}
+
 void ShowIsoSummary(Document& doc, std::uint32_t formatFlags) {
-  WriteIsoMediaSummary(doc, formatFlags, doc.iso->summary, TrackWidth(doc), TrackHeight(doc));
+  const IsoState& iso = *doc.iso;
+  int videos = 0, audios = 0;
+  for (const IsoTrack& t : iso.tracks) {
+    videos += KindOf(t) == TrackKind::kVideo;
+    audios += KindOf(t) == TrackKind::kAudio;
+  }
+  if (videos > 1 || audios > 1) {
+    WriteIsoTrackSummaries(doc, formatFlags, iso.tracks);
+    return;
+  }
+  const IsoTrack* video = nullptr;
+  MergeTrackSummaries(iso.tracks, &video);
+  WriteIsoMediaSummary(doc, formatFlags, iso.summary, video ? video->width : 0,
+                       video ? video->height : 0);
 }
 
 }  // namespace tav

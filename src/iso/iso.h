@@ -14,6 +14,8 @@ std::unique_ptr<IsoState> MakeIsoState();
 // Release the heap blocks the ISO tables own / zero the ISO tables.
 void FreeIsoTables(IsoState& iso);
 void ClearIsoTables(IsoState& iso);
+// After the walk: the file's summary merged from its tracks.
+void FinishIsoTracks(IsoState& iso);
 
 // Detection and walk; the result becomes FormatFlags.
 std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize);

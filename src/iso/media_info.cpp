@@ -64,6 +64,8 @@ int ParseHdlr(Document& doc, const FileSpan& box) {
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.preDefined = p.u32be(4);
   r.handlerType = p.fourcc(8);
+  IsoTrack& track = CurrentTrack(Iso(doc));
+  if (track.handlerType == 0) track.handlerType = r.handlerType;
   r.reserved = {p.u32be(12), p.u32be(16), p.u32be(20)};
   const std::string_view name = p.text(24, p.size());
   r.name.assign(name.substr(0, name.find('\0')));

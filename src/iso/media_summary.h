@@ -4,13 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace tav {
 
 class Document;
+struct IsoTrack;
 
-// One per file, zeroed when a file is opened and never reset between
-// tracks: every field holds the value written last in file order.
+// The values of one track as its decoders found them (every track keeps
+// its own), and the file's summary merged from them.
 struct MediaSummary {
   std::uint32_t channelCount = 0;
   std::uint32_t sampleRate = 0;       // Hz
@@ -20,7 +22,7 @@ struct MediaSummary {
   std::uint32_t timeScale = 0;        // integer part of the audio entry's sample rate
   std::uint32_t videoSampleCount = 0;
   std::uint32_t syncSampleCount = 0;
-  std::uint32_t videoTotalSize = 0;
+  std::uint64_t videoTotalSize = 0;
   std::uint8_t videoObjectType = 0;
   std::uint8_t audioObjectType = 0;
   std::uint32_t headerSize = 0;  // length of the video decoder-specific information
@@ -34,9 +36,17 @@ inline constexpr std::uint8_t kObjectTypeH263 = 0xF2;
 inline constexpr std::uint32_t kFewestUsualSyncSamples = 4;
 inline constexpr std::uint32_t kMostUsualSyncSamples = 0x1555;
 
-// Writes the video and audio summary into FILEInfo, replacing what it held.
-// width and height are the track geometry the walk settled on.
+// Writes the video and audio summary into FILEInfo, replacing what it held:
+// for a file with at most one video and one audio track. width and height
+// are the video track's.
 void WriteIsoMediaSummary(Document& doc, std::uint32_t formatFlags, const MediaSummary& summary,
                           std::uint32_t width, std::uint32_t height);
+// For a file with more tracks of a kind: the file's lines once, then one
+// block per video or audio track in file order, each headed by its track ID.
+void WriteIsoTrackSummaries(Document& doc, std::uint32_t formatFlags,
+                            std::span<const IsoTrack> tracks);
+// The single summary of a file: the video values of its first video track,
+// the audio values of its first audio track; *video is that video track.
+MediaSummary MergeTrackSummaries(std::span<const IsoTrack> tracks, const IsoTrack** video);
 
 }  // namespace tav

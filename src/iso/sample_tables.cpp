@@ -216,13 +216,13 @@ void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& re
   rec.sampleCount = payload.u32be(8);
   if (rec.sampleSize == 0) {
     ReadColumn(payload, 12, EntriesPresent(payload, 12, rec.sampleCount, 4), 4, 0, rec.sizes);
-    std::uint32_t total = 0;
+    std::uint64_t total = 0;
     for (std::uint32_t s : rec.sizes) total += s;
     rec.totalSize = total;
   } else {
     // Every sample has the one size; no per-sample array is needed.
     rec.sizes.clear();
-    rec.totalSize = rec.sampleSize * rec.sampleCount;
+    rec.totalSize = std::uint64_t{rec.sampleSize} * rec.sampleCount;
   }
   if (IsVideoEntryType(entryType)) {
     summary.videoSampleCount = rec.sampleCount;

@@ -26,7 +26,7 @@ struct StszRecord {
   VersionFlags versionFlags = 0;
   std::uint32_t sampleSize = 0;  // 0 when the sizes vary
   std::uint32_t sampleCount = 0;
-  std::uint32_t totalSize = 0;  // modulo 2^32
+  std::uint64_t totalSize = 0;
   SampleColumn sizes;           // per-sample sizes, only when sampleSize is 0
 };
 

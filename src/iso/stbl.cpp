@@ -9,61 +9,55 @@ namespace tav {
 namespace {
 
 MediaSummary& Summary(Document& doc) {
-  return Iso(doc).summary;
+  return CurrentTrack(Iso(doc)).media;
 }
 
 // The geometry of a visual entry with a width replaces the track header's.
 void ApplyWidthRule(Document& doc, const VisualEntryFields& f) {
   if (f.width == 0) return;
-  Iso(doc).currentEntry.width = f.width;
-  Iso(doc).currentEntry.height = f.height;
+  IsoTrack& track = CurrentTrack(Iso(doc));
+  track.width = f.width;
+  track.height = f.height;
 }
 
 // Every sample entry, known or not, becomes the entry type of the track
-// before its action runs.
+// before its action runs; the track's first entry names its codec.
 template <ChildAction Action>
 void EntryChild(Document& doc, const BoxHeader& child, int parent) {
-  Iso(doc).currentEntry.entryType = child.type;
+  IsoState& iso = Iso(doc);
+  iso.currentEntry.entryType = child.type;
+  IsoTrack& track = CurrentTrack(iso);
+  if (track.entryType == 0) track.entryType = child.type;
   Action(doc, child, parent);
 }
 
-// A visual entry. An stsz or stss of this sample table that came before
-// the sample description saw no video entry type; their counts reach the
-// summary here.
-template <auto Record, BoxParser Parse>
+// A visual entry. An stsz or stss of this track that came before the
+// sample description saw no video entry type; their counts reach the
+// track's summary values here.
+template <auto Table, BoxParser Parse>
 void VisualEntry(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  IsoTables& t = Iso(doc).tables;
+  IsoState& iso = Iso(doc);
+  const IsoTables& t = iso.tables;
+  const IsoTrack& track = CurrentTrack(iso);
   MediaSummary& s = Summary(doc);
-  if (t.stblCount != t.stszTable.count && t.stszTable.count != 0) {
-    const StszRecord& last = t.stszTable.At(static_cast<std::int32_t>(t.stszTable.count - 1));
-    s.videoSampleCount = last.sampleCount;
-    s.videoTotalSize = last.totalSize;
+  if (track.stsz >= 0) {
+    const StszRecord& stsz = t.stszTable.At(track.stsz);
+    s.videoSampleCount = stsz.sampleCount;
+    s.videoTotalSize = stsz.totalSize;
   }
-  if (t.stssTable.count != 0)
-    s.syncSampleCount = t.stssTable.At(static_cast<std::int32_t>(t.stssTable.count - 1)).entryCount;
-  (t.*Record).box = child.ref();
+  if (track.stss >= 0) s.syncSampleCount = t.stssTable.At(track.stss).entryCount;
+  RecordChild<Table, Parse>(doc, child, parent);
+}
+
+// A configuration box inside an entry: its node carries the entry's row,
+// where its fields are kept.
+template <auto Table, auto Ref, BoxParser Parse>
+void ConfigChild(Document& doc, const BoxHeader& child, int parent) {
+  auto& table = Iso(doc).tables.*Table;
+  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+             parent);
+  table.Current().*Ref = child.ref();
   Parse(doc, child.inside());
-}
-
-// A single-record entry: node with table index 0, the record's reference.
-template <auto Record, BoxParser Parse>
-void SingleEntry(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  (Iso(doc).tables.*Record).box = child.ref();
-  Parse(doc, child.inside());
-}
-
-void AvcCChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  Iso(doc).tables.avc1.avcCBox = child.ref();
-  ParseAvcC(doc, child.inside());
-}
-
-void DevcChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  Iso(doc).tables.sevc.devcBox = child.ref();
-  ParseDevc(doc, child.inside());
 }
 
 // QuickTime sound entries keep their esds inside a wave box.
@@ -81,11 +75,11 @@ constexpr ChildRule kStblChildren[] = {
 };
 
 constexpr ChildRule kStsdEntries[] = {
-    {FourCC("mp4v"), EntryChild<VisualEntry<&IsoTables::mp4v, ParseMp4v>>},
-    {FourCC("s263"), EntryChild<VisualEntry<&IsoTables::s263, ParseS263>>},
-    {FourCC("avc1"), EntryChild<VisualEntry<&IsoTables::avc1, ParseAvc1>>},
-    {FourCC("mp4a"), EntryChild<SingleEntry<&IsoTables::mp4a, ParseMp4a>>},
-    {FourCC("sevc"), EntryChild<SingleEntry<&IsoTables::sevc, ParseSevc>>},
+    {FourCC("mp4v"), EntryChild<VisualEntry<&IsoTables::mp4vTable, ParseMp4v>>},
+    {FourCC("s263"), EntryChild<VisualEntry<&IsoTables::s263Table, ParseS263>>},
+    {FourCC("avc1"), EntryChild<VisualEntry<&IsoTables::avc1Table, ParseAvc1>>},
+    {FourCC("mp4a"), EntryChild<RecordChild<&IsoTables::mp4aTable, ParseMp4a>>},
+    {FourCC("sevc"), EntryChild<RecordChild<&IsoTables::sevcTable, ParseSevc>>},
     {FourCC("samr"), EntryChild<RecordChild<&IsoTables::samrTable, ParseSamr>>},
     {FourCC("mp4s"), EntryChild<RecordChild<&IsoTables::mp4sTable, ParseMp4s>>},
     {FourCC("udta"), EntryChild<UserDataChild>},
@@ -96,7 +90,7 @@ constexpr ChildRule kMp4vChildren[] = {
 };
 
 constexpr ChildRule kAvc1Children[] = {
-    {FourCC("avcC"), AvcCChild},
+    {FourCC("avcC"), ConfigChild<&IsoTables::avc1Table, &Avc1Record::avcCBox, ParseAvcC>},
 };
 
 constexpr ChildRule kMp4aChildren[] = {
@@ -110,7 +104,7 @@ constexpr ChildRule kWaveChildren[] = {
 };
 
 constexpr ChildRule kSevcChildren[] = {
-    {FourCC("devc"), DevcChild},
+    {FourCC("devc"), ConfigChild<&IsoTables::sevcTable, &SevcRecord::devcBox, ParseDevc>},
     {FourCC("udta"), UserDataChild},
 };
 
@@ -146,7 +140,7 @@ int ParseStsd(Document& doc, const FileSpan& box) {
 int ParseMp4v(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
-  Mp4vRecord& r = Iso(doc).tables.mp4v;
+  Mp4vRecord& r = Iso(doc).tables.mp4vTable.Current();
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
   return WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, kMp4vChildren);
@@ -155,7 +149,7 @@ int ParseMp4v(Document& doc, const FileSpan& box) {
 int ParseAvc1(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
-  Avc1Record& r = Iso(doc).tables.avc1;
+  Avc1Record& r = Iso(doc).tables.avc1Table.Current();
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
   const int status =
@@ -170,12 +164,13 @@ int ParseS263(Document& doc, const FileSpan& box) {
   const int parent = doc.registry.currentNode;
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
-  S263Record& r = Iso(doc).tables.s263;
+  S263Table& table = Iso(doc).tables.s263Table;
+  S263Record& r = table.Current();
   r.fields = DecodeVisualEntry(p);
   const D263Fields d263 = DecodeD263(p);
   if (d263.size == 0) return 0;
-  AddBoxNode(doc, AddOffset(box.payloadOffset(), kD263PayloadOffset), d263.size, d263.type, 0,
-             parent);
+  AddBoxNode(doc, AddOffset(box.payloadOffset(), kD263PayloadOffset), d263.size, d263.type,
+             static_cast<std::int32_t>(table.count), parent);
   r.d263 = d263;
   Summary(doc).videoObjectType = kObjectTypeH263;
   ApplyWidthRule(doc, r.fields);
@@ -188,7 +183,7 @@ int ParseS263(Document& doc, const FileSpan& box) {
 int ParseMp4a(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
-  Mp4aRecord& r = Iso(doc).tables.mp4a;
+  Mp4aRecord& r = Iso(doc).tables.mp4aTable.Current();
   r.fields = DecodeAudioEntry(p);
   Summary(doc).timeScale = r.fields.sampleRate;
   return WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kMp4aChildren);
@@ -197,7 +192,7 @@ int ParseMp4a(Document& doc, const FileSpan& box) {
 int ParseSevc(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
-  SevcRecord& r = Iso(doc).tables.sevc;
+  SevcRecord& r = Iso(doc).tables.sevcTable.Current();
   r.fields = DecodeAudioEntry(p);
   const int status =
       WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kSevcChildren);
@@ -249,14 +244,14 @@ int ParseMp4s(Document& doc, const FileSpan& box) {
 int ParseAvcC(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
-  Iso(doc).tables.avc1.avcC = DecodeAvcC(p);
+  Iso(doc).tables.avc1Table.Current().avcC = DecodeAvcC(p);
   return 1;
 }
 
 int ParseDevc(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
-  Iso(doc).tables.sevc.devc = DecodeDevc(p);
+  Iso(doc).tables.sevcTable.Current().devc = DecodeDevc(p);
   return 1;
 }
 
@@ -264,14 +259,15 @@ int ParseEsds(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
-  return DecodeEsds(p, iso.currentEntry.entryType, iso.tables.esdsTable.Current(), iso.summary);
+  return DecodeEsds(p, iso.currentEntry.entryType, iso.tables.esdsTable.Current(),
+                    CurrentTrack(iso).media);
 }
 
 int ParseAudioEsds(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
-  return DecodeAudioEsds(p, iso.tables.esdsTable.Current(), iso.summary);
+  return DecodeAudioEsds(p, iso.tables.esdsTable.Current(), CurrentTrack(iso).media);
 }
 
 // ---- Sample tables ----
@@ -280,7 +276,9 @@ int ParseStsz(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
-  DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), iso.summary);
+  IsoTrack& track = CurrentTrack(iso);
+  if (track.stsz < 0) track.stsz = static_cast<std::int32_t>(iso.tables.stszTable.count);
+  DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), track.media);
   return 1;
 }
 
@@ -316,7 +314,9 @@ int ParseStss(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   IsoState& iso = Iso(doc);
-  DecodeStss(p, iso.currentEntry.entryType, iso.tables.stssTable.Current(), iso.summary);
+  IsoTrack& track = CurrentTrack(iso);
+  if (track.stss < 0) track.stss = static_cast<std::int32_t>(iso.tables.stssTable.count);
+  DecodeStss(p, iso.currentEntry.entryType, iso.tables.stssTable.Current(), track.media);
   return 1;
 }
 

@@ -196,6 +196,11 @@ using UrlTable = RecordTable<UrlRecord>;
 using MpodTable = RecordTable<MpodRecord>;
 using UdtaTable = RecordTable<UdtaRecord>;
 using StsdTable = RecordTable<StsdRecord>;
+using Mp4vTable = RecordTable<Mp4vRecord>;
+using Avc1Table = RecordTable<Avc1Record>;
+using S263Table = RecordTable<S263Record>;
+using Mp4aTable = RecordTable<Mp4aRecord>;
+using SevcTable = RecordTable<SevcRecord>;
 using SamrTable = RecordTable<SamrRecord>;
 using Mp4sTable = RecordTable<Mp4sRecord>;
 using EsdsTable = RecordTable<EsdsRecord>;
@@ -207,7 +212,7 @@ using Co64Table = RecordTable<Co64Record>;
 using StssTable = RecordTable<StssRecord>;
 
 struct IsoTables {
-  // Single records: a later box of the same type overwrites them.
+  // Single records of the file: a later box of the same type overwrites them.
   FtypRecord ftyp;
   MvhdRecord mvhd;
   IodsRecord iods;
@@ -224,12 +229,14 @@ struct IsoTables {
   UdtaTable udtaTable;  // udta anywhere
 
   // Sample descriptions and sample entries.
+  // Every entry keeps its own row; its configuration box (avcC, d263, devc,
+  // damr) lives in that row and its node carries the same table index.
   StsdTable stsdTable;
-  Mp4vRecord mp4v;
-  Avc1Record avc1;
-  S263Record s263;
-  Mp4aRecord mp4a;
-  SevcRecord sevc;
+  Mp4vTable mp4vTable;
+  Avc1Table avc1Table;
+  S263Table s263Table;
+  Mp4aTable mp4aTable;
+  SevcTable sevcTable;
   SamrTable samrTable;
   Mp4sTable mp4sTable;
   EsdsTable esdsTable;
@@ -250,6 +257,29 @@ struct IsoTables {
   std::uint32_t stblCount = 0;  // sample table walks completed
 };
 
+// One track (trak box) of the file: what its boxes said, gathered while it
+// was walked, and the rows of its records in the tables (-1: none).
+struct IsoTrack {
+  std::int32_t trak = -1;  // the trak node's table index
+  std::uint32_t trackId = 0;
+  std::uint32_t handlerType = 0;  // of the media's handler box
+  std::uint32_t entryType = 0;    // the first sample entry
+  std::uint32_t width = 0;        // whole pixels: the track header's, refined by visual entries
+  std::uint32_t height = 0;
+  std::uint32_t timescale = 0;  // the media header's
+  std::uint64_t duration = 0;   // in the media timescale
+  std::int32_t tkhd = -1;
+  std::int32_t stsz = -1;
+  std::int32_t stss = -1;
+  // The video or audio properties this track's sample entries, descriptors
+  // and sample tables found, as the summary shows them.
+  MediaSummary media;
+};
+
+enum class TrackKind { kVideo, kAudio, kOther };
+// By the first sample entry where the program decodes it, else by the handler.
+TrackKind KindOf(const IsoTrack& track);
+
 // The track being walked.
 struct CurrentEntryInfo {
   std::uint32_t entryType = 0;  // the sample entry read last; 0 at the start of each stbl walk
@@ -257,16 +287,28 @@ struct CurrentEntryInfo {
   std::uint64_t duration = 0;  // the track header's, then the media header's
   std::uint32_t volume = 0;
   std::uint32_t timescale = 0;
-  std::uint32_t width = 0;  // whole pixels: the first non-zero track width
-  std::uint32_t height = 0;
 };
 
 struct IsoState {
   IsoTables tables;
   CurrentEntryInfo currentEntry;
+  // Every trak in file order; the one being walked, or -1 outside any trak
+  // (where boxes of a hostile file record into `stray`, which no summary reads).
+  std::vector<IsoTrack> tracks;
+  std::int32_t currentTrack = -1;
+  IsoTrack stray;
+  // The file's summary, made from the tracks after the walk: the video
+  // values of its video track and the audio values of its audio track.
   MediaSummary summary;
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
 };
+
+// The track being walked (or the stray record outside any trak).
+inline IsoTrack& CurrentTrack(IsoState& iso) {
+  return iso.currentTrack >= 0 && static_cast<std::size_t>(iso.currentTrack) < iso.tracks.size()
+             ? iso.tracks[static_cast<std::size_t>(iso.currentTrack)]
+             : iso.stray;
+}
 
 }  // namespace tav

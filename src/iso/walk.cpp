@@ -128,6 +128,20 @@ void MoovChild(Document& doc, const BoxHeader& child, int parent) {
   Iso(doc).walkFlags |= kFormatIso;
 }
 
+// A track: its node carries the trak count; a track record is opened for
+// the walk, and the boxes inside record what they say into it.
+void TrakChild(Document& doc, const BoxHeader& child, int parent) {
+  IsoState& iso = Iso(doc);
+  const auto index = static_cast<std::int32_t>(iso.tables.trakCount);
+  AddBoxNode(doc, child.offset, child.size, child.type, index, parent);
+  iso.tracks.push_back({});
+  iso.tracks.back().trak = index;
+  iso.currentTrack = static_cast<std::int32_t>(iso.tracks.size() - 1);
+  WalkTrak(doc, child.inside());
+  iso.currentTrack = -1;
+  ++iso.tables.trakCount;
+}
+
 void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.mvhd.box = child.ref();
@@ -144,7 +158,7 @@ constexpr ChildRule kTopLevelChildren[] = {
 constexpr ChildRule kMoovChildren[] = {
     {FourCC("mvhd"), MvhdChild},
     {FourCC("iods"), ParsedChild<ParseIods>},
-    {FourCC("trak"), ContainerChild<&IsoTables::trakCount, WalkTrak>},
+    {FourCC("trak"), TrakChild},
     {FourCC("udta"), UserDataChild},
 };
 
@@ -193,6 +207,7 @@ std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize) {
 std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize) {
   const std::uint8_t flags = DetectIso(doc, fileSize);
   if (flags & kFormatIso) WalkIsoFile(doc, fileSize);
+  FinishIsoTracks(Iso(doc));
   return flags;
 }
 
