@@ -125,6 +125,74 @@ TEST(IsoStbl, VideoAndAudioTracksFillTheSummary) {
   EXPECT_EQ(f.Info(), expected);
 }
 
+// Two video and two audio tracks: every entry, configuration box and track
+// header shows its own track, and the summary has one block per track.
+TEST(IsoStbl, EveryTrackShowsItsOwnValues) {
+  const Bytes h264 = TrackOf(
+      1, "vide", 320, 240,
+      {test::Stsd(1, {test::VisualEntry("avc1", 320, 240, "",
+                                        test::AvcC({0x67, 0x42, 0x00, 0x1E}, {0x68}))}),
+       test::CountedTable("stss", 4, {1, 2, 3, 4}), test::Stsz(0, 5, {1, 2, 3, 4, 5})});
+  const Bytes mpeg4 = TrackOf(
+      2, "vide", 176, 144,
+      {test::Stsd(1, {test::VisualEntry("mp4v", 176, 144, "",
+                                        Esds(test::EsdsPayload(0x20, {0, 0, 1, 0xB0})))}),
+       test::Stsz(7, 2, {})});
+  const Bytes aac = TrackOf(
+      3, "soun", 0, 0,
+      {test::Stsd(1, {test::AudioEntry("mp4a", 2, 48000, Esds(test::EsdsPayload(0x40, {0x11, 0x90})))}),
+       test::Stsz(0, 1, {9})});
+  const Bytes mp3 = TrackOf(
+      4, "soun", 0, 0,
+      {test::Stsd(1, {test::AudioEntry("mp4a", 1, 44100, Esds(test::EsdsPayload(0x6B, {}, false)))}),
+       test::Stsz(0, 1, {9})});
+  Loaded f(Movie({h264, mpeg4, aac, mp3}));
+  EXPECT_EQ(f.BoxLines(f.Node("avc1"))[12], "Width        : 320 (0X0140)");
+  EXPECT_EQ(f.BoxLines(f.Node("avcC"))[1], "H.264 profile : 66 (0X42)");
+  EXPECT_EQ(f.BoxLines(f.Node("mp4v"))[12], "Width        : 176 (0X00B0)");
+  EXPECT_EQ(f.BoxLines(f.Node("tkhd")).back(), "Video Height(240): 240 (0X00F00000>>16)");
+  EXPECT_EQ(f.BoxLines(f.Node("tkhd", 2)).back(), "Video Height(144): 144 (0X00900000>>16)");
+  EXPECT_EQ(f.BoxLines(f.Node("tkhd", 3)).back(), "Video Height(0): 0 (0X00000000>>16)");
+  EXPECT_EQ(f.BoxLines(f.Node("mp4a"))[13], "Time Scale   : 48,000 (0XBB80)");
+  EXPECT_EQ(f.BoxLines(f.Node("mp4a", 2))[13], "Time Scale   : 44,100 (0XAC44)");
+  const Lines expected = {
+      "[VIDEO Info]",
+      "File Name : " + f.file.path(),
+      "----------------------------------------",
+      "[VIDEO Info] Track ID 1",
+      "Video Format : H264 video",
+      "Resolution : 320 * 240",
+      "   Sync Sample Count(I-Frames): 4",
+      "   Sample Count(I/P-Frames) : 5",
+      "   Total Sample Size(Byte)  : 15",
+      "   Header Size(Byte)        : 0",
+      "----------------------------------------",
+      "[VIDEO Info] Track ID 2",
+      "Video Format : MPEG-4 video",
+      "Resolution : 176 * 144",
+      "   Sync Sample Count(I-Frames): 0",
+      "   Sample Count(I/P-Frames) : 2",
+      "   Total Sample Size(Byte)  : 14",
+      "   Header Size(Byte)        : 4",
+      "----------------------------------------",
+      "[Audio Info] Track ID 3",
+      "   Audio Format     : MPEG-4 audio",
+      "   Channel Count    : 2",
+      "   Sample Rate      : 48000",
+      "   Time Scale       : 48000",
+      "   Frame per Sample : 1",
+      "----------------------------------------",
+      // No audio specific configuration: only the entry's time scale is known.
+      "[Audio Info] Track ID 4",
+      "   Audio Format     : UnKnown Format",
+      "   Channel Count    : 0",
+      "   Sample Rate      : 0",
+      "   Time Scale       : 44100",
+      "   Frame per Sample : 0",
+  };
+  EXPECT_EQ(f.RootInfo(), expected);
+}
+
 // An stsz or stss that comes before its sample description sees no video
 // entry type; the visual entry hands their counts to the summary.
 TEST(IsoStbl, SampleTablesBeforeTheDescriptionStillCount) {
