@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/format.h"
+#include "avi/tables.h"
 #include "support/builders.h"
 #include "support/inspect.h"
 #include "support/riff_builders.h"
@@ -106,6 +107,69 @@ TEST(AviSummary, WorkedExample) {
                 "  인덱스 정보        : 전체프레임-1500/키프레임-3",
                 "  키프레임 정보      : (평균:1.5초 표준편차:0.5초 최대:2.0초)",
             }));
+}
+
+// Two video and two audio streams: each strf shows its own stream, and the
+// summary has one block per stream in stream order, each with its values.
+TEST(AviSummary, EveryStreamShowsItsOwnValues) {
+  const Bytes payload = Concat(
+      {Form("AVI "),
+       List("hdrl",
+            {test::Avih({.totalFrames = 1500, .streams = 4, .width = 320, .height = 240}),
+             List("strl", {test::Strh({.length = 1500}), test::StrfVideo(320, 240, "XVID")}),
+             List("strl", {test::Strh({.handler = "MJPG", .rate = 50, .length = 3000}),
+                           test::StrfVideo(176, 144, "MJPG")}),
+             AudioStrl(),
+             List("strl", {test::Strh({.type = "auds", .handler = std::string_view("\0\0\0\0", 4)}),
+                           test::StrfAudio(1, 1, 8000, 16000)})}),
+       test::Idx1({{"00dc", 0x10, 4, 75000}, {"01dc", 0x10, 8, 150000}, {"01dc", 0, 12, 7500},
+                   {"02wb", 0, 16, 100}})});
+  test::TempFile file(ChunkWithSize("RIFF", 7500000, payload), "clip.avi");
+  test::Session s;
+  s.Open(file.path());
+  const int strf2 = s.FindNode("strf", s.FindNode("strf", 1) + 1);
+  s.Select(strf2);
+  EXPECT_EQ(s.ui.description[7], "Width            : 176 (0X000000B0)");
+  const int strf4 = s.FindNode("strf", s.FindNode("strf", strf2 + 1) + 1);
+  s.Select(strf4);
+  EXPECT_EQ(s.ui.description[8], "Sample Rate       : 8,000 (0X00001F40)");
+  const StrhRecord& second = s.doc.avi->strh.at(1);
+  EXPECT_EQ(second.indexEntries, 2u);
+  EXPECT_EQ(second.indexKeyFrames, 1u);
+  EXPECT_EQ(second.indexBytes, 157500u);
+  const Lines lines = Summary(ChunkWithSize("RIFF", 7500000, payload));
+  const Lines streams(lines.begin() + 6, lines.end() - 5);
+  EXPECT_EQ(streams, (Lines{
+                         "",
+                         "* Video Stream 정보",
+                         "  프레임 속도        : 25 Frame/초",
+                         // 1,500 frames at the last video stream's 50 frames/s: 30 s.
+                         "  평균 비트 전송률   : 20kbps",
+                         "  크기 (비율)        : 320 x 240 (1.33 : 1)",
+                         "  BITMAP 크기        : 320 x 240",
+                         "  압축 코덱 (FourCC) : Xvid (MPEG-4)(XVID)",
+                         "  Stream Length      : 1,500",
+                         "",
+                         "* Video Stream 정보",
+                         "  프레임 속도        : 50 Frame/초",
+                         "  평균 비트 전송률   : 42kbps",
+                         "  크기 (비율)        : 320 x 240 (1.22 : 1)",
+                         "  BITMAP 크기        : 176 x 144",
+                         "  압축 코덱 (FourCC) : 알수 없음(MJPG)",
+                         "  Stream Length      : 3,000",
+                         "",
+                         "* Audio Stream 정보",
+                         "  비트 전송률        : 128 kbps",
+                         "  샘플 비율          : 44,100 Hz",
+                         "  음악 채널 수       : 2",
+                         "  압축 코덱          : MPEGLAYER3 (ISO/MPEG Layer3 Format Tag)(0X0055)",
+                         "",
+                         "* Audio Stream 정보",
+                         "  비트 전송률        : 128 kbps",
+                         "  샘플 비율          : 8,000 Hz",
+                         "  음악 채널 수       : 1",
+                         "  압축 코덱          : 알수 없음(code:0X0001)",
+                     }));
 }
 
 TEST(AviSummary, AvixPartsAddUpAndPlayTimeComesFromTheVideoStream) {

@@ -108,11 +108,11 @@ void ShowStrh(Document& doc, std::int32_t stream) {
 }
 
 void ShowStrf(Document& doc, std::int32_t stream) {
-  const AviFileRecord& f = doc.avi->file;
+  const StrhRecord& r = StrhAt(*doc.avi, stream);
   Banner(doc, "[ Stream Format Chunk ]");
-  switch (StrhAt(*doc.avi, stream).fccType) {
+  switch (r.fccType) {
     case FourCC("vids"): {
-      const BitmapInfoHeader& b = f.videoFormat;
+      const BitmapInfoHeader& b = r.videoFormat;
       AppendDescriptionParts(doc, "Size             : ", FormatCount32(b.biSize));
       AppendDescriptionParts(
           doc, "Width            : ", FormatCount32(static_cast<std::uint32_t>(b.biWidth)));
@@ -131,7 +131,7 @@ void ShowStrf(Document& doc, std::int32_t stream) {
       break;
     }
     case FourCC("auds"): {
-      const WaveFormat& w = f.audioFormat;
+      const WaveFormat& w = r.audioFormat;
       AppendDescriptionParts(doc, "FormatTag         : ", WaveFormatName(w.wFormatTag));
       AppendDescriptionParts(doc, "Channels          : ", FormatCount16(w.nChannels));
       AppendDescriptionParts(doc, "Sample Rate       : ", FormatCount32(w.nSamplesPerSec));

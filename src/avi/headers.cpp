@@ -82,8 +82,8 @@ void ParseStrh(Document& doc, const ChunkRef& chunk) {
 // u16, nSamplesPerSec, nAvgBytesPerSec, nBlockAlign u16, wBitsPerSample u16,
 // cbSize u16). vids: BITMAPINFOHEADER (biSize, biWidth, biHeight, biPlanes
 // u16, biBitCount u16, biCompression, biSizeImage, biXPelsPerMeter,
-// biYPelsPerMeter, biClrUsed, biClrImportant). One format of each kind per
-// file: the last one met.
+// biYPelsPerMeter, biClrUsed, biClrImportant). Each stream keeps its own;
+// the file's summary reads the last one of each kind.
 void ParseStrf(Document& doc, const ChunkRef& chunk) {
   AviState& avi = *doc.avi;
   const std::uint32_t fccType = StrhAt(avi, avi.streamCount).fccType;
@@ -98,6 +98,7 @@ void ParseStrf(Document& doc, const ChunkRef& chunk) {
     w.nBlockAlign = p.u16le(12);
     w.wBitsPerSample = p.u16le(14);
     w.cbSize = p.u16le(16);
+    if (StrhRecord* r = StrhForStream(avi, avi.streamCount)) r->audioFormat = w;
   } else if (fccType == kVids) {
     const ByteView p = ReadPayload(doc, chunk, 40);
     if (p.empty()) return;
@@ -115,6 +116,7 @@ void ParseStrf(Document& doc, const ChunkRef& chunk) {
     b.biClrImportant = p.u32le(36);
     avi.file.aspectRatio =
         b.biHeight != 0 ? static_cast<float>(static_cast<double>(b.biWidth) / b.biHeight) : 0.0f;
+    if (StrhRecord* r = StrhForStream(avi, avi.streamCount)) r->videoFormat = b;
   }
 }
 

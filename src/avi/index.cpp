@@ -64,6 +64,17 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
                   const std::uint32_t ckid = e.fourcc(0);
                   if (!IsDigit(ckid >> 24) || !IsDigit(ckid >> 16 & 0xFF)) return true;
                   const std::uint32_t kind = ckid & 0xFFFF;
+                  // Each stream's own counts, by the stream number in the id.
+                  const auto stream =
+                      static_cast<std::int32_t>((ckid >> 24) - '0') * 10 +
+                      static_cast<std::int32_t>((ckid >> 16 & 0xFF) - '0');
+                  if (stream < doc.avi->streamCount) {
+                    if (StrhRecord* r = StrhForStream(*doc.avi, stream)) {
+                      ++r->indexEntries;
+                      if (e.u32le(4) & 0x10) ++r->indexKeyFrames;
+                      r->indexBytes += e.u32le(12);
+                    }
+                  }
                   if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
                     const Idx1Entry entry{ckid, e.u32le(4), e.u32le(8), e.u32le(12),
                                           start + 16 * i};

@@ -16,6 +16,7 @@ namespace tav {
 namespace {
 
 constexpr std::uint32_t kVids = FourCC("vids");
+constexpr std::uint32_t kAuds = FourCC("auds");
 
 // The first video stream in stream order, or none.
 const StrhRecord* FirstVideoStream(const AviState& avi) {
@@ -55,33 +56,80 @@ void ShowHeaderSection(Document& doc, AviState& avi) {
   AppendInfoLine(doc, "  제작툴 : " + f.softwareText);
 }
 
-void ShowVideoSection(Document& doc, AviState& avi) {
-  AviFileRecord& f = avi.file;
-  f.audioKbps = static_cast<std::int32_t>(f.audioFormat.nAvgBytesPerSec * 8u / 1000u);
-  f.videoKbps = f.durationSeconds > 0 ? f.totalKbps - f.audioKbps : 0;
+// The lines of one video stream: its frame rate, data rate, the main
+// header's frame size with the stream's aspect, its bitmap and codec.
+struct VideoBlock {
+  float frameRate = -1.0f;
+  std::int32_t kbps = 0;
+  float aspectRatio = 0.0f;
+  const BitmapInfoHeader* bitmap = nullptr;
+  const StrhRecord* stream = nullptr;  // none: no codec and length lines
+};
+
+void AppendVideoBlock(Document& doc, const AviFileRecord& f, const VideoBlock& v) {
   Heading(doc, "* Video Stream 정보");
   AppendInfoLine(
-      doc, "  프레임 속도        : " + FormatNumberPattern(f.frameRate, "##.###") + " Frame/초");
-  AppendInfoLine(doc, "  평균 비트 전송률   : " + FormatGroupedSigned(f.videoKbps) + "kbps");
+      doc, "  프레임 속도        : " + FormatNumberPattern(v.frameRate, "##.###") + " Frame/초");
+  AppendInfoLine(doc, "  평균 비트 전송률   : " + FormatGroupedSigned(v.kbps) + "kbps");
   AppendInfoLine(doc, "  크기 (비율)        : " + std::to_string(f.mainHeader.dwWidth) + " x " +
                           std::to_string(f.mainHeader.dwHeight) + " (" +
-                          FormatNumberPattern(f.aspectRatio, "#.#0") + " : 1)");
-  AppendInfoLine(doc, "  BITMAP 크기        : " + std::to_string(f.videoFormat.biWidth) + " x " +
-                          std::to_string(f.videoFormat.biHeight));
-  const StrhRecord* video = FirstVideoStream(avi);
-  if (!video) return;
-  AppendInfoLine(doc, "  압축 코덱 (FourCC) : " + CodecDescription(video->fccHandler));
-  AppendInfoLine(doc, "  Stream Length      : " + FormatGrouped(video->dwLength));
+                          FormatNumberPattern(v.aspectRatio, "#.#0") + " : 1)");
+  AppendInfoLine(doc, "  BITMAP 크기        : " + std::to_string(v.bitmap->biWidth) + " x " +
+                          std::to_string(v.bitmap->biHeight));
+  if (!v.stream) return;
+  AppendInfoLine(doc, "  압축 코덱 (FourCC) : " + CodecDescription(v.stream->fccHandler));
+  AppendInfoLine(doc, "  Stream Length      : " + FormatGrouped(v.stream->dwLength));
+}
+
+std::int32_t AudioKbps(const WaveFormat& w) {
+  return static_cast<std::int32_t>(w.nAvgBytesPerSec * 8u / 1000u);
+}
+
+void AppendAudioBlock(Document& doc, const WaveFormat& w) {
+  Heading(doc, "* Audio Stream 정보");
+  AppendInfoLine(doc, "  비트 전송률        : " + std::to_string(AudioKbps(w)) + " kbps");
+  AppendInfoLine(doc, "  샘플 비율          : " + FormatGrouped(w.nSamplesPerSec) + " Hz");
+  AppendInfoLine(doc, "  음악 채널 수       : " + std::to_string(w.nChannels));
+  AppendInfoLine(doc, "  압축 코덱          : " + WaveFormatName(w.wFormatTag));
+}
+
+void ShowVideoSection(Document& doc, AviState& avi) {
+  AviFileRecord& f = avi.file;
+  f.audioKbps = AudioKbps(f.audioFormat);
+  f.videoKbps = f.durationSeconds > 0 ? f.totalKbps - f.audioKbps : 0;
+  AppendVideoBlock(doc, f, {f.frameRate, f.videoKbps, f.aspectRatio, &f.videoFormat,
+                            FirstVideoStream(avi)});
 }
 
 void ShowAudioSection(Document& doc, const AviState& avi) {
-  const AviFileRecord& f = avi.file;
-  Heading(doc, "* Audio Stream 정보");
-  AppendInfoLine(doc, "  비트 전송률        : " + std::to_string(f.audioKbps) + " kbps");
-  AppendInfoLine(doc,
-                 "  샘플 비율          : " + FormatGrouped(f.audioFormat.nSamplesPerSec) + " Hz");
-  AppendInfoLine(doc, "  음악 채널 수       : " + std::to_string(f.audioFormat.nChannels));
-  AppendInfoLine(doc, "  압축 코덱          : " + WaveFormatName(f.audioFormat.wFormatTag));
+  AppendAudioBlock(doc, avi.file.audioFormat);
+}
+
+// Files with more than one video or audio stream: one block per stream in
+// stream order, each with the stream's own values. A video stream's data
+// rate comes from the bytes its index lists.
+void ShowStreamSections(Document& doc, AviState& avi) {
+  AviFileRecord& f = avi.file;
+  f.audioKbps = 0;
+  for (const StrhRecord& r : avi.strh)
+    if (r.fccType == kAuds) f.audioKbps += AudioKbps(r.audioFormat);
+  f.videoKbps = f.durationSeconds > 0 ? f.totalKbps - f.audioKbps : 0;
+  for (const StrhRecord& r : avi.strh) {
+    if (r.fccType == kVids) {
+      const BitmapInfoHeader& b = r.videoFormat;
+      VideoBlock v{-1.0f, 0, 0.0f, &b, &r};
+      if (r.dwScale != 0)
+        v.frameRate = static_cast<float>(static_cast<double>(r.dwRate) / r.dwScale);
+      if (b.biHeight != 0)
+        v.aspectRatio = static_cast<float>(static_cast<double>(b.biWidth) / b.biHeight);
+      if (f.durationSeconds > 0)
+        v.kbps = static_cast<std::int32_t>(r.indexBytes * 8 / 1000 /
+                                           static_cast<std::uint64_t>(f.durationSeconds));
+      AppendVideoBlock(doc, f, v);
+    } else if (r.fccType == kAuds) {
+      AppendAudioBlock(doc, r.audioFormat);
+    }
+  }
 }
 
 // Mean, deviation and largest gap between key frames, in frames; 32-bit
@@ -139,8 +187,17 @@ void ShowAviSummary(Document& doc, std::uint32_t formatFlags) {
   if (!(formatFlags & kFormatAvi)) return;
   AviState& avi = *doc.avi;
   ShowHeaderSection(doc, avi);
-  ShowVideoSection(doc, avi);
-  ShowAudioSection(doc, avi);
+  int videos = 0, audios = 0;
+  for (const StrhRecord& r : avi.strh) {
+    videos += r.fccType == kVids;
+    audios += r.fccType == kAuds;
+  }
+  if (videos > 1 || audios > 1) {
+    ShowStreamSections(doc, avi);
+  } else {
+    ShowVideoSection(doc, avi);
+    ShowAudioSection(doc, avi);
+  }
   ShowOtherSection(doc, avi);
 }
 

@@ -81,7 +81,7 @@ struct AviFileRecord {
   std::uint32_t videoScale = 0;  // of the last "vids" stream header
   float aspectRatio = 0.0f;      // biWidth / biHeight of the video format
   AviMainHeader mainHeader;
-  WaveFormat audioFormat;        // of the last "auds" stream
+  WaveFormat audioFormat;        // of the last "auds" stream (each stream keeps its own)
   BitmapInfoHeader videoFormat;  // of the last "vids" stream
   std::string softwareText;      // the last ISFT chunk
   std::uint32_t superIndexEntryTotal = 0;
@@ -105,6 +105,14 @@ struct StrhRecord {
   std::int32_t dwQuality = 0;
   std::uint32_t dwSampleSize = 0;
   std::string name;  // the stream's strn text
+  // The stream's strf, by its type.
+  BitmapInfoHeader videoFormat;
+  WaveFormat audioFormat;
+  // What the idx1 index lists for this stream: entries, key frames and the
+  // bytes of its chunks.
+  std::uint32_t indexEntries = 0;
+  std::uint32_t indexKeyFrames = 0;
+  std::uint64_t indexBytes = 0;
 };
 
 // One entry of an OpenDML super index.
