@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "core/track_info.h"
 
 namespace tav {
 
@@ -18,6 +21,8 @@ void ClearAviTables(AviState& avi);
 // Walks a RIFF/AVI file, shows its summary and returns 4; 0 when the file
 // is not RIFF/AVI.
 std::uint32_t WalkAviFile(Document& doc, std::uint64_t fileSize);
+// The streams, in stream order.
+std::vector<TrackInfo> ListAviTracks(const Document& doc);
 // Clears FILEInfo and, when formatFlags has the AVI bit, writes the summary.
 void ShowAviSummary(Document& doc, std::uint32_t formatFlags);
 // Display dispatch for the tree node with absolute index n.

@@ -83,6 +83,12 @@ void LoadFile(Document& doc) {
   CloseFileHandle(doc.file.handle);
 }
 
+std::vector<TrackInfo> ListTracks(const Document& doc) {
+  if (doc.file.formatFlags & kFormatIso) return ListIsoTracks(doc);
+  if (doc.file.formatFlags & kFormatAvi) return ListAviTracks(doc);
+  return {};
+}
+
 void OpenFile(Document& doc, const std::string& name) {
   doc.openDialogName = name;
   LoadFile(doc);

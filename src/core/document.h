@@ -12,6 +12,7 @@
 #include "core/node_tree.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
+#include "core/track_info.h"
 #include "output/line_buffer.h"
 
 namespace tav {
@@ -70,6 +71,9 @@ void ResetView(Document& doc);
 void FreeParseTables(Document& doc);
 void ClearParseTables(Document& doc);
 const std::string& LoadedFileName(const Document& doc);
+
+// The tracks (ISO) or streams (AVI) of the loaded file, in file order.
+std::vector<TrackInfo> ListTracks(const Document& doc);
 
 // The tree's change and click events.
 void ShowSelectedNode(Document& doc);

@@ -277,6 +277,7 @@ int DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec
   std::uint8_t tag = c.u8();
   if (tag == kDecoderConfigDescrTag) {
     ReadDecoderConfig(c, tag, rec);
+    summary.streamObjectType = rec.objectTypeIndication;
     if (video) summary.videoObjectType = rec.objectTypeIndication;
     tag = c.u8();
     if (tag == kDecSpecificInfoTag) {
@@ -301,6 +302,7 @@ int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summ
   std::uint8_t tag = c.u8();
   if (tag != kDecoderConfigDescrTag) return 0;
   ReadDecoderConfig(c, tag, rec);
+  summary.streamObjectType = rec.objectTypeIndication;
   tag = c.u8();
   if (tag != kDecSpecificInfoTag) return 0;
   rec.decSpecificTag = tag;
@@ -318,6 +320,7 @@ int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summ
   summary.channelCount = asc.channelConfiguration;
   summary.sampleRate = asc.frequency;
   summary.audioObjectType = rec.objectTypeIndication;
+  summary.audioSpecificType = asc.objectType;
   summary.framesPerSample = 1;
   return 1;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "core/track_info.h"
 
 namespace tav {
 
@@ -21,6 +24,8 @@ void FinishIsoTracks(IsoState& iso);
 std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize);
 // The media summary in FILEInfo.
 void ShowIsoSummary(Document& doc, std::uint32_t formatFlags);
+// The tracks, in file order.
+std::vector<TrackInfo> ListIsoTracks(const Document& doc);
 // Display dispatch for the tree node with absolute index n.
 void ShowIsoNode(Document& doc, int n, std::string_view label);
 

@@ -25,6 +25,8 @@ struct MediaSummary {
   std::uint64_t videoTotalSize = 0;
   std::uint8_t videoObjectType = 0;
   std::uint8_t audioObjectType = 0;
+  std::uint32_t audioSpecificType = 0;  // the audio specific configuration's object type
+  std::uint8_t streamObjectType = 0;    // the esds's objectTypeIndication, however it ends
   std::uint32_t headerSize = 0;  // length of the video decoder-specific information
 };
 

@@ -20,6 +20,15 @@ void ApplyWidthRule(Document& doc, const VisualEntryFields& f) {
   track.height = f.height;
 }
 
+// The track's first audio entry gives its channels and rate where no
+// configuration does.
+void NoteAudioEntry(Document& doc, const AudioEntryFields& f) {
+  IsoTrack& track = CurrentTrack(Iso(doc));
+  if (track.entryRate != 0 || track.entryChannels != 0) return;
+  track.entryChannels = f.channelCount;
+  track.entryRate = f.sampleRate;
+}
+
 // Every sample entry, known or not, becomes the entry type of the track
 // before its action runs; the track's first entry names its codec.
 template <ChildAction Action>
@@ -185,6 +194,7 @@ int ParseMp4a(Document& doc, const FileSpan& box) {
   if (p.empty()) return -1;
   Mp4aRecord& r = Iso(doc).tables.mp4aTable.Current();
   r.fields = DecodeAudioEntry(p);
+  NoteAudioEntry(doc, r.fields);
   Summary(doc).timeScale = r.fields.sampleRate;
   return WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kMp4aChildren);
 }
@@ -194,6 +204,7 @@ int ParseSevc(Document& doc, const FileSpan& box) {
   if (p.empty()) return -1;
   SevcRecord& r = Iso(doc).tables.sevcTable.Current();
   r.fields = DecodeAudioEntry(p);
+  NoteAudioEntry(doc, r.fields);
   const int status =
       WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kSevcChildren);
   if (status == 1) {
@@ -215,6 +226,7 @@ int ParseSamr(Document& doc, const FileSpan& box) {
   SamrTable& table = Iso(doc).tables.samrTable;
   SamrRecord& r = table.Current();
   r.fields = DecodeAudioEntry(p);
+  NoteAudioEntry(doc, r.fields);
   const DamrFields damr = DecodeDamr(p, box.payloadOffset());
   r.damr.offset = damr.offset;
   r.damr.size = damr.size;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/track_info.h"
 #include "iso/codec_config.h"
 #include "iso/esds.h"
 #include "iso/media_summary.h"
@@ -271,12 +272,14 @@ struct IsoTrack {
   std::int32_t tkhd = -1;
   std::int32_t stsz = -1;
   std::int32_t stss = -1;
+  // The first audio entry's own channel count and rate (integer part).
+  std::uint32_t entryChannels = 0;
+  std::uint32_t entryRate = 0;
   // The video or audio properties this track's sample entries, descriptors
   // and sample tables found, as the summary shows them.
   MediaSummary media;
 };
 
-enum class TrackKind { kVideo, kAudio, kOther };
 // By the first sample entry where the program decodes it, else by the handler.
 TrackKind KindOf(const IsoTrack& track);
 

@@ -1,0 +1,135 @@
+// The streams of an AVI file as the track listing gives them.
+#include <string>
+#include <vector>
+
+#include "avi/avi.h"
+#include "avi/tables.h"
+#include "core/bytes.h"
+#include "core/document.h"
+#include "output/format.h"
+
+namespace tav {
+namespace {
+
+// Common video handlers, by the lower-case FourCC.
+std::string VideoCodecName(std::uint32_t handler) {
+  switch (LowerFourCC(handler)) {
+    case FourCC("xvid"):
+    case FourCC("divx"):
+    case FourCC("dx50"):
+    case FourCC("fmp4"):
+    case FourCC("mp4v"):
+      return "MPEG-4 Visual";
+    case FourCC("h264"):
+    case FourCC("x264"):
+    case FourCC("avc1"):
+      return "H.264/AVC";
+    case FourCC("hevc"):
+    case FourCC("h265"):
+    case FourCC("hev1"):
+      return "HEVC";
+    case FourCC("mjpg"):
+      return "Motion JPEG";
+    case FourCC("div3"):
+    case FourCC("mp43"):
+      return "MS MPEG-4 v3";
+    case FourCC("wmv1"):
+    case FourCC("wmv2"):
+    case FourCC("wmv3"):
+      return "Windows Media Video";
+    case FourCC("mpg1"):
+      return "MPEG-1 Video";
+    case FourCC("mpg2"):
+      return "MPEG-2 Video";
+    case FourCC("dvsd"):
+      return "DV";
+    case FourCC("hfyu"):
+      return "HuffYUV";
+    case FourCC("ffv1"):
+      return "FFV1";
+    default:
+      return {};
+  }
+}
+
+// Common WAVE format tags.
+std::string AudioCodecName(std::uint16_t tag) {
+  switch (tag) {
+    case 0x0001:
+      return "PCM";
+    case 0x0002:
+      return "MS ADPCM";
+    case 0x0003:
+      return "PCM float";
+    case 0x0006:
+      return "A-law";
+    case 0x0007:
+      return "mu-law";
+    case 0x0011:
+      return "IMA ADPCM";
+    case 0x0050:
+      return "MPEG Audio";
+    case 0x0055:
+      return "MP3";
+    case 0x00FF:
+    case 0x1600:
+    case 0x706D:
+      return "AAC";
+    case 0x0161:
+    case 0x0162:
+      return "Windows Media Audio";
+    case 0x2000:
+      return "AC-3";
+    case 0x2001:
+      return "DTS";
+    case 0xFFFE:
+      return "PCM (extensible)";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::vector<TrackInfo> ListAviTracks(const Document& doc) {
+  const AviState& avi = *doc.avi;
+  std::vector<TrackInfo> out;
+  const auto streams = std::min<std::size_t>(avi.strh.size(),
+                                             static_cast<std::size_t>(std::max(avi.streamCount, 0)));
+  for (std::size_t s = 0; s < streams; ++s) {
+    const StrhRecord& r = avi.strh[s];
+    TrackInfo info;
+    info.id = static_cast<std::uint32_t>(s);
+    if (r.fccType == FourCC("vids")) {
+      info.kind = TrackKind::kVideo;
+      // The handler names the codec; some muxers leave it empty and put it
+      // in the bitmap's compression only.
+      const std::uint32_t handler = r.fccHandler != 0 ? r.fccHandler : r.videoFormat.biCompression;
+      info.codec = FormatFourCC(handler);
+      info.codecName = VideoCodecName(handler);
+      info.width = static_cast<std::uint32_t>(r.videoFormat.biWidth < 0 ? -r.videoFormat.biWidth
+                                                                        : r.videoFormat.biWidth);
+      info.height = static_cast<std::uint32_t>(
+          r.videoFormat.biHeight < 0 ? -static_cast<std::int64_t>(r.videoFormat.biHeight)
+                                     : r.videoFormat.biHeight);
+    } else if (r.fccType == FourCC("auds")) {
+      info.kind = TrackKind::kAudio;
+      info.codec = Printf("0x%04X", static_cast<unsigned>(r.audioFormat.wFormatTag));
+      info.codecName = AudioCodecName(r.audioFormat.wFormatTag);
+      info.sampleRate = r.audioFormat.nSamplesPerSec;
+      info.channels = r.audioFormat.nChannels;
+    } else {
+      info.codec = r.fccType != 0 ? FormatFourCC(r.fccType) : std::string();
+    }
+    info.samples = r.indexEntries;
+    // An index whose entries carry no key-frame flag marks nothing.
+    info.syncSamples = r.indexKeyFrames != 0 ? r.indexKeyFrames : r.indexEntries;
+    info.bytes = r.indexBytes;
+    if (r.dwRate != 0)
+      info.duration = static_cast<double>(r.dwLength) * r.dwScale / r.dwRate;
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+}  // namespace tav

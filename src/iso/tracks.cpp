@@ -1,0 +1,106 @@
+// The tracks of an ISO file as the track listing gives them.
+#include <string>
+#include <vector>
+
+#include "core/bytes.h"
+#include "core/document.h"
+#include "iso/iso.h"
+#include "iso/tables.h"
+#include "output/format.h"
+
+namespace tav {
+namespace {
+
+// The audio specific configuration's object types.
+std::string AacName(std::uint32_t objectType, std::int32_t sbr) {
+  switch (objectType) {
+    case 1:
+      return "AAC Main";
+    case 2:
+      return sbr == 1 ? "HE-AAC" : "AAC LC";
+    case 3:
+      return "AAC SSR";
+    case 4:
+      return "AAC LTP";
+    case 5:
+      return "HE-AAC";
+    case 29:
+      return "HE-AACv2";
+    case 23:
+      return "AAC LD";
+    case 39:
+      return "AAC ELD";
+    default:
+      return "AAC";
+  }
+}
+
+// The names of the object types an esds gives for its stream.
+std::string ObjectTypeCodecName(std::uint8_t oti, const MediaSummary& m) {
+  if (oti == 0x40) return AacName(m.audioSpecificType, m.sbrFlag);
+  if (oti == 0x20) return "MPEG-4 Visual";
+  if (oti >= 0x60 && oti <= 0x65) return "MPEG-2 Video";
+  if (oti >= 0x66 && oti <= 0x68) return "AAC";
+  if (oti == 0x69 || oti == 0x6B) return "MP3";
+  if (oti == 0x6A) return "MPEG-1 Video";
+  if (oti == 0x6C) return "JPEG";
+  return oti == 0 ? std::string() : std::string(ObjectTypeName(oti));
+}
+
+std::string CodecName(const IsoTrack& t) {
+  switch (t.entryType) {
+    case FourCC("avc1"):
+      return "H.264/AVC";
+    case FourCC("s263"):
+      return "H.263";
+    case FourCC("mp4v"):
+    case FourCC("mp4a"):
+      return ObjectTypeCodecName(t.media.streamObjectType, t.media);
+    case FourCC("samr"):
+      return "AMR-NB";
+    case FourCC("sevc"):
+      return "EVRC";
+    case FourCC("mp4s"):
+      return "MPEG-4 Systems";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::vector<TrackInfo> ListIsoTracks(const Document& doc) {
+  const IsoState& iso = *doc.iso;
+  const IsoTables& t = iso.tables;
+  std::vector<TrackInfo> out;
+  for (const IsoTrack& track : iso.tracks) {
+    TrackInfo info;
+    info.id = track.trackId;
+    info.kind = KindOf(track);
+    info.codec = track.entryType != 0 ? FormatFourCC(track.entryType) : std::string();
+    info.codecName = CodecName(track);
+    const MediaSummary& m = track.media;
+    if (info.kind == TrackKind::kVideo) {
+      info.width = track.width;
+      info.height = track.height;
+    } else if (info.kind == TrackKind::kAudio) {
+      // The configuration's values where it has them (SBR doubles the
+      // rate), else the sample entry's.
+      info.sampleRate = m.sampleRate != 0 ? m.sampleRate * (m.sbrFlag == 1 ? 2 : 1)
+                                          : track.entryRate;
+      info.channels = m.channelCount != 0 ? m.channelCount : track.entryChannels;
+    }
+    if (track.stsz >= 0) {
+      const StszRecord& stsz = t.stszTable.At(track.stsz);
+      info.samples = stsz.sampleCount;
+      info.bytes = stsz.totalSize;
+    }
+    info.syncSamples = track.stss >= 0 ? t.stssTable.At(track.stss).entryCount : info.samples;
+    if (track.timescale != 0)
+      info.duration = static_cast<double>(track.duration) / track.timescale;
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+}  // namespace tav

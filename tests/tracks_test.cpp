@@ -1,0 +1,75 @@
+// The track listing of the real files in tests/data, against what ffprobe
+// says of their streams (tests/data/*/README.md: codec, size, rate and
+// channels, nb_frames, key frames and the packet bytes added up).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "support/inspect.h"
+#include "support/run_inspect.h"
+
+namespace tav {
+namespace {
+
+struct Expected {
+  const char* file;
+  std::size_t track;
+  TrackKind kind;
+  const char* codec;
+  const char* codecName;
+  std::uint32_t width, height, sampleRate, channels;
+  std::uint64_t samples, syncSamples, bytes;
+};
+
+constexpr TrackKind V = TrackKind::kVideo;
+constexpr TrackKind A = TrackKind::kAudio;
+
+TEST(Tracks, RealFilesAgreeWithFfprobe) {
+  const Expected cases[] = {
+      {"iso/h264_aac.mp4", 0, V, "avc1", "H.264/AVC", 64, 48, 0, 0, 3, 1, 3005},
+      {"iso/h264_aac.mp4", 1, A, "mp4a", "AAC LC", 0, 0, 8000, 1, 4, 4, 836},
+      {"iso/h264_aac_stereo.mp4", 0, V, "avc1", "H.264/AVC", 160, 120, 0, 0, 10, 4, 4159},
+      {"iso/h264_aac_stereo.mp4", 1, A, "mp4a", "AAC LC", 0, 0, 44100, 2, 45, 45, 3212},
+      {"iso/mpeg4_aac.mp4", 0, V, "mp4v", "MPEG-4 Visual", 128, 96, 0, 0, 8, 2, 1918},
+      {"iso/mpeg4_aac.mp4", 1, A, "mp4a", "AAC LC", 0, 0, 22050, 1, 23, 23, 2373},
+      {"iso/qt_aac.mov", 0, V, "avc1", "H.264/AVC", 96, 64, 0, 0, 5, 1, 1111},
+      {"iso/qt_aac.mov", 1, A, "mp4a", "AAC LC", 0, 0, 48000, 2, 48, 48, 3207},
+      {"iso/h263_aac_udta.3gp", 0, V, "s263", "H.263", 176, 144, 0, 0, 2, 1, 1918},
+      {"iso/h263_aac_udta.3gp", 1, A, "mp4a", "AAC LC", 0, 0, 8000, 1, 5, 5, 1013},
+      {"iso/two_by_two.mp4", 0, V, "avc1", "H.264/AVC", 320, 240, 0, 0, 2, 1, 7911},
+      {"iso/two_by_two.mp4", 1, V, "mp4v", "MPEG-4 Visual", 176, 144, 0, 0, 2, 1, 1636},
+      {"iso/two_by_two.mp4", 2, A, "mp4a", "AAC LC", 0, 0, 48000, 2, 20, 20, 1243},
+      // The MP3 track's esds holds no configuration: the rate is the sample
+      // entry's (ffprobe reads one channel from the stream, the entry says two).
+      {"iso/two_by_two.mp4", 3, A, "mp4a", "MP3", 0, 0, 44100, 2, 17, 17, 1776},
+      {"avi/mjpeg_pcm.avi", 0, V, "MJPG", "Motion JPEG", 32, 24, 0, 0, 5, 5, 2949},
+      {"avi/mjpeg_pcm.avi", 1, A, "0x0001", "PCM", 0, 0, 8000, 1, 4, 4, 4000},
+      // 17 index entries, two of them empty (ffprobe: nb_frames 17, 15 packets).
+      {"avi/xvid_mp3.avi", 0, V, "XVID", "MPEG-4 Visual", 64, 48, 0, 0, 17, 3, 3135},
+      {"avi/xvid_mp3.avi", 1, A, "0x0055", "MP3", 0, 0, 8000, 1, 23, 23, 1656},
+  };
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(std::string(e.file) + " track " + std::to_string(e.track));
+    test::Session s;
+    s.Open(test::DataPath(e.file));
+    const std::vector<TrackInfo> tracks = ListTracks(s.doc);
+    ASSERT_LT(e.track, tracks.size());
+    const TrackInfo& t = tracks[e.track];
+    EXPECT_EQ(t.kind, e.kind);
+    EXPECT_EQ(t.codec, e.codec);
+    EXPECT_EQ(t.codecName, e.codecName);
+    EXPECT_EQ(t.width, e.width);
+    EXPECT_EQ(t.height, e.height);
+    EXPECT_EQ(t.sampleRate, e.sampleRate);
+    EXPECT_EQ(t.channels, e.channels);
+    EXPECT_EQ(t.samples, e.samples);
+    EXPECT_EQ(t.syncSamples, e.syncSamples);
+    EXPECT_EQ(t.bytes, e.bytes);
+    EXPECT_FALSE(t.fragmented);
+  }
+}
+
+}  // namespace
+}  // namespace tav
