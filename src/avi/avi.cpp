@@ -4,10 +4,6 @@
 
 namespace tav {
 
-std::unique_ptr<AviState> MakeAviState() {
-  return std::make_unique<AviState>();
-}
-
 void FreeAviTables(AviState& avi) {
   LargeVector<std::uint32_t>().swap(avi.file.idx1KeyList);
   LargeVector<Idx1Entry>().swap(avi.file.idx1VideoList);

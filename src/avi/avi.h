@@ -13,7 +13,6 @@ namespace tav {
 class Document;
 struct AviState;
 
-std::unique_ptr<AviState> MakeAviState();
 // Releases the heap blocks the AVI tables own / zeroes the AVI tables.
 void FreeAviTables(AviState& avi);
 void ClearAviTables(AviState& avi);

@@ -1,15 +1,13 @@
 #include "core/document.h"
 
-#include "avi/avi.h"
-#include "avi/tables.h"
-#include "iso/iso.h"
-#include "iso/tables.h"
+#include "core/format.h"
 #include "output/format.h"
 
 namespace tav {
 
 Document::Document(Toolkit& toolkit, std::uint32_t scratchCapacity)
-    : ui(toolkit), scratch(scratchCapacity), iso(MakeIsoState()), avi(MakeAviState()) {
+    : ui(toolkit), scratch(scratchCapacity) {
+  for (const FormatRow& f : Formats()) f.attach(*this);
   // The colour FILEInfo returns to after a highlighted line.
   savedInfoColour = kBlack;
   savedInfoColour = ui.InfoInsertionColour();
@@ -24,17 +22,26 @@ const std::string& LoadedFileName(const Document& doc) {
 }
 
 void FreeParseTables(Document& doc) {
-  FreeIsoTables(*doc.iso);
-  FreeAviTables(*doc.avi);
+  for (const FormatRow& f : Formats()) f.release(doc);
 }
 
 void ClearParseTables(Document& doc) {
-  ClearIsoTables(*doc.iso);
+  for (const FormatRow& f : Formats()) f.clear(doc);
   doc.file.formatFlags = 0;
   ClearIsoRegistry(doc);
-  ClearAviTables(*doc.avi);
   ClearAviRegistry(doc);
 }
+
+namespace {
+
+// The format a selection goes to: the first whose bits the flags carry.
+const FormatRow* FormatOf(const Document& doc) {
+  for (const FormatRow& f : Formats())
+    if (doc.file.formatFlags & f.flags) return &f;
+  return nullptr;
+}
+
+}  // namespace
 
 void ResetView(Document& doc) {
   doc.ui.SetReloadEnabled(true);
@@ -69,11 +76,9 @@ void LoadFile(Document& doc) {
   }
   doc.ui.SetStatusText(doc.file.bareName + " Open");
   doc.file.fileSize = QueryFileSize(doc.file.handle);
-  doc.file.formatFlags = ParseIsoFile(doc, doc.file.fileSize);
-  if (doc.file.formatFlags != 0) {
-    ShowIsoSummary(doc, doc.file.formatFlags);
-  } else {
-    doc.file.formatFlags = WalkAviFile(doc, doc.file.fileSize);
+  for (const FormatRow& f : Formats()) {
+    doc.file.formatFlags = f.load(doc, doc.file.fileSize);
+    if (doc.file.formatFlags != 0) break;
   }
   doc.tree.Build(doc.registry, doc.file.bareName);
   doc.ui.TreeSetNodes(doc.tree);
@@ -84,9 +89,8 @@ void LoadFile(Document& doc) {
 }
 
 std::vector<TrackInfo> ListTracks(const Document& doc) {
-  if (doc.file.formatFlags & kFormatIso) return ListIsoTracks(doc);
-  if (doc.file.formatFlags & kFormatAvi) return ListAviTracks(doc);
-  return {};
+  const FormatRow* f = FormatOf(doc);
+  return f ? f->listTracks(doc) : std::vector<TrackInfo>{};
 }
 
 void OpenFile(Document& doc, const std::string& name) {
@@ -100,11 +104,7 @@ void ShowSelectedNode(Document& doc) {
   if (doc.ui.TreeNodeCount() > 0 && n >= 0) {
     const std::string label = doc.ui.TreeNodeText(n);
     doc.descriptionLines.clear();
-    if (doc.file.formatFlags & kFormatIso) {
-      ShowIsoNode(doc, n, label);
-    } else if (doc.file.formatFlags & kFormatAvi) {
-      ShowAviNode(doc, n, label);
-    }
+    if (const FormatRow* f = FormatOf(doc)) f->showNode(doc, n, label);
   }
   doc.ui.SetCursor(CursorShape::Default);
 }

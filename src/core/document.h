@@ -53,8 +53,9 @@ class Document {
   NodeTree tree;  // read from the registry after each walk
   LineBuffer descriptionLines;
   Colour savedInfoColour = kBlack;
-  std::unique_ptr<IsoState> iso;
-  std::unique_ptr<AviState> avi;
+  // Each format's record tables, attached by its row (core/format.h).
+  std::shared_ptr<IsoState> iso;
+  std::shared_ptr<AviState> avi;
 
   // A positioned read of the loaded file into the scratch buffer; the view
   // holds exactly the bytes delivered (empty on failure).

@@ -9,10 +9,6 @@
 
 namespace tav {
 
-std::unique_ptr<IsoState> MakeIsoState() {
-  return std::make_unique<IsoState>();
-}
-
 // Releases every heap block the tables own; the counts stay until the clear.
 void FreeIsoTables(IsoState& iso) {
   IsoTables& t = iso.tables;

@@ -13,7 +13,6 @@ namespace tav {
 class Document;
 struct IsoState;
 
-std::unique_ptr<IsoState> MakeIsoState();
 // Release the heap blocks the ISO tables own / zero the ISO tables.
 void FreeIsoTables(IsoState& iso);
 void ClearIsoTables(IsoState& iso);
