@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "core/document.h"
+#include "iso/boxes.h"
 #include "iso/tables.h"
+#include "output/format.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 
@@ -230,13 +232,52 @@ TEST(IsoWalk, TrackReferencesAndHintHeaders) {
   EXPECT_EQ(LookupBoxNode(s.doc, 6).tableIndex, 0);
   EXPECT_EQ(s.doc.iso->tables.hmhdTable.count, 1u);
   EXPECT_EQ(s.doc.iso->tables.hmhdTable.At(0).maxBitrate, 64000u);
+  // A box type means what its container says: the hint media header shows its fields.
   s.Select(9);
-  EXPECT_EQ(s.ui.description.size(), 4u);  // header lines and separator only
+  ASSERT_EQ(s.ui.description.size(), 11u);
+  EXPECT_EQ(s.ui.description[8], "Max  Bit Rate : 64,000 (0X0000FA00)");
+  s.Select(6);
+  EXPECT_EQ(s.ui.description.size(), 4u);  // the reference type: header lines only
   s.Select(5);
   EXPECT_EQ(s.ui.description, (std::vector<std::string>{
                                   "Start offset : 116 (0X00000074)", "Box Size : 16 (0X00000010)",
                                   "Box Type : mpod (0X6D706F64)", std::string(40, '-'),
                                   "   Track ID : 1 (0X00000001)", "   Track ID : 2 (0X00000002)"}));
+}
+
+// A box type the program does not know, added with one row: its decoder
+// fills a record and its display shows it, in the container the row names
+// and nowhere else.
+int lastTestValue = 0;
+int ParseTestBox(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
+  lastTestValue = static_cast<int>(p.u32be(0));
+  return 1;
+}
+void ShowTestBox(Document& doc, const IsoNodeEntry&) {
+  AppendDescriptionParts(doc, "Test value : ",
+                         FormatCount32(static_cast<std::uint32_t>(lastTestValue)));
+}
+
+TEST(IsoWalk, ANewBoxIsOneRow) {
+  auto boxes = std::make_shared<BoxTable>(*DefaultBoxTable());
+  boxes->Add({FourCC("moov"), FourCC("tstb"), ParsedChild<ParseTestBox>, ShowTestBox});
+  test::TempFile file(Box("moov", {test::Mvhd(1000, 5000, 2), Box("tstb", Bytes{0, 0, 1, 0}),
+                                   Box("trak", {Box("tstb", Bytes{0, 0, 2, 0})})}));
+  test::Session s;
+  s.doc.iso->boxes = boxes;
+  s.Open(file.path());
+  ASSERT_EQ(TreeBelowRoot(s), "  moov\n    mvhd\n    tstb\n    trak\n      tstb\n");
+  EXPECT_EQ(lastTestValue, 256);  // the one inside trak was not decoded
+  s.Select(3);
+  EXPECT_EQ(s.ui.description.back(), "Test value : 256 (0X00000100)");
+  s.Select(5);
+  EXPECT_EQ(s.ui.description.size(), 4u);
+  // Another document keeps the program's own rows.
+  test::Session other;
+  other.Open(file.path());
+  other.Select(3);
+  EXPECT_EQ(other.ui.description.size(), 4u);
 }
 
 }  // namespace

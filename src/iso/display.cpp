@@ -2,6 +2,8 @@
 // and the dump of its bytes.
 #include "iso/display.h"
 
+#include "iso/boxes.h"
+
 #include "core/document.h"
 #include "core/hexdump.h"
 #include "iso/headers.h"
@@ -14,64 +16,12 @@
 #include "output/format.h"
 
 namespace tav {
-namespace {
-
-struct DisplayRule {
-  std::uint32_t type;
-  IsoDisplay display;
-};
-
-// Containers (moov, trak, mdia, minf, dinf, stbl, edts, mvex, tref, udta),
-// mdat, free, hint and every type not named here show the header lines only.
-// clang-format off
-constexpr DisplayRule kIsoDisplays[] = {
-    {FourCC("ftyp"), ShowFtyp},
-    {FourCC("mvhd"), ShowMvhd},
-    {FourCC("tkhd"), ShowTkhd},
-    {FourCC("mdhd"), ShowMdhd},
-    {FourCC("hdlr"), ShowHdlr},
-    {FourCC("vmhd"), ShowVmhd},
-    {FourCC("smhd"), ShowSmhd},
-    {FourCC("hmhd"), ShowHmhd},
-    {FourCC("dref"), ShowDref},
-    {FourCC("url "), ShowUrl},
-    {FourCC("albm"), ShowUdtaItem},
-    {FourCC("auth"), ShowUdtaItem},
-    {FourCC("cprt"), ShowUdtaItem},
-    {FourCC("dscp"), ShowUdtaItem},
-    {FourCC("gnre"), ShowUdtaItem},
-    {FourCC("perf"), ShowUdtaItem},
-    {FourCC("titl"), ShowUdtaItem},
-    {FourCC("iods"), ShowIods},
-    {FourCC("mpod"), ShowMpod},
-    {FourCC("stsd"), ShowStsd},
-    {FourCC("mp4v"), ShowMp4v},
-    {FourCC("avc1"), ShowAvc1},
-    {FourCC("s263"), ShowS263},
-    {FourCC("mp4a"), ShowMp4a},
-    {FourCC("samr"), ShowSamr},
-    {FourCC("mp4s"), ShowMp4s},
-    {FourCC("sevc"), ShowSevc},
-    {FourCC("avcC"), ShowAvcC},
-    {FourCC("d263"), ShowD263},
-    {FourCC("damr"), ShowDamr},
-    {FourCC("devc"), ShowDevc},
-    {FourCC("esds"), ShowEsds},
-    {FourCC("stts"), ShowStts},
-    {FourCC("stsc"), ShowStsc},
-    {FourCC("stsz"), ShowStsz},
-    {FourCC("stco"), ShowStco},
-    {FourCC("co64"), ShowCo64},
-    {FourCC("stss"), ShowStss},
-};
-// clang-format on
-
-}  // namespace
-
-IsoDisplay FindIsoDisplay(std::uint32_t type) {
-  for (const DisplayRule& rule : kIsoDisplays)
-    if (rule.type == type) return rule.display;
-  return nullptr;
+// The display of a box: the row of its type in its container's type.
+IsoDisplay FindIsoDisplay(const Document& doc, const IsoNodeEntry& node) {
+  const IsoNodeEntry parent = LookupBoxNode(doc, node.parent);
+  const std::uint32_t parentType = node.parent > 0 ? parent.type : kFileLevel;
+  const BoxRow* row = doc.iso->boxes->Find(parentType, node.type);
+  return row ? row->show : nullptr;
 }
 
 void ShowBoxHeader(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type) {
@@ -102,7 +52,7 @@ void ShowIsoNode(Document& doc, int n, std::string_view) {
   doc.ui.SetOffsetEditText(FormatHexPlain(node.offset));
   ShowBoxHeader(doc, node.offset, node.size, node.type);
   AppendDescriptionLine(doc, kSeparatorLine);
-  if (const IsoDisplay display = FindIsoDisplay(node.type)) display(doc, node);
+  if (const IsoDisplay display = FindIsoDisplay(doc, node)) display(doc, node);
   ShowDescription(doc);
   HexDump(doc, node.offset, node.size);
 }

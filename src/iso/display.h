@@ -23,7 +23,8 @@ void ShowVersionFlags(Document& doc, VersionFlags versionFlags);
 // "   Language0  : " to "   Language2  : " with the three letter codes.
 void ShowLanguageLetters(Document& doc, PackedLanguage language);
 
-// The display for a box type; nullptr for types that show the header lines only.
-IsoDisplay FindIsoDisplay(std::uint32_t type);
+// The display of a node's box, by its type and its container's type;
+// nullptr for boxes that show the header lines only.
+IsoDisplay FindIsoDisplay(const Document& doc, const IsoNodeEntry& node);
 
 }  // namespace tav

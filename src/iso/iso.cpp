@@ -44,7 +44,9 @@ void FreeIsoTables(IsoState& iso) {
 }
 
 void ClearIsoTables(IsoState& iso) {
+  std::shared_ptr<const BoxTable> boxes = std::move(iso.boxes);
   iso = IsoState{};
+  iso.boxes = std::move(boxes);
 }
 
 // A sample entry the program decodes says what its track carries (its

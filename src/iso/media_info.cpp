@@ -30,19 +30,13 @@ constexpr HandlerName kHandlerNames[] = {
     {FourCC("mp7b"), "MPEG-7 binary XML"},
 };
 
+}  // namespace
+
 // A urn entry keeps no record; its node carries the url table's count.
 void UrnChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type,
              static_cast<std::int32_t>(Iso(doc).tables.urlTable.count), parent);
 }
-
-constexpr ChildRule kDrefChildren[] = {
-    {FourCC("url "), RecordChild<&IsoTables::urlTable, ParseUrl>},
-    {FourCC("urn "), UrnChild},
-    {FourCC("udta"), UserDataChild},
-};
-
-}  // namespace
 
 std::string HandlerTypeName(std::uint32_t handlerType) {
   const char* name = "UnKnown Type";
@@ -117,7 +111,7 @@ int ParseDref(Document& doc, const FileSpan& box) {
   DrefRecord& r = Iso(doc).tables.drefTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.entryCount = p.u32be(4);
-  return WalkChildren(doc, box, box.headerSize + 8, kDrefChildren);
+  return WalkChildren(doc, box, box.headerSize + 8, FourCC("dref"));
 }
 
 // payload: version/flags, then the location (not decoded)

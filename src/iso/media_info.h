@@ -14,6 +14,8 @@ class Document;
 
 // Status 1 decoded, -1 the payload read failed. Each fills the row at its
 // table's count.
+// A urn entry of a data reference: a node carrying the url table's count.
+void UrnChild(Document& doc, const BoxHeader& child, int parent);
 int ParseHdlr(Document& doc, const FileSpan& box);
 int ParseVmhd(Document& doc, const FileSpan& box);
 int ParseSmhd(Document& doc, const FileSpan& box);

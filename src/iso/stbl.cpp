@@ -29,107 +29,11 @@ void NoteAudioEntry(Document& doc, const AudioEntryFields& f) {
   track.entryRate = f.sampleRate;
 }
 
-// Every sample entry, known or not, becomes the entry type of the track
-// before its action runs; the track's first entry names its codec.
-template <ChildAction Action>
-void EntryChild(Document& doc, const BoxHeader& child, int parent) {
-  IsoState& iso = Iso(doc);
-  iso.currentEntry.entryType = child.type;
-  IsoTrack& track = CurrentTrack(iso);
-  if (track.entryType == 0) track.entryType = child.type;
-  Action(doc, child, parent);
-}
-
-// A visual entry. An stsz or stss of this track that came before the
-// sample description saw no video entry type; their counts reach the
-// track's summary values here.
-template <auto Table, BoxParser Parse>
-void VisualEntry(Document& doc, const BoxHeader& child, int parent) {
-  IsoState& iso = Iso(doc);
-  const IsoTables& t = iso.tables;
-  const IsoTrack& track = CurrentTrack(iso);
-  MediaSummary& s = Summary(doc);
-  if (track.stsz >= 0) {
-    const StszRecord& stsz = t.stszTable.At(track.stsz);
-    s.videoSampleCount = stsz.sampleCount;
-    s.videoTotalSize = stsz.totalSize;
-  }
-  if (track.stss >= 0) s.syncSampleCount = t.stssTable.At(track.stss).entryCount;
-  RecordChild<Table, Parse>(doc, child, parent);
-}
-
-// A configuration box inside an entry: its node carries the entry's row,
-// where its fields are kept.
-template <auto Table, auto Ref, BoxParser Parse>
-void ConfigChild(Document& doc, const BoxHeader& child, int parent) {
-  auto& table = Iso(doc).tables.*Table;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
-             parent);
-  table.Current().*Ref = child.ref();
-  Parse(doc, child.inside());
-}
-
-// QuickTime sound entries keep their esds inside a wave box.
-int WalkWave(Document& doc, const FileSpan& box);
-
-constexpr ChildRule kStblChildren[] = {
-    {FourCC("stsd"), RecordChild<&IsoTables::stsdTable, ParseStsd>},
-    {FourCC("stsz"), RecordChild<&IsoTables::stszTable, ParseStsz>},
-    {FourCC("stts"), RecordChild<&IsoTables::sttsTable, ParseStts>},
-    {FourCC("stsc"), RecordChild<&IsoTables::stscTable, ParseStsc>},
-    {FourCC("stco"), RecordChild<&IsoTables::stcoTable, ParseStco>},
-    {FourCC("co64"), RecordChild<&IsoTables::co64Table, ParseCo64>},
-    {FourCC("stss"), RecordChild<&IsoTables::stssTable, ParseStss>},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kStsdEntries[] = {
-    {FourCC("mp4v"), EntryChild<VisualEntry<&IsoTables::mp4vTable, ParseMp4v>>},
-    {FourCC("s263"), EntryChild<VisualEntry<&IsoTables::s263Table, ParseS263>>},
-    {FourCC("avc1"), EntryChild<VisualEntry<&IsoTables::avc1Table, ParseAvc1>>},
-    {FourCC("mp4a"), EntryChild<RecordChild<&IsoTables::mp4aTable, ParseMp4a>>},
-    {FourCC("sevc"), EntryChild<RecordChild<&IsoTables::sevcTable, ParseSevc>>},
-    {FourCC("samr"), EntryChild<RecordChild<&IsoTables::samrTable, ParseSamr>>},
-    {FourCC("mp4s"), EntryChild<RecordChild<&IsoTables::mp4sTable, ParseMp4s>>},
-    {FourCC("udta"), EntryChild<UserDataChild>},
-};
-
-constexpr ChildRule kMp4vChildren[] = {
-    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseEsds>},
-};
-
-constexpr ChildRule kAvc1Children[] = {
-    {FourCC("avcC"), ConfigChild<&IsoTables::avc1Table, &Avc1Record::avcCBox, ParseAvcC>},
-};
-
-constexpr ChildRule kMp4aChildren[] = {
-    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseAudioEsds>},
-    {FourCC("wave"), ParsedChild<WalkWave>},
-};
-
-// No wave inside wave: the nesting stays one level deep.
-constexpr ChildRule kWaveChildren[] = {
-    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseAudioEsds>},
-};
-
-constexpr ChildRule kSevcChildren[] = {
-    {FourCC("devc"), ConfigChild<&IsoTables::sevcTable, &SevcRecord::devcBox, ParseDevc>},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kMp4sChildren[] = {
-    {FourCC("esds"), RecordChild<&IsoTables::esdsTable, ParseEsds>},
-};
-
-int WalkWave(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kWaveChildren);
-}
-
 }  // namespace
 
-int WalkStbl(Document& doc, const FileSpan& box) {
+void StblChild(Document& doc, const BoxHeader& child, int parent) {
   Iso(doc).currentEntry.entryType = 0;
-  return WalkChildren(doc, box, box.headerSize, kStblChildren);
+  ContainerChild<&IsoTables::stblCount>(doc, child, parent);
 }
 
 // payload: version/flags, entry count u32, then the sample entries. The
@@ -140,7 +44,7 @@ int ParseStsd(Document& doc, const FileSpan& box) {
   if (p.empty()) return -1;
   StsdRecord& rec = Iso(doc).tables.stsdTable.Current();
   DecodeStsdHeader(p, rec);
-  return WalkChildren(doc, box, box.headerSize + 8, kStsdEntries, EntryChild<PlainChild>,
+  return WalkChildren(doc, box, box.headerSize + 8, FourCC("stsd"), EntryChild<PlainChild>,
                       rec.entryCount);
 }
 
@@ -152,7 +56,7 @@ int ParseMp4v(Document& doc, const FileSpan& box) {
   Mp4vRecord& r = Iso(doc).tables.mp4vTable.Current();
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
-  return WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, kMp4vChildren);
+  return WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, FourCC("mp4v"));
 }
 
 int ParseAvc1(Document& doc, const FileSpan& box) {
@@ -162,7 +66,7 @@ int ParseAvc1(Document& doc, const FileSpan& box) {
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
   const int status =
-      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, kAvc1Children);
+      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, FourCC("avc1"));
   if (status == 1) Summary(doc).videoObjectType = kObjectTypeH264;
   return status;
 }
@@ -196,7 +100,7 @@ int ParseMp4a(Document& doc, const FileSpan& box) {
   r.fields = DecodeAudioEntry(p);
   NoteAudioEntry(doc, r.fields);
   Summary(doc).timeScale = r.fields.sampleRate;
-  return WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kMp4aChildren);
+  return WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), FourCC("mp4a"));
 }
 
 int ParseSevc(Document& doc, const FileSpan& box) {
@@ -206,7 +110,7 @@ int ParseSevc(Document& doc, const FileSpan& box) {
   r.fields = DecodeAudioEntry(p);
   NoteAudioEntry(doc, r.fields);
   const int status =
-      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), kSevcChildren);
+      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), FourCC("sevc"));
   if (status == 1) {
     MediaSummary& s = Summary(doc);
     s.channelCount = 1;
@@ -248,7 +152,7 @@ int ParseMp4s(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return -1;
   Iso(doc).tables.mp4sTable.Current().fields = DecodeMp4sEntry(p);
-  return WalkChildren(doc, box, box.headerSize + kMp4sEntryLayoutSize, kMp4sChildren);
+  return WalkChildren(doc, box, box.headerSize + kMp4sEntryLayoutSize, FourCC("mp4s"));
 }
 
 // ---- Codec configuration and descriptors ----
@@ -291,34 +195,6 @@ int ParseStsz(Document& doc, const FileSpan& box) {
   IsoTrack& track = CurrentTrack(iso);
   if (track.stsz < 0) track.stsz = static_cast<std::int32_t>(iso.tables.stszTable.count);
   DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), track.media);
-  return 1;
-}
-
-int ParseStts(Document& doc, const FileSpan& box) {
-  const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
-  DecodeStts(p, Iso(doc).tables.sttsTable.Current());
-  return 1;
-}
-
-int ParseStsc(Document& doc, const FileSpan& box) {
-  const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
-  DecodeStsc(p, Iso(doc).tables.stscTable.Current());
-  return 1;
-}
-
-int ParseStco(Document& doc, const FileSpan& box) {
-  const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
-  DecodeStco(p, Iso(doc).tables.stcoTable.Current());
-  return 1;
-}
-
-int ParseCo64(Document& doc, const FileSpan& box) {
-  const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
-  DecodeCo64(p, Iso(doc).tables.co64Table.Current());
   return 1;
 }
 

@@ -13,8 +13,6 @@ namespace tav {
 
 class Document;
 
-// Walks the children of one stbl box; the caller added its node.
-int WalkStbl(Document& doc, const FileSpan& box);
 
 // Each reads its box and fills the record at its table's count (or the
 // file's single record of its kind). Status 1 ran to the end, 0 stopped at a
@@ -33,30 +31,56 @@ int ParseDevc(Document& doc, const FileSpan& box);
 int ParseEsds(Document& doc, const FileSpan& box);
 int ParseAudioEsds(Document& doc, const FileSpan& box);
 int ParseStsz(Document& doc, const FileSpan& box);
-int ParseStts(Document& doc, const FileSpan& box);
-int ParseStsc(Document& doc, const FileSpan& box);
-int ParseStco(Document& doc, const FileSpan& box);
-int ParseCo64(Document& doc, const FileSpan& box);
 int ParseStss(Document& doc, const FileSpan& box);
 
-void ShowStsd(Document& doc, const IsoNodeEntry& node);
-void ShowMp4v(Document& doc, const IsoNodeEntry& node);
-void ShowAvc1(Document& doc, const IsoNodeEntry& node);
-void ShowS263(Document& doc, const IsoNodeEntry& node);
-void ShowMp4a(Document& doc, const IsoNodeEntry& node);
-void ShowSamr(Document& doc, const IsoNodeEntry& node);
-void ShowSevc(Document& doc, const IsoNodeEntry& node);
-void ShowMp4s(Document& doc, const IsoNodeEntry& node);
-void ShowAvcC(Document& doc, const IsoNodeEntry& node);
-void ShowD263(Document& doc, const IsoNodeEntry& node);
-void ShowDamr(Document& doc, const IsoNodeEntry& node);
-void ShowDevc(Document& doc, const IsoNodeEntry& node);
-void ShowEsds(Document& doc, const IsoNodeEntry& node);
-void ShowStsz(Document& doc, const IsoNodeEntry& node);
-void ShowStts(Document& doc, const IsoNodeEntry& node);
-void ShowStsc(Document& doc, const IsoNodeEntry& node);
-void ShowStco(Document& doc, const IsoNodeEntry& node);
-void ShowCo64(Document& doc, const IsoNodeEntry& node);
-void ShowStss(Document& doc, const IsoNodeEntry& node);
+// ---- The walk's actions for the sample table and its entries ----
+
+// stbl: the entry type starts empty in each sample table.
+void StblChild(Document& doc, const BoxHeader& child, int parent);
+
+// Every sample entry, known or not, becomes the entry type of the track
+// before its action runs; the track's first entry names its codec.
+template <ChildAction Action>
+void EntryChild(Document& doc, const BoxHeader& child, int parent) {
+  IsoState& iso = Iso(doc);
+  iso.currentEntry.entryType = child.type;
+  IsoTrack& track = CurrentTrack(iso);
+  if (track.entryType == 0) track.entryType = child.type;
+  Action(doc, child, parent);
+}
+
+// A visual entry. An stsz or stss of this track that came before the
+// sample description saw no video entry type; their counts reach the
+// track's summary values here.
+template <auto Table, BoxParser Parse>
+void VisualEntry(Document& doc, const BoxHeader& child, int parent) {
+  IsoState& iso = Iso(doc);
+  const IsoTables& t = iso.tables;
+  IsoTrack& track = CurrentTrack(iso);
+  MediaSummary& s = track.media;
+  if (track.stsz >= 0) {
+    const StszRecord& stsz = t.stszTable.At(track.stsz);
+    s.videoSampleCount = stsz.sampleCount;
+    s.videoTotalSize = stsz.totalSize;
+  }
+  if (track.stss >= 0) s.syncSampleCount = t.stssTable.At(track.stss).entryCount;
+  RecordChild<Table, Parse>(doc, child, parent);
+}
+
+template <auto Table, BoxParser Parse>
+void VisualEntryChild(Document& doc, const BoxHeader& child, int parent) {
+  EntryChild<VisualEntry<Table, Parse>>(doc, child, parent);
+}
+
+// A configuration box inside an entry: its node carries the entry's row,
+// where its fields are kept.
+template <auto Table, auto Ref, BoxParser Parse>
+void ConfigChild(Document& doc, const BoxHeader& child, int parent) {
+  auto& table = Iso(doc).tables.*Table;
+  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+             parent);
+  table.Current().*Ref = child.ref();
+  Parse(doc, child.inside());
+}
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,10 @@ struct IsoTables {
   std::uint32_t stblCount = 0;  // sample table walks completed
 };
 
+class BoxTable;
+// The program's own box rows (iso/boxes.h).
+std::shared_ptr<const BoxTable> DefaultBoxTable();
+
 // One track (trak box) of the file: what its boxes said, gathered while it
 // was walked, and the rows of its records in the tables (-1: none).
 struct IsoTrack {
@@ -293,6 +298,9 @@ struct CurrentEntryInfo {
 };
 
 struct IsoState {
+  // The box rows the walk and the displays read: the program's own, unless
+  // a caller gave the document others.
+  std::shared_ptr<const BoxTable> boxes = DefaultBoxTable();
   IsoTables tables;
   CurrentEntryInfo currentEntry;
   // Every trak in file order; the one being walked, or -1 outside any trak

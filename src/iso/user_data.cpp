@@ -17,6 +17,8 @@ constexpr std::uint32_t kUdtaItemTypes[kUdtaItemCount] = {
     FourCC("perf"), FourCC("gnre"), FourCC("albm"),
 };
 
+}  // namespace
+
 // An item node carries the row of its enclosing user-data box; a second
 // item of the same type in that box replaces the first.
 void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
@@ -29,17 +31,7 @@ void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
   ParseUdtaItem(doc, child.inside(), item);
 }
 
-// clang-format off
-constexpr ChildRule kUdtaChildren[] = {
-    {FourCC("cprt"), UdtaItemChild},
-    {FourCC("titl"), UdtaItemChild},
-    {FourCC("auth"), UdtaItemChild},
-    {FourCC("dscp"), UdtaItemChild},
-    {FourCC("perf"), UdtaItemChild},
-    {FourCC("gnre"), UdtaItemChild},
-    {FourCC("albm"), UdtaItemChild},
-};
-// clang-format on
+namespace {
 
 // 16-bit units to UTF-8, up to the first zero unit. Surrogate pairs become
 // their character; a lone surrogate becomes U+FFFD.
@@ -120,7 +112,7 @@ void UserDataChild(Document& doc, const BoxHeader& child, int parent) {
 }
 
 int WalkUdta(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kUdtaChildren);
+  return WalkChildren(doc, box, box.headerSize, FourCC("udta"));
 }
 
 // payload: version/flags, language u16 (pad bit, three 5-bit letters), then

@@ -17,6 +17,8 @@ class Document;
 // that row, and the count is advanced afterwards.
 void UserDataChild(Document& doc, const BoxHeader& child, int parent);
 
+// A string item: its node carries its user-data box's row.
+void UdtaItemChild(Document& doc, const BoxHeader& child, int parent);
 // Walks the children of a udta box into the row at the user-data table's count.
 int WalkUdta(Document& doc, const FileSpan& box);
 // Status 1 decoded, 0 no string (flags 1), -1 the payload read failed.

@@ -2,6 +2,8 @@
 // from the movie box down to the sample tables.
 #include "iso/walk.h"
 
+#include "iso/boxes.h"
+
 #include <algorithm>
 #include <array>
 
@@ -54,9 +56,15 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
 }
 
-int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first, ChildTable table,
-                 ChildAction fallback, std::uint32_t maxChildren) {
+void PlainContainer(Document& doc, const BoxHeader& child, int parent) {
+  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  WalkChildren(doc, child.inside(), child.headerSize, child.type);
+}
+
+int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
+                 std::uint32_t parentType, ChildAction fallback, std::uint32_t maxChildren) {
   const int parent = doc.registry.currentNode;
+  const BoxTable& boxes = *Iso(doc).boxes;
   const std::uint64_t size = box.size;
   std::uint64_t relative = first;
   for (std::uint32_t visited = 0; relative < size && visited < maxChildren; ++visited) {
@@ -72,14 +80,8 @@ int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first, ChildT
     // overflowing child can drag its parsers over its container's siblings.
     BoxHeader child = h.box;
     child.extent = std::min<std::uint64_t>(child.size, size - relative);
-    ChildAction action = fallback;
-    for (const ChildRule& rule : table) {
-      if (rule.type == h.box.type) {
-        action = rule.action;
-        break;
-      }
-    }
-    action(doc, child, parent);
+    const BoxRow* row = boxes.Find(parentType, h.box.type);
+    (row && row->walk ? row->walk : fallback)(doc, child, parent);
     // A 64-bit size may claim nearly 2^64 bytes: stepping past the
     // container ends the loop; nothing wraps back into it.
     if (h.box.size >= size - relative) break;
@@ -109,8 +111,6 @@ std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize) {
   return flags & kFormatIso;
 }
 
-namespace {
-
 void FtypChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   Iso(doc).tables.ftyp.box = child.ref();
@@ -124,7 +124,7 @@ void MdatChild(Document& doc, const BoxHeader& child, int parent) {
 
 void MoovChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  WalkMoov(doc, child.inside());
+  WalkChildren(doc, child.inside(), child.headerSize, child.type);
   Iso(doc).walkFlags |= kFormatIso;
 }
 
@@ -137,7 +137,7 @@ void TrakChild(Document& doc, const BoxHeader& child, int parent) {
   iso.tracks.push_back({});
   iso.tracks.back().trak = index;
   iso.currentTrack = static_cast<std::int32_t>(iso.tracks.size() - 1);
-  WalkTrak(doc, child.inside());
+  WalkChildren(doc, child.inside(), child.headerSize, child.type);
   iso.currentTrack = -1;
   ++iso.tables.trakCount;
 }
@@ -148,59 +148,9 @@ void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
   ParseMvhd(doc, child.inside());
 }
 
-constexpr ChildRule kTopLevelChildren[] = {
-    {FourCC("ftyp"), FtypChild},
-    {FourCC("mdat"), MdatChild},
-    {FourCC("moov"), MoovChild},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kMoovChildren[] = {
-    {FourCC("mvhd"), MvhdChild},
-    {FourCC("iods"), ParsedChild<ParseIods>},
-    {FourCC("trak"), TrakChild},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kTrakChildren[] = {
-    {FourCC("tkhd"), RecordChild<&IsoTables::tkhdTable, ParseTkhd>},
-    {FourCC("mdia"), ContainerChild<&IsoTables::mdiaCount, WalkMdia>},
-    {FourCC("tref"), ContainerChild<&IsoTables::trefCount, WalkTref>},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kMdiaChildren[] = {
-    {FourCC("mdhd"), RecordChild<&IsoTables::mdhdTable, ParseMdhd>},
-    {FourCC("hdlr"), RecordChild<&IsoTables::hdlrTable, ParseHdlr>},
-    {FourCC("minf"), ContainerChild<&IsoTables::minfCount, WalkMinf>},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kMinfChildren[] = {
-    {FourCC("vmhd"), RecordChild<&IsoTables::vmhdTable, ParseVmhd>},
-    {FourCC("smhd"), RecordChild<&IsoTables::smhdTable, ParseSmhd>},
-    {FourCC("hmhd"), RecordChild<&IsoTables::hmhdTable, ParseHmhd>},
-    {FourCC("hint"), RecordChild<&IsoTables::hmhdTable, ParseHmhd>},
-    {FourCC("dinf"), ParsedChild<WalkDinf>},
-    {FourCC("stbl"), ContainerChild<&IsoTables::stblCount, WalkStbl>},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kDinfChildren[] = {
-    {FourCC("dref"), RecordChild<&IsoTables::drefTable, ParseDref>},
-    {FourCC("udta"), UserDataChild},
-};
-
-constexpr ChildRule kTrefChildren[] = {
-    {FourCC("mpod"), RecordChild<&IsoTables::mpodTable, ParseMpod>},
-    {FourCC("udta"), UserDataChild},
-};
-
-}  // namespace
-
 std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize) {
   Iso(doc).walkFlags = 0;
-  WalkChildren(doc, {0, fileSize, 0}, 0, kTopLevelChildren);
+  WalkChildren(doc, {0, fileSize, 0}, 0, kFileLevel);
   return Iso(doc).walkFlags;
 }
 
@@ -236,32 +186,6 @@ void ShowFtyp(Document& doc, const IsoNodeEntry&) {
   AppendDescriptionLine(doc, "Compatible brand : ");
   for (std::uint32_t brand : ftyp.compatibleBrands)
     AppendDescriptionParts(doc, "   ", FormatFourCCHex(brand));
-}
-
-// ---- Container walks ----
-
-int WalkMoov(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kMoovChildren);
-}
-
-int WalkTrak(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kTrakChildren);
-}
-
-int WalkMdia(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kMdiaChildren);
-}
-
-int WalkMinf(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kMinfChildren);
-}
-
-int WalkDinf(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kDinfChildren);
-}
-
-int WalkTref(Document& doc, const FileSpan& box) {
-  return WalkChildren(doc, box, box.headerSize, kTrefChildren);
 }
 
 }  // namespace tav

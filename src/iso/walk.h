@@ -56,30 +56,25 @@ HeaderRead ReadBoxHeader(Document& doc, FileOffset position);
 // than the scratch buffer.
 ByteView ReadPayload(Document& doc, const FileSpan& box);
 
-// ---- Child tables ----
+// ---- Child walks ----
 
 // What a walk does with one child; parent is the container's node.
 using ChildAction = void (*)(Document& doc, const BoxHeader& child, int parent);
 
-struct ChildRule {
-  std::uint32_t type;
-  ChildAction action;
-};
-
-using ChildTable = std::span<const ChildRule>;
-
-// The action for a type no rule names: a node with table index 0.
+// The action for a type no row names: a node with table index 0.
 void PlainChild(Document& doc, const BoxHeader& child, int parent);
 
-// Visits the children of a box, from position first (relative to the box's
-// start) up to its size, under the node that is current on entry (the
-// container's node). A type no rule names gets the fallback action; the
-// walk also ends after maxChildren children (the entry count of a sample
-// description). Each child's extent is cut at the container's end.
-// Returns 1 when every child was visited, 0 when a header that is no box
-// ended the walk, -1 when a header read failed.
-int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first, ChildTable table,
-                 ChildAction fallback = PlainChild, std::uint32_t maxChildren = 0xFFFFFFFF);
+// Visits the children of a box of type parentType, from position first
+// (relative to the box's start) up to its size, under the node that is
+// current on entry (the container's node). Each child gets the action of
+// its (parentType, type) row of the box table (iso/boxes.h), a type no row
+// names the fallback action; the walk also ends after maxChildren children
+// (the entry count of a sample description). Each child's extent is cut at
+// the container's end. Returns 1 when every child was visited, 0 when a
+// header that is no box ended the walk, -1 when a header read failed.
+int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
+                 std::uint32_t parentType, ChildAction fallback = PlainChild,
+                 std::uint32_t maxChildren = 0xFFFFFFFF);
 
 // The parser or walk of one box: where it starts, the bytes of it that lie
 // inside its container, and its header size, as the walk read them.
@@ -102,15 +97,18 @@ void RecordChild(Document& doc, const BoxHeader& child, int parent) {
   table.Advance();
 }
 
-// A container child: its node carries the running count of its type, the
-// walk runs, and the count is advanced afterwards.
-template <auto Count, BoxParser Walk>
+// A container child: its node carries the running count of its type, its
+// children are walked by its own rows, and the count is advanced afterwards.
+template <auto Count>
 void ContainerChild(Document& doc, const BoxHeader& child, int parent) {
   AddBoxNode(doc, child.offset, child.size, child.type,
              static_cast<std::int32_t>(Iso(doc).tables.*Count), parent);
-  Walk(doc, child.inside());
+  WalkChildren(doc, child.inside(), child.headerSize, child.type);
   ++(Iso(doc).tables.*Count);
 }
+
+// A container with table index 0: its children walked by its own rows.
+void PlainContainer(Document& doc, const BoxHeader& child, int parent);
 
 // A child with table index 0 that is parsed or walked.
 template <BoxParser Parse>
@@ -119,19 +117,35 @@ void ParsedChild(Document& doc, const BoxHeader& child, int parent) {
   Parse(doc, child.inside());
 }
 
+// The parser of a box whose whole payload decodes into the record at its
+// table's count: Decode(payload, record).
+template <auto Table, auto Decode>
+int DecodeInto(Document& doc, const FileSpan& box) {
+  const ByteView p = ReadPayload(doc, box);
+  if (p.empty()) return -1;
+  Decode(p, (Iso(doc).tables.*Table).Current());
+  return 1;
+}
+
+// A box kept in a table and decoded by DecodeInto.
+template <auto Table, auto Decode>
+void TableChild(Document& doc, const BoxHeader& child, int parent) {
+  RecordChild<Table, DecodeInto<Table, Decode>>(doc, child, parent);
+}
+
 // ---- The walks ----
 
 std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize);
 std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize);
 
+// The walk's actions for the top of the file and the movie's containers.
+void FtypChild(Document& doc, const BoxHeader& child, int parent);
+void MdatChild(Document& doc, const BoxHeader& child, int parent);
+void MoovChild(Document& doc, const BoxHeader& child, int parent);
+void MvhdChild(Document& doc, const BoxHeader& child, int parent);
+void TrakChild(Document& doc, const BoxHeader& child, int parent);
+
 int ParseFtyp(Document& doc, const FileSpan& box);
 void ShowFtyp(Document& doc, const IsoNodeEntry& node);
-
-int WalkMoov(Document& doc, const FileSpan& box);
-int WalkTrak(Document& doc, const FileSpan& box);
-int WalkMdia(Document& doc, const FileSpan& box);
-int WalkMinf(Document& doc, const FileSpan& box);
-int WalkDinf(Document& doc, const FileSpan& box);
-int WalkTref(Document& doc, const FileSpan& box);
 
 }  // namespace tav

@@ -1,0 +1,152 @@
+#include "iso/boxes.h"
+
+#include <algorithm>
+
+#include "core/bytes.h"
+#include "core/document.h"
+#include "iso/headers.h"
+#include "iso/media_info.h"
+#include "iso/object_descriptors.h"
+#include "iso/stbl.h"
+#include "iso/user_data.h"
+
+namespace tav {
+namespace {
+
+bool RowBefore(const BoxRow& a, const BoxRow& b) {
+  return a.parent != b.parent ? a.parent < b.parent : a.type < b.type;
+}
+
+// The display of a box kept in a table: its record at the node's index.
+template <auto Table, auto Show>
+void ShowRecord(Document& doc, const IsoNodeEntry& node) {
+  Show(doc, (Iso(doc).tables.*Table).At(node.tableIndex));
+}
+
+template <auto Table, VisualEntryKind Kind>
+void ShowVisualEntry(Document& doc, const IsoNodeEntry& node) {
+  ShowVisualEntryFields(doc, Kind, (Iso(doc).tables.*Table).At(node.tableIndex).fields);
+}
+
+template <auto Table, auto Show>
+void ShowEntryFields(Document& doc, const IsoNodeEntry& node) {
+  Show(doc, (Iso(doc).tables.*Table).At(node.tableIndex).fields);
+}
+
+// A configuration box's fields live in its entry's row.
+template <auto Table, auto Member, auto Show>
+void ShowConfig(Document& doc, const IsoNodeEntry& node) {
+  Show(doc, (Iso(doc).tables.*Table).At(node.tableIndex).*Member);
+}
+
+using T = IsoTables;
+
+constexpr std::uint32_t F(const char (&s)[5]) {
+  return FourCC(s);
+}
+
+// clang-format off
+const BoxRow kRows[] = {
+    // The top of the file.
+    {kFileLevel, F("ftyp"), FtypChild, ShowFtyp},
+    {kFileLevel, F("mdat"), MdatChild, nullptr},
+    {kFileLevel, F("moov"), MoovChild, nullptr},
+    {kFileLevel, F("udta"), UserDataChild, nullptr},
+    // Movie, track, media.
+    {F("moov"), F("mvhd"), MvhdChild, ShowMvhd},
+    {F("moov"), F("iods"), ParsedChild<ParseIods>, ShowIods},
+    {F("moov"), F("trak"), TrakChild, nullptr},
+    {F("moov"), F("udta"), UserDataChild, nullptr},
+    {F("trak"), F("tkhd"), RecordChild<&T::tkhdTable, ParseTkhd>, ShowTkhd},
+    {F("trak"), F("mdia"), ContainerChild<&T::mdiaCount>, nullptr},
+    {F("trak"), F("tref"), ContainerChild<&T::trefCount>, nullptr},
+    {F("trak"), F("udta"), UserDataChild, nullptr},
+    {F("tref"), F("mpod"), RecordChild<&T::mpodTable, ParseMpod>, ShowMpod},
+    {F("tref"), F("udta"), UserDataChild, nullptr},
+    {F("mdia"), F("mdhd"), RecordChild<&T::mdhdTable, ParseMdhd>, ShowMdhd},
+    {F("mdia"), F("hdlr"), RecordChild<&T::hdlrTable, ParseHdlr>, ShowHdlr},
+    {F("mdia"), F("minf"), ContainerChild<&T::minfCount>, nullptr},
+    {F("mdia"), F("udta"), UserDataChild, nullptr},
+    // Media information: in minf, "hint" is the hint media header.
+    {F("minf"), F("vmhd"), RecordChild<&T::vmhdTable, ParseVmhd>, ShowVmhd},
+    {F("minf"), F("smhd"), RecordChild<&T::smhdTable, ParseSmhd>, ShowSmhd},
+    {F("minf"), F("hmhd"), RecordChild<&T::hmhdTable, ParseHmhd>, ShowHmhd},
+    {F("minf"), F("hint"), RecordChild<&T::hmhdTable, ParseHmhd>, ShowHmhd},
+    {F("minf"), F("dinf"), PlainContainer, nullptr},
+    {F("minf"), F("stbl"), StblChild, nullptr},
+    // QuickTime files have a second handler in minf: the data handler.
+    {F("minf"), F("hdlr"), RecordChild<&T::hdlrTable, ParseHdlr>, ShowHdlr},
+    {F("minf"), F("udta"), UserDataChild, nullptr},
+    {F("dinf"), F("dref"), RecordChild<&T::drefTable, ParseDref>, ShowDref},
+    {F("dinf"), F("udta"), UserDataChild, nullptr},
+    {F("dref"), F("url "), RecordChild<&T::urlTable, ParseUrl>, ShowUrl},
+    {F("dref"), F("urn "), UrnChild, nullptr},
+    {F("dref"), F("udta"), UserDataChild, nullptr},
+    // User data: the 3GPP strings.
+    {F("udta"), F("cprt"), UdtaItemChild, ShowUdtaItem},
+    {F("udta"), F("titl"), UdtaItemChild, ShowUdtaItem},
+    {F("udta"), F("auth"), UdtaItemChild, ShowUdtaItem},
+    {F("udta"), F("dscp"), UdtaItemChild, ShowUdtaItem},
+    {F("udta"), F("perf"), UdtaItemChild, ShowUdtaItem},
+    {F("udta"), F("gnre"), UdtaItemChild, ShowUdtaItem},
+    {F("udta"), F("albm"), UdtaItemChild, ShowUdtaItem},
+    // Sample tables.
+    {F("stbl"), F("stsd"), RecordChild<&T::stsdTable, ParseStsd>, ShowRecord<&T::stsdTable, ShowStsdRecord>},
+    {F("stbl"), F("stsz"), RecordChild<&T::stszTable, ParseStsz>, ShowRecord<&T::stszTable, ShowStszRecord>},
+    {F("stbl"), F("stts"), TableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>},
+    {F("stbl"), F("stsc"), TableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>},
+    {F("stbl"), F("stco"), TableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>},
+    {F("stbl"), F("co64"), TableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>},
+    {F("stbl"), F("stss"), RecordChild<&T::stssTable, ParseStss>, ShowRecord<&T::stssTable, ShowStssRecord>},
+    {F("stbl"), F("udta"), UserDataChild, nullptr},
+    // Sample entries (any other entry type is a plain node of the description).
+    {F("stsd"), F("mp4v"), VisualEntryChild<&T::mp4vTable, ParseMp4v>, ShowVisualEntry<&T::mp4vTable, VisualEntryKind::kMp4v>},
+    {F("stsd"), F("s263"), VisualEntryChild<&T::s263Table, ParseS263>, ShowVisualEntry<&T::s263Table, VisualEntryKind::kS263>},
+    {F("stsd"), F("avc1"), VisualEntryChild<&T::avc1Table, ParseAvc1>, ShowVisualEntry<&T::avc1Table, VisualEntryKind::kAvc1>},
+    {F("stsd"), F("mp4a"), EntryChild<RecordChild<&T::mp4aTable, ParseMp4a>>, ShowEntryFields<&T::mp4aTable, ShowMp4aFields>},
+    {F("stsd"), F("sevc"), EntryChild<RecordChild<&T::sevcTable, ParseSevc>>, ShowEntryFields<&T::sevcTable, ShowSpeechEntryFields>},
+    {F("stsd"), F("samr"), EntryChild<RecordChild<&T::samrTable, ParseSamr>>, ShowEntryFields<&T::samrTable, ShowSpeechEntryFields>},
+    {F("stsd"), F("mp4s"), EntryChild<RecordChild<&T::mp4sTable, ParseMp4s>>, ShowEntryFields<&T::mp4sTable, ShowMp4sFields>},
+    {F("stsd"), F("udta"), EntryChild<UserDataChild>, nullptr},
+    // Inside the entries: configuration boxes and descriptors.
+    {F("mp4v"), F("esds"), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    {F("avc1"), F("avcC"), ConfigChild<&T::avc1Table, &Avc1Record::avcCBox, ParseAvcC>, ShowConfig<&T::avc1Table, &Avc1Record::avcC, ShowAvcCFields>},
+    {F("s263"), F("d263"), nullptr, ShowConfig<&T::s263Table, &S263Record::d263, ShowD263Fields>},
+    {F("samr"), F("damr"), nullptr, ShowConfig<&T::samrTable, &SamrRecord::damr, ShowDamrFields>},
+    {F("mp4a"), F("esds"), RecordChild<&T::esdsTable, ParseAudioEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    // QuickTime sound entries keep their esds in a wave box, one level deep.
+    {F("mp4a"), F("wave"), PlainContainer, nullptr},
+    {F("wave"), F("esds"), RecordChild<&T::esdsTable, ParseAudioEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    {F("sevc"), F("devc"), ConfigChild<&T::sevcTable, &SevcRecord::devcBox, ParseDevc>, ShowConfig<&T::sevcTable, &SevcRecord::devc, ShowDevcFields>},
+    {F("sevc"), F("udta"), UserDataChild, nullptr},
+    {F("mp4s"), F("esds"), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+};
+// clang-format on
+
+}  // namespace
+
+BoxTable::BoxTable(std::span<const BoxRow> rows) : rows_(rows.begin(), rows.end()) {
+  std::stable_sort(rows_.begin(), rows_.end(), RowBefore);
+}
+
+const BoxRow* BoxTable::Find(std::uint32_t parent, std::uint32_t type) const {
+  const BoxRow key{parent, type, nullptr, nullptr};
+  const auto it = std::lower_bound(rows_.begin(), rows_.end(), key, RowBefore);
+  return it != rows_.end() && it->parent == parent && it->type == type ? &*it : nullptr;
+}
+
+void BoxTable::Add(const BoxRow& row) {
+  const auto it = std::lower_bound(rows_.begin(), rows_.end(), row, RowBefore);
+  if (it != rows_.end() && it->parent == row.parent && it->type == row.type) {
+    *it = row;
+  } else {
+    rows_.insert(it, row);
+  }
+}
+
+std::shared_ptr<const BoxTable> DefaultBoxTable() {
+  static const auto kTable = std::make_shared<const BoxTable>(kRows);
+  return kTable;
+}
+
+}  // namespace tav
