@@ -135,7 +135,7 @@ TEST(Esds, AudioDescriptorFillsTheSummary) {
   MediaSummary summary;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {0x12, 0x10});
-  EXPECT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 1);
+  EXPECT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), ParseStatus::kDone);
   EXPECT_EQ(summary.channelCount, 2u);
   EXPECT_EQ(summary.sampleRate, 44100u);
   EXPECT_EQ(summary.audioObjectType, 0x40);
@@ -183,7 +183,7 @@ TEST(Esds, ExplicitSbrIsReported) {
   MediaSummary summary;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {0x2B, 0x11, 0x88});
-  ASSERT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 1);
+  ASSERT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), ParseStatus::kDone);
   EXPECT_EQ(summary.sbrFlag, 1);
   EXPECT_EQ(summary.sampleRate, 24000u);
 }
@@ -196,7 +196,7 @@ TEST(Esds, UnsignalledSbrIsAbsentWhateverTheEarlierRate) {
   summary.sbrFlag = 1;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {0x12, 0x10});
-  ASSERT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 1);
+  ASSERT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), ParseStatus::kDone);
   EXPECT_EQ(summary.sbrFlag, 0);
 }
 
@@ -205,7 +205,7 @@ TEST(Esds, AudioDescriptorWithoutDecoderSpecificInfoStops) {
   summary.channelCount = 7;
   EsdsRecord rec;
   const Bytes payload = test::EsdsPayload(0x40, {}, false);
-  EXPECT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), 0);
+  EXPECT_EQ(DecodeAudioEsds(ByteView(payload), rec, summary), ParseStatus::kStopped);
   EXPECT_EQ(summary.channelCount, 7u);
   EXPECT_EQ(rec.objectTypeIndication, 0x40);
   EXPECT_EQ(rec.slConfigTag, 0);
@@ -231,7 +231,7 @@ TEST(Esds, VideoDescriptorGivesObjectTypeAndHeaderSize) {
     summary.headerSize = 99;
     EsdsRecord rec;
     const std::uint32_t entry = ByteView(Bytes(c.entry, c.entry + 4)).fourcc(0);
-    EXPECT_EQ(DecodeEsds(ByteView(*c.payload), entry, rec, summary), 1);
+    EXPECT_EQ(DecodeEsds(ByteView(*c.payload), entry, rec, summary), ParseStatus::kDone);
     EXPECT_EQ(summary.videoObjectType, c.objectType);
     EXPECT_EQ(summary.headerSize, c.headerSize);
     EXPECT_EQ(rec.slConfigTag, 6);  // found after the skipped information
@@ -243,7 +243,7 @@ TEST(Esds, UnexpectedEsTagStopsWithZeros) {
   payload[4] = 0x04;
   MediaSummary summary;
   EsdsRecord rec;
-  EXPECT_EQ(DecodeEsds(ByteView(payload), FourCC("mp4v"), rec, summary), 0);
+  EXPECT_EQ(DecodeEsds(ByteView(payload), FourCC("mp4v"), rec, summary), ParseStatus::kStopped);
   EXPECT_EQ(rec.esTag, 4);
   EXPECT_EQ(rec.decoderConfigTag, 0);
   test::Session s;
@@ -263,7 +263,7 @@ TEST(Esds, DependsOnAndUrlFieldsAreSkipped) {
   payload.insert(payload.end(), d.begin(), d.end());
   MediaSummary summary;
   EsdsRecord rec;
-  ASSERT_EQ(DecodeEsds(ByteView(payload), FourCC("mp4v"), rec, summary), 1);
+  ASSERT_EQ(DecodeEsds(ByteView(payload), FourCC("mp4v"), rec, summary), ParseStatus::kDone);
   EXPECT_EQ(rec.esId, 7);
   EXPECT_EQ(rec.streamDependenceFlag, 1);
   EXPECT_EQ(rec.urlFlag, 1);

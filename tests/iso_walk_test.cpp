@@ -249,10 +249,10 @@ TEST(IsoWalk, TrackReferencesAndHintHeaders) {
 // fills a record and its display shows it, in the container the row names
 // and nowhere else.
 int lastTestValue = 0;
-int ParseTestBox(Document& doc, const FileSpan& box) {
+ParseStatus ParseTestBox(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   lastTestValue = static_cast<int>(p.u32be(0));
-  return 1;
+  return ParseStatus::kDone;
 }
 void ShowTestBox(Document& doc, const IsoNodeEntry&) {
   AppendDescriptionParts(doc, "Test value : ",

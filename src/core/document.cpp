@@ -80,6 +80,8 @@ void LoadFile(Document& doc) {
     doc.file.formatFlags = f.load(doc, doc.file.fileSize);
     if (doc.file.formatFlags != 0) break;
   }
+  // The view lets go of the root-only tree before it is built anew.
+  doc.ui.TreeClear();
   doc.tree.Build(doc.registry, doc.file.bareName);
   doc.ui.TreeSetNodes(doc.tree);
   doc.ui.TreeExpandAll();

@@ -269,10 +269,10 @@ AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> byte
 // payload: version/flags, ES_Descriptor (tag 3), DecoderConfigDescriptor
 // (tag 4), optional DecoderSpecificInfo (tag 5, skipped), optional
 // SLConfigDescriptor (tag 6).
-int DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
+ParseStatus DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
                MediaSummary& summary) {
   Cursor c(payload);
-  if (!ReadEsHeader(c, rec)) return 0;
+  if (!ReadEsHeader(c, rec)) return ParseStatus::kStopped;
   const bool video = entryType == FourCC("mp4v");
   std::uint8_t tag = c.u8();
   if (tag == kDecoderConfigDescrTag) {
@@ -290,21 +290,21 @@ int DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec
     }
   }
   if (tag == kSlConfigDescrTag) ReadSlConfig(c, tag, rec);
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // As DecodeEsds, but the decoder configuration and the decoder-specific
 // information are required, and the latter is read as an audio specific
 // configuration.
-int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary) {
+ParseStatus DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary) {
   Cursor c(payload);
-  if (!ReadEsHeader(c, rec)) return 0;
+  if (!ReadEsHeader(c, rec)) return ParseStatus::kStopped;
   std::uint8_t tag = c.u8();
-  if (tag != kDecoderConfigDescrTag) return 0;
+  if (tag != kDecoderConfigDescrTag) return ParseStatus::kStopped;
   ReadDecoderConfig(c, tag, rec);
   summary.streamObjectType = rec.objectTypeIndication;
   tag = c.u8();
-  if (tag != kDecSpecificInfoTag) return 0;
+  if (tag != kDecSpecificInfoTag) return ParseStatus::kStopped;
   rec.decSpecificTag = tag;
   const DescriptorLength l = c.length();
   rec.decSpecificRawSize = l.raw;
@@ -322,7 +322,7 @@ int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summ
   summary.audioObjectType = rec.objectTypeIndication;
   summary.audioSpecificType = asc.objectType;
   summary.framesPerSample = 1;
-  return 1;
+  return ParseStatus::kDone;
 }
 
 std::string_view ObjectTypeName(std::uint8_t code) {

@@ -76,12 +76,12 @@ AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> byte
 
 // An esds under mp4v or mp4s. entryType is the sample entry being read;
 // under mp4v the object type and the decoder-specific length reach the
-// summary. Returns 1 at the end, 0 at an unexpected tag.
-int DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
+// summary. Returns kDone at the end, kStopped at an unexpected tag.
+ParseStatus DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRecord& rec,
                MediaSummary& summary);
 // An esds under mp4a: the same record, then the audio specific
 // configuration into the summary's audio fields.
-int DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary);
+ParseStatus DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSummary& summary);
 
 // The name of an objectTypeIndication ("MPEG-4 audio", "H264 video", ...).
 std::string_view ObjectTypeName(std::uint8_t code);

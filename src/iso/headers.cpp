@@ -88,9 +88,9 @@ std::string FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value) {
 // preview time, preview duration, poster time, selection time, selection
 // duration, current time, next track ID (u32 each). Version 1: creation,
 // modification and duration are u64.
-int ParseMvhd(Document& doc, const FileSpan& box) {
+ParseStatus ParseMvhd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   MvhdRecord& r = Iso(doc).tables.mvhd;
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   const HeaderTimes t = ReadHeaderTimes(p, r.versionFlags, 1);
@@ -110,16 +110,16 @@ int ParseMvhd(Document& doc, const FileSpan& box) {
   r.selectionDuration = p.u32be(at + 88);
   r.currentTime = p.u32be(at + 92);
   r.nextTrackId = p.u32be(at + 96);
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // payload: version/flags, creation u32, modification u32, track ID u32,
 // reserved u32, duration u32, reserved 2 x u32, layer u16, alternate group
 // u16, volume 8.8 u16, reserved u16, matrix 9 x u32, width 16.16, height
 // 16.16. Version 1: creation, modification and duration are u64.
-int ParseTkhd(Document& doc, const FileSpan& box) {
+ParseStatus ParseTkhd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   TkhdRecord& r = iso.tables.tkhdTable.Current();
   IsoTrack& current = CurrentTrack(iso);
@@ -151,15 +151,15 @@ int ParseTkhd(Document& doc, const FileSpan& box) {
     current.width = r.width >> 16;
     current.height = r.height >> 16;
   }
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // payload: version/flags, creation u32, modification u32, timescale u32,
 // duration u32, language u16 (pad bit, three 5-bit letters), quality u16.
 // Version 1: creation, modification and duration are u64.
-int ParseMdhd(Document& doc, const FileSpan& box) {
+ParseStatus ParseMdhd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   MdhdRecord& r = iso.tables.mdhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
@@ -178,7 +178,7 @@ int ParseMdhd(Document& doc, const FileSpan& box) {
     track.timescale = r.timescale;
     track.duration = r.duration;
   }
-  return 1;
+  return ParseStatus::kDone;
 }
 
 void ShowMvhd(Document& doc, const IsoNodeEntry&) {

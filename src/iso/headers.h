@@ -12,11 +12,11 @@ namespace tav {
 
 class Document;
 
-// Status 1 decoded, -1 the payload read failed. Versions 0 and 1 are
+// kDone decoded, kReadFailed the payload read failed. Versions 0 and 1 are
 // decoded; any other version is read with the version 0 layout.
-int ParseMvhd(Document& doc, const FileSpan& box);
-int ParseTkhd(Document& doc, const FileSpan& box);
-int ParseMdhd(Document& doc, const FileSpan& box);
+ParseStatus ParseMvhd(Document& doc, const FileSpan& box);
+ParseStatus ParseTkhd(Document& doc, const FileSpan& box);
+ParseStatus ParseMdhd(Document& doc, const FileSpan& box);
 
 void ShowMvhd(Document& doc, const IsoNodeEntry& node);
 void ShowTkhd(Document& doc, const IsoNodeEntry& node);

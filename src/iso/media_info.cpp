@@ -51,9 +51,9 @@ std::string HandlerTypeName(std::uint32_t handlerType) {
 
 // payload: version/flags, pre-defined u32, handler type, 3 reserved u32,
 // then the name to the end of the box (zero-terminated or not)
-int ParseHdlr(Document& doc, const FileSpan& box) {
+ParseStatus ParseHdlr(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   HdlrRecord& r = Iso(doc).tables.hdlrTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.preDefined = p.u32be(4);
@@ -63,36 +63,36 @@ int ParseHdlr(Document& doc, const FileSpan& box) {
   r.reserved = {p.u32be(12), p.u32be(16), p.u32be(20)};
   const std::string_view name = p.text(24, p.size());
   r.name.assign(name.substr(0, name.find('\0')));
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // payload: version/flags, graphics mode u16, three colour values u16
-int ParseVmhd(Document& doc, const FileSpan& box) {
+ParseStatus ParseVmhd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   VmhdRecord& r = Iso(doc).tables.vmhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.graphicsMode = p.u16be(4);
   r.colour = {p.u16be(6), p.u16be(8), p.u16be(10)};
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // payload: version/flags, balance u16, reserved u16
-int ParseSmhd(Document& doc, const FileSpan& box) {
+ParseStatus ParseSmhd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   SmhdRecord& r = Iso(doc).tables.smhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.balance = p.u16be(4);
   r.reserved = p.u16be(6);
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // payload: version/flags, max PDU size u16, average PDU size u16, max bit
 // rate u32, average bit rate u32, reserved u32
-int ParseHmhd(Document& doc, const FileSpan& box) {
+ParseStatus ParseHmhd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   HmhdRecord& r = Iso(doc).tables.hmhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.maxPduSize = p.u16be(4);
@@ -100,14 +100,14 @@ int ParseHmhd(Document& doc, const FileSpan& box) {
   r.maxBitrate = p.u32be(8);
   r.avgBitrate = p.u32be(12);
   r.reserved = p.u32be(16);
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // payload: version/flags, entry count u32, then the data entries as boxes.
 // The entries are walked to the end of the box, whatever the count says.
-int ParseDref(Document& doc, const FileSpan& box) {
+ParseStatus ParseDref(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   DrefRecord& r = Iso(doc).tables.drefTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.entryCount = p.u32be(4);
@@ -115,11 +115,11 @@ int ParseDref(Document& doc, const FileSpan& box) {
 }
 
 // payload: version/flags, then the location (not decoded)
-int ParseUrl(Document& doc, const FileSpan& box) {
+ParseStatus ParseUrl(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Iso(doc).tables.urlTable.Current().versionFlags = MakeVersionFlags(p.u32be(0));
-  return 1;
+  return ParseStatus::kDone;
 }
 
 void ShowHdlr(Document& doc, const IsoNodeEntry& node) {

@@ -12,17 +12,17 @@ namespace tav {
 
 class Document;
 
-// Status 1 decoded, -1 the payload read failed. Each fills the row at its
+// kDone decoded, kReadFailed the payload read failed. Each fills the row at its
 // table's count.
 // A urn entry of a data reference: a node carrying the url table's count.
 void UrnChild(Document& doc, const BoxHeader& child, int parent);
-int ParseHdlr(Document& doc, const FileSpan& box);
-int ParseVmhd(Document& doc, const FileSpan& box);
-int ParseSmhd(Document& doc, const FileSpan& box);
-int ParseHmhd(Document& doc, const FileSpan& box);
+ParseStatus ParseHdlr(Document& doc, const FileSpan& box);
+ParseStatus ParseVmhd(Document& doc, const FileSpan& box);
+ParseStatus ParseSmhd(Document& doc, const FileSpan& box);
+ParseStatus ParseHmhd(Document& doc, const FileSpan& box);
 // Decodes the box, then walks its data entries (status of that walk).
-int ParseDref(Document& doc, const FileSpan& box);
-int ParseUrl(Document& doc, const FileSpan& box);
+ParseStatus ParseDref(Document& doc, const FileSpan& box);
+ParseStatus ParseUrl(Document& doc, const FileSpan& box);
 
 void ShowHdlr(Document& doc, const IsoNodeEntry& node);
 void ShowVmhd(Document& doc, const IsoNodeEntry& node);

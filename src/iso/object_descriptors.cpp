@@ -16,14 +16,14 @@ constexpr std::uint8_t kEsIdIncTag = 0x0E;
 // payload: version/flags, tag 0x10, expandable length, OD ID word u16, five
 // profile level bytes, then descriptors. ES_ID_Inc descriptors (tag 0x0E,
 // length, track ID u32) are found by scanning the rest byte by byte.
-int ParseIods(Document& doc, const FileSpan& box) {
+ParseStatus ParseIods(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   IodsRecord& r = Iso(doc).tables.iods;
   r = IodsRecord{};
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.tag = p.u8(4);
-  if (r.tag != kInitialObjectDescriptorTag) return 0;
+  if (r.tag != kInitialObjectDescriptorTag) return ParseStatus::kStopped;
   const DescriptorLength length = ReadDescriptorLength(p, 5);
   r.sizeOfInstance = length.raw;
   const std::uint64_t idPos = 5 + std::uint64_t{length.bytes};
@@ -42,18 +42,18 @@ int ParseIods(Document& doc, const FileSpan& box) {
       r.esIdInc[r.esIdIncCount++] = {kEsIdIncTag, incLength.raw, p.u32be(trackIdPos)};
     pos = trackIdPos + 4;
   }
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // payload: track IDs, u32 each, to the end of the box (no version/flags)
-int ParseMpod(Document& doc, const FileSpan& box) {
+ParseStatus ParseMpod(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   MpodRecord& r = Iso(doc).tables.mpodTable.Current();
   r.trackIds.clear();
   r.trackIds.reserve(p.size() / 4);
   for (std::uint64_t pos = 0; p.has(pos, 4); pos += 4) r.trackIds.push_back(p.u32be(pos));
-  return 1;
+  return ParseStatus::kDone;
 }
 
 void ShowIods(Document& doc, const IsoNodeEntry&) {

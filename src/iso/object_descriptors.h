@@ -13,9 +13,9 @@ namespace tav {
 
 class Document;
 
-// Status 1 decoded, 0 not an initial object descriptor, -1 the payload read failed.
-int ParseIods(Document& doc, const FileSpan& box);
-int ParseMpod(Document& doc, const FileSpan& box);
+// kDone decoded, kStopped not an initial object descriptor, kReadFailed the payload read failed.
+ParseStatus ParseIods(Document& doc, const FileSpan& box);
+ParseStatus ParseMpod(Document& doc, const FileSpan& box);
 
 void ShowIods(Document& doc, const IsoNodeEntry& node);
 void ShowMpod(Document& doc, const IsoNodeEntry& node);

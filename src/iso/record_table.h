@@ -16,6 +16,14 @@ struct BoxRef {
   std::uint32_t type = 0;
 };
 
+// What a box parser or walk reports. No caller stops on it: a failed or
+// stopped child never stops its container, whose walk goes on.
+enum class ParseStatus {
+  kDone,        // decoded, or walked to the end
+  kStopped,     // stopped early: a header that is no box, an unexpected tag
+  kReadFailed,  // the payload could not be read
+};
+
 // A full box's version in the low 8 bits, its flags in the upper 24.
 using VersionFlags = std::uint32_t;
 constexpr VersionFlags MakeVersionFlags(std::uint32_t fileWord) {

@@ -39,9 +39,9 @@ void StblChild(Document& doc, const BoxHeader& child, int parent) {
 // payload: version/flags, entry count u32, then the sample entries. The
 // walk ends after the counted entries or at the end of the box, whichever
 // comes first.
-int ParseStsd(Document& doc, const FileSpan& box) {
+ParseStatus ParseStsd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   StsdRecord& rec = Iso(doc).tables.stsdTable.Current();
   DecodeStsdHeader(p, rec);
   return WalkChildren(doc, box, box.headerSize + 8, FourCC("stsd"), EntryChild<PlainChild>,
@@ -50,52 +50,52 @@ int ParseStsd(Document& doc, const FileSpan& box) {
 
 // ---- Visual entries ----
 
-int ParseMp4v(Document& doc, const FileSpan& box) {
+ParseStatus ParseMp4v(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Mp4vRecord& r = Iso(doc).tables.mp4vTable.Current();
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
   return WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, FourCC("mp4v"));
 }
 
-int ParseAvc1(Document& doc, const FileSpan& box) {
+ParseStatus ParseAvc1(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Avc1Record& r = Iso(doc).tables.avc1Table.Current();
   r.fields = DecodeVisualEntry(p);
   ApplyWidthRule(doc, r.fields);
-  const int status =
+  const ParseStatus status =
       WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, FourCC("avc1"));
-  if (status == 1) Summary(doc).videoObjectType = kObjectTypeH264;
+  if (status == ParseStatus::kDone) Summary(doc).videoObjectType = kObjectTypeH264;
   return status;
 }
 
 // The d263 box sits right after the visual layout and is taken from the
 // entry's own payload, whatever its type says.
-int ParseS263(Document& doc, const FileSpan& box) {
+ParseStatus ParseS263(Document& doc, const FileSpan& box) {
   const int parent = doc.registry.currentNode;
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   S263Table& table = Iso(doc).tables.s263Table;
   S263Record& r = table.Current();
   r.fields = DecodeVisualEntry(p);
   const D263Fields d263 = DecodeD263(p);
-  if (d263.size == 0) return 0;
+  if (d263.size == 0) return ParseStatus::kStopped;
   AddBoxNode(doc, AddOffset(box.payloadOffset(), kD263PayloadOffset), d263.size, d263.type,
              static_cast<std::int32_t>(table.count), parent);
   r.d263 = d263;
   Summary(doc).videoObjectType = kObjectTypeH263;
   ApplyWidthRule(doc, r.fields);
   Summary(doc).headerSize = 0;
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // ---- Audio and systems entries ----
 
-int ParseMp4a(Document& doc, const FileSpan& box) {
+ParseStatus ParseMp4a(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Mp4aRecord& r = Iso(doc).tables.mp4aTable.Current();
   r.fields = DecodeAudioEntry(p);
   NoteAudioEntry(doc, r.fields);
@@ -103,15 +103,15 @@ int ParseMp4a(Document& doc, const FileSpan& box) {
   return WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), FourCC("mp4a"));
 }
 
-int ParseSevc(Document& doc, const FileSpan& box) {
+ParseStatus ParseSevc(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   SevcRecord& r = Iso(doc).tables.sevcTable.Current();
   r.fields = DecodeAudioEntry(p);
   NoteAudioEntry(doc, r.fields);
-  const int status =
+  const ParseStatus status =
       WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), FourCC("sevc"));
-  if (status == 1) {
+  if (status == ParseStatus::kDone) {
     MediaSummary& s = Summary(doc);
     s.channelCount = 1;
     s.sampleRate = 8000;
@@ -123,10 +123,10 @@ int ParseSevc(Document& doc, const FileSpan& box) {
 
 // The damr box sits right after the audio layout and is taken from the
 // entry's own payload; its node carries the samr entry's table index.
-int ParseSamr(Document& doc, const FileSpan& box) {
+ParseStatus ParseSamr(Document& doc, const FileSpan& box) {
   const int parent = doc.registry.currentNode;
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   SamrTable& table = Iso(doc).tables.samrTable;
   SamrRecord& r = table.Current();
   r.fields = DecodeAudioEntry(p);
@@ -135,7 +135,7 @@ int ParseSamr(Document& doc, const FileSpan& box) {
   r.damr.offset = damr.offset;
   r.damr.size = damr.size;
   r.damr.type = damr.type;
-  if (damr.size == 0) return 0;
+  if (damr.size == 0) return ParseStatus::kStopped;
   AddBoxNode(doc, damr.offset, damr.size, damr.type, static_cast<std::int32_t>(table.count),
              parent);
   r.damr = damr;
@@ -145,67 +145,67 @@ int ParseSamr(Document& doc, const FileSpan& box) {
   s.sampleRate = 8000;
   s.timeScale = r.fields.sampleRate;
   s.framesPerSample = damr.framesPerSample;
-  return 1;
+  return ParseStatus::kDone;
 }
 
-int ParseMp4s(Document& doc, const FileSpan& box) {
+ParseStatus ParseMp4s(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Iso(doc).tables.mp4sTable.Current().fields = DecodeMp4sEntry(p);
   return WalkChildren(doc, box, box.headerSize + kMp4sEntryLayoutSize, FourCC("mp4s"));
 }
 
 // ---- Codec configuration and descriptors ----
 
-int ParseAvcC(Document& doc, const FileSpan& box) {
+ParseStatus ParseAvcC(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Iso(doc).tables.avc1Table.Current().avcC = DecodeAvcC(p);
-  return 1;
+  return ParseStatus::kDone;
 }
 
-int ParseDevc(Document& doc, const FileSpan& box) {
+ParseStatus ParseDevc(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Iso(doc).tables.sevcTable.Current().devc = DecodeDevc(p);
-  return 1;
+  return ParseStatus::kDone;
 }
 
-int ParseEsds(Document& doc, const FileSpan& box) {
+ParseStatus ParseEsds(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   return DecodeEsds(p, iso.currentEntry.entryType, iso.tables.esdsTable.Current(),
                     CurrentTrack(iso).media);
 }
 
-int ParseAudioEsds(Document& doc, const FileSpan& box) {
+ParseStatus ParseAudioEsds(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   return DecodeAudioEsds(p, iso.tables.esdsTable.Current(), CurrentTrack(iso).media);
 }
 
 // ---- Sample tables ----
 
-int ParseStsz(Document& doc, const FileSpan& box) {
+ParseStatus ParseStsz(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   IsoTrack& track = CurrentTrack(iso);
   if (track.stsz < 0) track.stsz = static_cast<std::int32_t>(iso.tables.stszTable.count);
   DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), track.media);
-  return 1;
+  return ParseStatus::kDone;
 }
 
-int ParseStss(Document& doc, const FileSpan& box) {
+ParseStatus ParseStss(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   IsoTrack& track = CurrentTrack(iso);
   if (track.stss < 0) track.stss = static_cast<std::int32_t>(iso.tables.stssTable.count);
   DecodeStss(p, iso.currentEntry.entryType, iso.tables.stssTable.Current(), track.media);
-  return 1;
+  return ParseStatus::kDone;
 }
 
 }  // namespace tav

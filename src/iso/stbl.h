@@ -14,24 +14,24 @@ namespace tav {
 class Document;
 
 
-// Each reads its box and fills the record at its table's count (or the
-// file's single record of its kind). Status 1 ran to the end, 0 stopped at a
-// header that is no box or an unexpected tag, -1 a read failed.
-int ParseStsd(Document& doc, const FileSpan& box);
-int ParseMp4v(Document& doc, const FileSpan& box);
-int ParseAvc1(Document& doc, const FileSpan& box);
-int ParseS263(Document& doc, const FileSpan& box);
-int ParseMp4a(Document& doc, const FileSpan& box);
-int ParseSamr(Document& doc, const FileSpan& box);
-int ParseSevc(Document& doc, const FileSpan& box);
-int ParseMp4s(Document& doc, const FileSpan& box);
-int ParseAvcC(Document& doc, const FileSpan& box);
-int ParseDevc(Document& doc, const FileSpan& box);
+// Each reads its box and fills the record at its table's count. kDone ran
+// to the end, kStopped stopped at a header that is no box or an unexpected
+// tag, kReadFailed a read failed.
+ParseStatus ParseStsd(Document& doc, const FileSpan& box);
+ParseStatus ParseMp4v(Document& doc, const FileSpan& box);
+ParseStatus ParseAvc1(Document& doc, const FileSpan& box);
+ParseStatus ParseS263(Document& doc, const FileSpan& box);
+ParseStatus ParseMp4a(Document& doc, const FileSpan& box);
+ParseStatus ParseSamr(Document& doc, const FileSpan& box);
+ParseStatus ParseSevc(Document& doc, const FileSpan& box);
+ParseStatus ParseMp4s(Document& doc, const FileSpan& box);
+ParseStatus ParseAvcC(Document& doc, const FileSpan& box);
+ParseStatus ParseDevc(Document& doc, const FileSpan& box);
 // An esds under mp4v or mp4s, and under mp4a.
-int ParseEsds(Document& doc, const FileSpan& box);
-int ParseAudioEsds(Document& doc, const FileSpan& box);
-int ParseStsz(Document& doc, const FileSpan& box);
-int ParseStss(Document& doc, const FileSpan& box);
+ParseStatus ParseEsds(Document& doc, const FileSpan& box);
+ParseStatus ParseAudioEsds(Document& doc, const FileSpan& box);
+ParseStatus ParseStsz(Document& doc, const FileSpan& box);
+ParseStatus ParseStss(Document& doc, const FileSpan& box);
 
 // ---- The walk's actions for the sample table and its entries ----
 

@@ -111,21 +111,21 @@ void UserDataChild(Document& doc, const BoxHeader& child, int parent) {
   table.Advance();
 }
 
-int WalkUdta(Document& doc, const FileSpan& box) {
+ParseStatus WalkUdta(Document& doc, const FileSpan& box) {
   return WalkChildren(doc, box, box.headerSize, FourCC("udta"));
 }
 
 // payload: version/flags, language u16 (pad bit, three 5-bit letters), then
 // the string to the end of the item (3GPP: zero-terminated, UTF-8 or UTF-16
 // with a byte-order mark)
-int ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item) {
+ParseStatus ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   item.versionFlags = MakeVersionFlags(p.u32be(0));
-  if (FlagsOf(item.versionFlags) == 1) return 0;
+  if (FlagsOf(item.versionFlags) == 1) return ParseStatus::kStopped;
   item.language = PackedLanguage::FromField(p.u16be(4));
   item.text.assign(p.text(6, p.size()));
-  return 1;
+  return ParseStatus::kDone;
 }
 
 void ShowUdtaItem(Document& doc, const IsoNodeEntry& node) {

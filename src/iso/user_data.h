@@ -20,9 +20,9 @@ void UserDataChild(Document& doc, const BoxHeader& child, int parent);
 // A string item: its node carries its user-data box's row.
 void UdtaItemChild(Document& doc, const BoxHeader& child, int parent);
 // Walks the children of a udta box into the row at the user-data table's count.
-int WalkUdta(Document& doc, const FileSpan& box);
-// Status 1 decoded, 0 no string (flags 1), -1 the payload read failed.
-int ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item);
+ParseStatus WalkUdta(Document& doc, const FileSpan& box);
+// kDone decoded, kStopped no string (flags 1), kReadFailed the payload read failed.
+ParseStatus ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item);
 void ShowUdtaItem(Document& doc, const IsoNodeEntry& node);
 
 // The slot of an item type in UdtaRecord::items; -1 for other types.

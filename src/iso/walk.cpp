@@ -61,7 +61,7 @@ void PlainContainer(Document& doc, const BoxHeader& child, int parent) {
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
 }
 
-int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
+ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
                  std::uint32_t parentType, ChildAction fallback, std::uint32_t maxChildren) {
   const int parent = doc.registry.currentNode;
   const BoxTable& boxes = *Iso(doc).boxes;
@@ -72,8 +72,8 @@ int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
     // read from, so the sum names a real position.
     const FileOffset position = AddOffset(box.offset, relative);
     const HeaderRead h = ReadBoxHeader(doc, position);
-    if (h.status == HeaderStatus::kReadFailed) return -1;
-    if (h.status == HeaderStatus::kEnd) return 0;
+    if (h.status == HeaderStatus::kReadFailed) return ParseStatus::kReadFailed;
+    if (h.status == HeaderStatus::kEnd) return ParseStatus::kStopped;
     // A child running past its container is added with its declared size,
     // but only the bytes inside the container are decoded or walked: each
     // byte is then visited by at most one walk per nesting level, and no
@@ -87,7 +87,7 @@ int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
     if (h.box.size >= size - relative) break;
     relative += h.box.size;
   }
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // ---- Detection and the top-level walk ----
@@ -165,9 +165,9 @@ std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize) {
 
 // payload: major brand, major version u16, minor version u16, then
 // compatible brands to the end of the box
-int ParseFtyp(Document& doc, const FileSpan& box) {
+ParseStatus ParseFtyp(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   FtypRecord& ftyp = Iso(doc).tables.ftyp;
   ftyp.majorBrand = p.fourcc(0);
   ftyp.majorVersion = p.u16be(4);
@@ -175,7 +175,7 @@ int ParseFtyp(Document& doc, const FileSpan& box) {
   ftyp.compatibleBrands.clear();
   for (std::uint64_t pos = 8; p.has(pos, 4); pos += 4)
     ftyp.compatibleBrands.push_back(p.fourcc(pos));
-  return 1;
+  return ParseStatus::kDone;
 }
 
 void ShowFtyp(Document& doc, const IsoNodeEntry&) {

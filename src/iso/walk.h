@@ -70,15 +70,16 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent);
 // its (parentType, type) row of the box table (iso/boxes.h), a type no row
 // names the fallback action; the walk also ends after maxChildren children
 // (the entry count of a sample description). Each child's extent is cut at
-// the container's end. Returns 1 when every child was visited, 0 when a
-// header that is no box ended the walk, -1 when a header read failed.
-int WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
+// the container's end. Returns kDone when every child was visited, kStopped
+// when a header that is no box ended the walk, kReadFailed when a header
+// read failed.
+ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
                  std::uint32_t parentType, ChildAction fallback = PlainChild,
                  std::uint32_t maxChildren = 0xFFFFFFFF);
 
 // The parser or walk of one box: where it starts, the bytes of it that lie
 // inside its container, and its header size, as the walk read them.
-using BoxParser = int (*)(Document& doc, const FileSpan& box);
+using BoxParser = ParseStatus (*)(Document& doc, const FileSpan& box);
 
 inline IsoState& Iso(Document& doc) {
   return *doc.iso;
@@ -120,11 +121,11 @@ void ParsedChild(Document& doc, const BoxHeader& child, int parent) {
 // The parser of a box whose whole payload decodes into the record at its
 // table's count: Decode(payload, record).
 template <auto Table, auto Decode>
-int DecodeInto(Document& doc, const FileSpan& box) {
+ParseStatus DecodeInto(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return -1;
+  if (p.empty()) return ParseStatus::kReadFailed;
   Decode(p, (Iso(doc).tables.*Table).Current());
-  return 1;
+  return ParseStatus::kDone;
 }
 
 // A box kept in a table and decoded by DecodeInto.
@@ -145,7 +146,7 @@ void MoovChild(Document& doc, const BoxHeader& child, int parent);
 void MvhdChild(Document& doc, const BoxHeader& child, int parent);
 void TrakChild(Document& doc, const BoxHeader& child, int parent);
 
-int ParseFtyp(Document& doc, const FileSpan& box);
+ParseStatus ParseFtyp(Document& doc, const FileSpan& box);
 void ShowFtyp(Document& doc, const IsoNodeEntry& node);
 
 }  // namespace tav
