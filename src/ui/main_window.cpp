@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include "core/hexdump.h"
@@ -28,6 +27,8 @@
 #include "ui/find_dialog.h"
 #include "ui/hex_key.h"
 #include "ui/line_view.h"
+#include "ui/node_tree_model.h"
+#include "ui/node_tree_view.h"
 
 namespace tav {
 namespace {
@@ -278,18 +279,18 @@ void TParserMain::createPanes() {
   setCentralWidget(panel);
 
   const QFont font = PaneFont();
-  TreeView1 = new QTreeWidget(splitter_);
-  TreeView1->setObjectName("TreeView1");
-  TreeView1->setHeaderHidden(true);
-  TreeView1->setColumnCount(1);
-  TreeView1->setUniformRowHeights(true);
-  TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-  TreeView1->setFont(font);
-  SetHint(TreeView1, "The selected node from the tree to display the information.");
-  TreeView1->viewport()->installEventFilter(this);
-  connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TParserMain::TreeView1Change);
-  connect(TreeView1, &QTreeWidget::itemClicked, this, &TParserMain::TreeView1Click);
+  // The tree reads the loaded file's NodeTree through the model; the view
+  // lays out and paints only the rows in view.
+  treeModel_ = new NodeTreeModel(this);
+  treeView_ = new NodeTreeView(splitter_);
+  treeView_->setObjectName("TreeView1");
+  treeView_->setModel(treeModel_);
+  treeView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  treeView_->setFont(font);
+  SetHint(treeView_, "The selected node from the tree to display the information.");
+  treeView_->viewport()->installEventFilter(this);
+  connect(treeView_, &NodeTreeView::currentNodeChanged, this, &TParserMain::TreeView1Change);
+  connect(treeView_, &QAbstractItemView::clicked, this, &TParserMain::TreeView1Click);
 
   BOX_Description = new LineView(splitter_);
   BOX_Description->setObjectName("BOX_Description");
@@ -311,54 +312,37 @@ void TParserMain::createPanes() {
 // ---- Toolkit: tree ----
 
 void TParserMain::TreeClear() {
-  const QSignalBlocker blocker(TreeView1);
-  TreeView1->clear();
-  nodes_.clear();
+  const QSignalBlocker blocker(treeView_);
+  treeModel_->setTree(nullptr);
 }
 
 void TParserMain::TreeSetNodes(const NodeTree& tree) {
-  TreeClear();
-  const QSignalBlocker blocker(TreeView1);
-  nodes_.reserve(static_cast<std::size_t>(tree.size()));
-  for (int n = 0; n < tree.size(); ++n) {
-    const QStringList label(FromUtf8(tree.label(n)));
-    const int parent = tree.parent(n);
-    QTreeWidgetItem* item = parent >= 0 && parent < static_cast<int>(nodes_.size())
-                                ? new QTreeWidgetItem(nodes_[static_cast<std::size_t>(parent)], label)
-                                : new QTreeWidgetItem(TreeView1, label);
-    item->setData(0, Qt::UserRole, n);
-    nodes_.push_back(item);
-  }
+  const QSignalBlocker blocker(treeView_);
+  treeModel_->setTree(&tree);
 }
 
 void TParserMain::TreeExpandAll() {
-  TreeView1->expandAll();
+  treeView_->expandAll();
 }
 
 int TParserMain::TreeNodeCount() const {
-  return static_cast<int>(nodes_.size());
+  return treeModel_->nodeCount();
 }
 
 void TParserMain::TreeSelect(int absoluteIndex) {
   // The core runs the selection handling itself after selecting.
-  const QSignalBlocker blocker(TreeView1);
-  if (absoluteIndex < 0 || absoluteIndex >= static_cast<int>(nodes_.size())) {
-    TreeView1->setCurrentItem(nullptr);
-    return;
-  }
-  QTreeWidgetItem* item = nodes_[static_cast<std::size_t>(absoluteIndex)];
-  TreeView1->setCurrentItem(item);
-  TreeView1->scrollToItem(item);
+  const QSignalBlocker blocker(treeView_);
+  const QModelIndex index = treeModel_->indexOf(absoluteIndex);
+  treeView_->setCurrentIndex(index);
+  if (index.isValid()) treeView_->scrollTo(index);
 }
 
 int TParserMain::TreeSelectedIndex() const {
-  const QTreeWidgetItem* item = TreeView1->currentItem();
-  return item ? item->data(0, Qt::UserRole).toInt() : -1;
+  return treeView_->currentNode();
 }
 
 std::string TParserMain::TreeNodeText(int absoluteIndex) const {
-  if (absoluteIndex < 0 || absoluteIndex >= static_cast<int>(nodes_.size())) return {};
-  return nodes_[static_cast<std::size_t>(absoluteIndex)]->text(0).toStdString();
+  return treeModel_->label(absoluteIndex);
 }
 
 // ---- Toolkit: panes, edits, status ----
@@ -459,7 +443,7 @@ void TParserMain::TreeView1Click() {
 }
 
 bool TParserMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress)
+  if (watched == treeView_->viewport() && event->type() == QEvent::MouseButtonPress)
     changedByPress_ = false;
   return QMainWindow::eventFilter(watched, event);
 }

@@ -18,13 +18,13 @@ class QMimeData;
 class QPushButton;
 class QSplitter;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace tav {
 
 class FindDialog;
 class LineView;
+class NodeTreeModel;
+class NodeTreeView;
 class TQorAboutBox;
 struct FindRequest;
 
@@ -113,14 +113,14 @@ class TParserMain : public QMainWindow, public Toolkit {
   QLineEdit* SizeEdit = nullptr;
   QPushButton* Button1 = nullptr;
   QSplitter* splitter_ = nullptr;
-  QTreeWidget* TreeView1 = nullptr;
+  NodeTreeModel* treeModel_ = nullptr;
+  NodeTreeView* treeView_ = nullptr;
   LineView* BOX_Description = nullptr;
   LineView* FILEInfo = nullptr;
   QLabel* statusPanel_ = nullptr;
   TQorAboutBox* aboutBox_ = nullptr;
   FindDialog* findDialog_ = nullptr;
 
-  std::vector<QTreeWidgetItem*> nodes_;  // by absolute index
   Colour insertionColour_ = kBlack;
   bool waitCursor_ = false;
   // Set by a selection change, so that the click which made it does not

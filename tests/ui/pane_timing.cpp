@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -27,6 +26,8 @@
 #include "support/riff_builders.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
+#include "ui/node_tree_model.h"
+#include "ui/node_tree_view.h"
 
 namespace {
 
@@ -110,23 +111,22 @@ int main(int argc, char** argv) {
   tav::Document& doc = window.document();
   auto* description = window.findChild<tav::LineView*>("BOX_Description");
   auto* info = window.findChild<tav::LineView*>("FILEInfo");
-  auto* tree = window.findChild<QTreeWidget*>("TreeView1");
+  auto* tree = window.findChild<tav::NodeTreeView*>("TreeView1");
+  const auto* model = static_cast<const tav::NodeTreeModel*>(tree->model());
+  const auto select = [&](int node) { tree->setCurrentIndex(model->indexOf(node)); };
 
   // The file first, so that its first selection meets memory that no
   // earlier measurement has used.
   const tav::test::TempFile file(TableFile(), "table.mp4");
   tav::OpenFile(doc, file.path());
-  const auto stblItem = [&] {
-    return tree->topLevelItem(0)->child(1)->child(0)->child(0)->child(0)->child(0);
-  };
   if (window.TreeNodeCount() != 9 || window.TreeNodeText(kStblNode) != "stbl") {
     std::fprintf(stderr, "the table file did not load as expected\n");
     return 1;
   }
   tree->setFocus();
   // Down from stbl selects stsz; down again, stco.
-  const auto selectBelow = [&](QTreeWidgetItem* from, int steps) {
-    tree->setCurrentItem(from);
+  const auto selectBelow = [&](int from, int steps) {
+    select(from);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < steps; ++i) QTest::keyClick(tree, Qt::Key_Down);
@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
     Paint(info->viewport());
     return Ms(timer);
   };
-  const double firstStsz = selectBelow(stblItem(), 1);
+  const double firstStsz = selectBelow(kStblNode, 1);
   const bool shownStsz = description->lineCount() > static_cast<qsizetype>(kEntries);
-  const double stsz = MedianMs([] {}, [&] { selectBelow(stblItem(), 1); });
-  const double stco = MedianMs([&] { tree->setCurrentItem(stblItem()->child(0)); },
+  const double stsz = MedianMs([] {}, [&] { selectBelow(kStblNode, 1); });
+  const double stco = MedianMs([&] { select(kStblNode + 1); },
                                [&] {
                                  QTest::keyClick(tree, Qt::Key_Down);
                                  Paint(description->viewport());
@@ -151,14 +151,16 @@ int main(int argc, char** argv) {
   {
     const tav::test::TempFile avi(KeyFrameFile(), "keys.avi");
     tav::OpenFile(doc, avi.path());
-    const auto found = tree->findItems("idx1", Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.size() != 1) {
+    int idx1Node = -1;
+    for (int n = 0; n < window.TreeNodeCount(); ++n)
+      if (window.TreeNodeText(n) == "idx1") idx1Node = n;
+    if (idx1Node < 0) {
       std::fprintf(stderr, "the key-frame file did not load as expected\n");
       return 1;
     }
-    const double idx1 = MedianMs([&] { tree->setCurrentItem(found[0]->parent()); },
+    const double idx1 = MedianMs([&] { select(model->parentNode(idx1Node)); },
                                  [&] {
-                                   tree->setCurrentItem(found[0]);
+                                   select(idx1Node);
                                    Paint(description->viewport());
                                    Paint(info->viewport());
                                  });
