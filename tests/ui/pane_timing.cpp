@@ -203,7 +203,7 @@ double Median(std::vector<double> values) {
 }
 
 int MeasureBoxes(bool nested) {
-  tav::TParserMain window;
+  tav::MainWindow window;
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   tav::Document& doc = window.document();
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--boxes") == 0) return MeasureBoxes(false);
   if (argc > 1 && std::strcmp(argv[1], "--nested-boxes") == 0) return MeasureBoxes(true);
-  tav::TParserMain window;
+  tav::MainWindow window;
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   tav::Document& doc = window.document();

@@ -93,7 +93,7 @@ class WindowTest : public ::testing::Test {
                       Tree()->visualRect(Node(node)).center());
   }
 
-  TParserMain window;
+  MainWindow window;
   Document& doc = window.document();
 };
 
@@ -217,7 +217,7 @@ TEST_F(WindowTest, OpeningShowsTheRootSelected) {
   EXPECT_EQ(window.TreeNodeCount(), 3);
 }
 
-// A node display as the dispatchers do it: offset into OffsetEdit, fields
+// A node display as the dispatchers do it: offset into offsetEdit_, fields
 // into BOX_Description, the box's bytes into FILEInfo.
 void ShowBox(Document& d) {
   const int n = d.ui.TreeSelectedIndex();
@@ -446,7 +446,7 @@ TEST_F(WindowTest, AboutShowsTheVersionEveryTime) {
     EXPECT_EQ(caption, "About");
     EXPECT_EQ(version, "Ver. 0.6.3");
   }
-  EXPECT_EQ(Child<TQorAboutBox>("TQorAboutBox")->size(), QSize(297, 219));
+  EXPECT_EQ(Child<AboutBox>("TQorAboutBox")->size(), QSize(297, 219));
 }
 
 TEST_F(WindowTest, FindOverADump) {
@@ -466,17 +466,17 @@ TEST_F(WindowTest, FindOverADump) {
   Action("Find1")->trigger();
   auto* dialog = Child<FindDialog>("FindDialog1");
   ASSERT_TRUE(dialog->isVisible());
-  dialog->FindText->setText("4F");
+  dialog->textEdit->setText("4F");
   // Row 1 is line 3; byte k of a row shows at column 10 + 3k.
   const qsizetype row1 = 3 * (kDumpHeaderLine.size() + 1);
   const qsizetype expected[] = {row1 + 10 + 3 * 3, row1 + 10 + 3 * 0xA};
   for (const qsizetype start : expected) {
-    QTest::mouseClick(dialog->FindNext, Qt::LeftButton);
+    QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
     EXPECT_EQ(info->selectionStart(), start);
     EXPECT_EQ(info->selectedText(), "4F ");
   }
   // No more: the caret goes to twice the heading's length.
-  QTest::mouseClick(dialog->FindNext, Qt::LeftButton);
+  QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
   EXPECT_FALSE(info->hasSelection());
   EXPECT_EQ(info->selectionStart(), 2 * static_cast<qsizetype>(kDumpHeaderLine.size()));
   dialog->hide();
