@@ -462,7 +462,7 @@ void NodeTreeView::keyboardSearch(const QString& search) {
       n = hidden_[range++].end - 1;
       continue;
     }
-    if (isExpanded(nodes_->indexOf(n))) searchGroup(n);
+    if (expandedBit(n) && hasChildren(n)) searchGroup(n);
   }
   const int found = bestBelow >= 0 ? bestBelow : bestAbove;
   if (found >= 0) setCurrentIndex(nodes_->indexOf(nodeAtRow(found)));

@@ -267,6 +267,11 @@ int MeasureBoxes(bool nested) {
                                      Paint(tree->viewport());
                                    });
   std::printf("  moov collapsed and expanded again, each painted: %.1f ms\n", collapse);
+  // Type-to-jump that finds nothing reads every label shown.
+  tree->setFocus();
+  const double search = MedianMs([] { QTest::qWait(QApplication::keyboardInputInterval() + 50); },
+                                 [&] { QTest::keyClick(tree, Qt::Key_X); });
+  std::printf("  a typed key that matches no node: %.0f ms\n", search);
 
   // For comparison: a QTreeView over the same model, as the window's tree.
   QCoreApplication::processEvents();

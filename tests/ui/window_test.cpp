@@ -112,6 +112,7 @@ TEST_F(WindowTest, ComponentsUnderTheirNames) {
   EXPECT_EQ(Edit("OffsetEdit")->toolTip(), "Starting point to read memory");
   EXPECT_EQ(Edit("SizeEdit")->toolTip(), "The size of the memory load");
   EXPECT_EQ(Tree()->toolTip(), "The selected node from the tree to display the information.");
+  EXPECT_EQ(Tree()->font(), PaneFont());
   EXPECT_EQ(Pane("FILEInfo")->toolTip(), "The selected node's information is displayed.");
 
   // Client area 1001 x 564 below the menu bar; tree 215 and FILEInfo 483 wide.
@@ -271,10 +272,17 @@ TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
   ClickNode(2);
   EXPECT_EQ(shown, 4);
 
-  // The core's own selection raises no event.
+  // The core's own selection raises no event; it opens the node's collapsed
+  // ancestors and scrolls the node into view.
   window.TreeSelect(3);
   EXPECT_EQ(shown, 4);
   EXPECT_EQ(window.TreeSelectedIndex(), 3);
+  Tree()->collapse(Node(1));
+  window.TreeSelect(2);
+  EXPECT_EQ(shown, 4);
+  EXPECT_EQ(window.TreeSelectedIndex(), 2);
+  EXPECT_TRUE(Tree()->isExpanded(Node(1)));
+  EXPECT_TRUE(Tree()->viewport()->rect().contains(Tree()->visualRect(Node(2))));
 }
 
 TEST_F(WindowTest, WaitCursor) {
