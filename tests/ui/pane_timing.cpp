@@ -257,6 +257,16 @@ int MeasureBoxes(bool nested) {
   std::printf("  window / tavrelin-inspect: first %.2f, later %.2f\n", first / Median(cli),
               Median(later) / Median(cli));
 
+  // Of a load, the tree pane's part: the model's reset, expand all, the paint.
+  const double treePart = MedianMs([] {},
+                                   [&] {
+                                     window.TreeSetNodes(doc.tree);
+                                     window.TreeExpandAll();
+                                     Paint(tree->viewport());
+                                   });
+  std::printf("  of a load, the tree pane's part (model reset, expand all, paint): %.1f ms\n",
+              treePart);
+
   // The view's own work on a change of expansion: collapse and expand moov.
   const QModelIndex moov = tree->model()->index(1, 0, tree->model()->index(0, 0));
   const double collapse = MedianMs([] {},
@@ -467,6 +477,7 @@ int main(int argc, char** argv) {
   std::printf("For comparison, QPlainTextEdit::setPlainText of 100,000 lines: %.1f ms\n", plainMs);
 
   // Peak memory wants a process that has measured nothing else.
+  std::fflush(stdout);
   for (const char* file : {"--boxes", "--nested-boxes"})
     if (QProcess::execute(QCoreApplication::applicationFilePath(), {file}) != 0) return 1;
   return 0;
