@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/node_tree_model.h"
 
@@ -125,11 +126,6 @@ void NodeTreeView::setExpanded(const QModelIndex& index, bool expanded) {
 
 void NodeTreeView::expandAll() {
   expanded_.assign(expanded_.size(), true);
-  relayout();
-}
-
-void NodeTreeView::collapseAll() {
-  expanded_.assign(expanded_.size(), false);
   relayout();
 }
 

@@ -37,7 +37,6 @@ class NodeTreeView : public QAbstractItemView {
   void expand(const QModelIndex& index) { setExpanded(index, true); }
   void collapse(const QModelIndex& index) { setExpanded(index, false); }
   void expandAll();
-  void collapseAll();
   // The node and every node below it.
   void expandRecursively(const QModelIndex& index);
 
@@ -45,8 +44,6 @@ class NodeTreeView : public QAbstractItemView {
   int rowCount() const { return rows_; }
   int nodeAtRow(int row) const;   // -1 outside the rows
   int rowOfNode(int node) const;  // -1 for a node inside a collapsed subtree
-  int rowHeight() const { return rowHeight_; }
-  int indentation() const { return indent_; }
 
   QRect visualRect(const QModelIndex& index) const override;
   // Expands the collapsed ancestors of the index first, as QTreeView does.

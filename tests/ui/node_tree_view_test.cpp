@@ -280,11 +280,17 @@ TEST_F(SideBySide, KeysAndClicksAsInATreeView) {
        {Select(0), Key(K::Key_Left), Select(7), Select(11), Key(K::Key_Home), Key(K::Key_Left),
         Select(9), Key(K::Key_Down)}},
   };
-  for (const auto& c : cases) {
-    for (QAbstractItemView* v : Views()) v->setCurrentIndex(Index(0));
-    view.expandAll();
-    reference.expandAll();
-    Compare(c.what, c.steps);
+  for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+    for (QAbstractItemView* v : Views()) v->setVerticalScrollMode(mode);
+    for (const auto& c : cases) {
+      for (QAbstractItemView* v : Views()) v->setCurrentIndex(Index(0));
+      view.expandAll();
+      reference.expandAll();
+      Compare(
+          (std::string(c.what) + (mode == QAbstractItemView::ScrollPerPixel ? ", per pixel" : ""))
+              .c_str(),
+          c.steps);
+    }
   }
 }
 
@@ -299,6 +305,10 @@ TEST_F(SideBySide, PaintsAsATreeView) {
       {"deep node selected, focused", {Select(7)}, true},
       {"collapsed, scrolled", {Select(4), Key(Qt::Key_Left), Key(Qt::Key_End)}, true},
       {"leaf selected", {Select(9)}, false},
+      {"scrolled per pixel",
+       {[](QAbstractItemView& v) { v.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel); },
+        Key(Qt::Key_End), Key(Qt::Key_Up), Key(Qt::Key_PageUp)},
+       true},
   };
   for (const auto& c : cases) {
     std::vector<QImage> images;
