@@ -278,7 +278,7 @@ TEST_F(SideBySide, KeysAndClicksAsInATreeView) {
         DoubleClick(2), DoubleClick(3), Key(K::Key_Down)}},
       {"selection of hidden nodes",
        {Select(0), Key(K::Key_Left), Select(7), Select(11), Key(K::Key_Home), Key(K::Key_Left),
-        Select(9), Key(K::Key_Down)}},
+        Select(9), Key(K::Key_Down), Select(5), Key(K::Key_Left), Key(K::Key_Left)}},
   };
   for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
     for (QAbstractItemView* v : Views()) v->setVerticalScrollMode(mode);

@@ -283,6 +283,12 @@ TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
   EXPECT_EQ(window.TreeSelectedIndex(), 2);
   EXPECT_TRUE(Tree()->isExpanded(Node(1)));
   EXPECT_TRUE(Tree()->viewport()->rect().contains(Tree()->visualRect(Node(2))));
+
+  // Left on a leaf goes to its parent at once, and shows it.
+  Tree()->setFocus();
+  QTest::keyClick(Tree(), Qt::Key_Left);
+  EXPECT_EQ(window.TreeSelectedIndex(), 1);
+  EXPECT_EQ(shown, 5);
 }
 
 TEST_F(WindowTest, WaitCursor) {
