@@ -8,7 +8,7 @@
 
 namespace tav {
 
-TQorAboutBox::TQorAboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("TQorAboutBox");
   setWindowTitle("About");
   setFixedSize(297, 219);
@@ -39,9 +39,9 @@ TQorAboutBox::TQorAboutBox(QWidget* parent) : QDialog(parent) {
   productName->setFont(bold);
   productName->setGeometry(136, 72, 136, 24);
 
-  Version_Label = new QLabel("Ver. 0.5", panel);
-  Version_Label->setObjectName("Version_Label");
-  Version_Label->setGeometry(136, 104, 136, 20);
+  versionLabel = new QLabel("Ver. 0.5", panel);
+  versionLabel->setObjectName("Version_Label");
+  versionLabel->setGeometry(136, 104, 136, 20);
 
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("OKButton");
@@ -50,7 +50,7 @@ TQorAboutBox::TQorAboutBox(QWidget* parent) : QDialog(parent) {
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TQorAboutBox::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Centred on the screen, not on the main window.
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());

@@ -7,13 +7,13 @@ class QLabel;
 
 namespace tav {
 
-class TQorAboutBox : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TQorAboutBox(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 
-  QLabel* Version_Label;
+  QLabel* versionLabel;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -14,33 +14,33 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   setModal(false);
 
   auto* label = new QLabel("Fi&nd what:", this);
-  FindText = new QLineEdit(this);
-  FindText->setObjectName("FindText");
-  label->setBuddy(FindText);
-  MatchCase = new QCheckBox("Match &case", this);
-  MatchCase->setObjectName("MatchCase");
-  WholeWord = new QCheckBox("Match &whole word only", this);
-  WholeWord->setObjectName("WholeWord");
-  FindNext = new QPushButton("&Find Next", this);
-  FindNext->setObjectName("FindNext");
-  FindNext->setDefault(true);
+  textEdit = new QLineEdit(this);
+  textEdit->setObjectName("FindText");
+  label->setBuddy(textEdit);
+  matchCaseBox = new QCheckBox("Match &case", this);
+  matchCaseBox->setObjectName("MatchCase");
+  wholeWordBox = new QCheckBox("Match &whole word only", this);
+  wholeWordBox->setObjectName("WholeWord");
+  findNextButton = new QPushButton("&Find Next", this);
+  findNextButton->setObjectName("FindNext");
+  findNextButton->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("CancelButton");
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(label, 0, 0);
-  grid->addWidget(FindText, 0, 1);
-  grid->addWidget(FindNext, 0, 2);
-  grid->addWidget(WholeWord, 1, 0, 1, 2);
+  grid->addWidget(textEdit, 0, 1);
+  grid->addWidget(findNextButton, 0, 2);
+  grid->addWidget(wholeWordBox, 1, 0, 1, 2);
   grid->addWidget(cancel, 1, 2);
-  grid->addWidget(MatchCase, 2, 0, 1, 2);
+  grid->addWidget(matchCaseBox, 2, 0, 1, 2);
 
-  connect(FindNext, &QPushButton::clicked, this, [this] { emit findNext(request()); });
+  connect(findNextButton, &QPushButton::clicked, this, [this] { emit findNext(request()); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }
 
 FindRequest FindDialog::request() const {
-  return {FindText->text(), MatchCase->isChecked(), WholeWord->isChecked()};
+  return {textEdit->text(), matchCaseBox->isChecked(), wholeWordBox->isChecked()};
 }
 
 }  // namespace tav

@@ -18,10 +18,10 @@ class FindDialog : public QDialog {
   explicit FindDialog(QWidget* parent = nullptr);
   FindRequest request() const;
 
-  QLineEdit* FindText;
-  QCheckBox* MatchCase;
-  QCheckBox* WholeWord;
-  QPushButton* FindNext;
+  QLineEdit* textEdit;
+  QCheckBox* matchCaseBox;
+  QCheckBox* wholeWordBox;
+  QPushButton* findNextButton;
 
  signals:
   void findNext(const tav::FindRequest& request);

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(":/tavrelin.svg"));
   QGuiApplication::setDesktopFileName("tavrelin");
 
-  tav::TParserMain window;
+  tav::MainWindow window;
   window.show();
   if (argc > 1) tav::OpenFile(window.document(), argv[1]);
   return QApplication::exec();

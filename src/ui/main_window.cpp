@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include "core/hexdump.h"
@@ -28,6 +27,8 @@
 #include "ui/find_dialog.h"
 #include "ui/hex_key.h"
 #include "ui/line_view.h"
+#include "ui/node_tree_model.h"
+#include "ui/node_tree_view.h"
 
 namespace tav {
 namespace {
@@ -102,7 +103,7 @@ QFont PaneFont() {
   return font;
 }
 
-TParserMain::TParserMain(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("TParserMain");
   setWindowTitle(QString::fromUtf8(kCaptionPrefix) + QString::fromUtf8(kVersionText));
   setAcceptDrops(true);
@@ -119,98 +120,99 @@ TParserMain::TParserMain(QWidget* parent) : QMainWindow(parent) {
   statusPanel_->setObjectName("StatusPanel");
   bar->addWidget(statusPanel_, 1);
 
-  aboutBox_ = new TQorAboutBox(this);
+  aboutBox_ = new AboutBox(this);
   findDialog_ = new FindDialog(this);
-  connect(findDialog_, &FindDialog::findNext, this, &TParserMain::FindInInfo);
-  connect(qApp, &QApplication::focusChanged, this, &TParserMain::updateEditActions);
+  connect(findDialog_, &FindDialog::findNext, this, &MainWindow::FindInInfo);
+  connect(qApp, &QApplication::focusChanged, this, &MainWindow::updateEditActions);
 
   // The menu bar sits inside a Qt window; the client area is below it.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
-  insertionColour_ = ToColour(FILEInfo->defaultColour());
+  insertionColour_ = ToColour(infoPane_->defaultColour());
   doc_ = std::make_unique<Document>(*this);
-  BOX_Description->setLines(StartupBanner());
+  descriptionPane_->setLines(StartupBanner());
   updateEditActions();
 }
 
-TParserMain::~TParserMain() {
+MainWindow::~MainWindow() {
   // Focus moves while the children go; the edit actions go with them.
   disconnect(qApp, nullptr, this, nullptr);
   SetCursor(CursorShape::Default);
   doc_.reset();  // releases the tables while the panes still exist
 }
 
-void TParserMain::createActions() {
-  FileOpen1 = MakeAction(this, "FileOpen1", "&Open", "Open|Open a file", QKeySequence("Ctrl+O"));
-  FileOpen1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-  FileNew1 = MakeAction(this, "FileNew1", "&New", "New|Create a new file", QKeySequence("Ctrl+N"));
-  FileNew1->setEnabled(false);
-  FileSave1 = MakeAction(this, "FileSave1", "&Save", "", QKeySequence("Ctrl+S"));
-  FileSave1->setEnabled(false);
-  FileSaveAs1 = MakeAction(this, "FileSaveAs1", "Save &As...", "");
-  FileSaveAs1->setEnabled(false);
-  FileExit1 = MakeAction(this, "FileExit1", "E&xit", "Exit|Exit application");
-  EditCut1 =
+void MainWindow::createActions() {
+  openAction_ = MakeAction(this, "FileOpen1", "&Open", "Open|Open a file", QKeySequence("Ctrl+O"));
+  openAction_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  newAction_ =
+      MakeAction(this, "FileNew1", "&New", "New|Create a new file", QKeySequence("Ctrl+N"));
+  newAction_->setEnabled(false);
+  saveAction_ = MakeAction(this, "FileSave1", "&Save", "", QKeySequence("Ctrl+S"));
+  saveAction_->setEnabled(false);
+  saveAsAction_ = MakeAction(this, "FileSaveAs1", "Save &As...", "");
+  saveAsAction_->setEnabled(false);
+  exitAction_ = MakeAction(this, "FileExit1", "E&xit", "Exit|Exit application");
+  cutAction_ =
       MakeAction(this, "EditCut1", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard",
                  QKeySequence("Ctrl+X"));
-  EditCopy1 =
+  copyAction_ =
       MakeAction(this, "EditCopy1", "&Copy",
                  "Copy|Copies the selection and puts it on the Clipboard", QKeySequence("Ctrl+C"));
-  EditPaste1 = MakeAction(this, "EditPaste1", "&Paste", "Paste|Inserts Clipboard contents",
-                          QKeySequence("Ctrl+V"));
-  EditPaste1->setEnabled(false);
-  EditSelectAll1 =
+  pasteAction_ = MakeAction(this, "EditPaste1", "&Paste", "Paste|Inserts Clipboard contents",
+                            QKeySequence("Ctrl+V"));
+  pasteAction_->setEnabled(false);
+  selectAllAction_ =
       MakeAction(this, "EditSelectAll1", "Select &All",
                  "Select All|Selects the whole text of the pane", QKeySequence("Ctrl+A"));
-  Find1 = MakeAction(this, "Find1", "&Find", "Find|Finds text in the information pane",
-                     QKeySequence("Ctrl+F"));
-  Find1->setEnabled(false);
-  Reload1 = MakeAction(this, "Reload1", "&Reload", "Reload File", QKeySequence("Ctrl+R"));
-  Reload1->setEnabled(false);
-  HelpAbout1 = MakeAction(this, "HelpAbout1", "&About...", "", QKeySequence("Alt+A"));
+  findAction_ = MakeAction(this, "Find1", "&Find", "Find|Finds text in the information pane",
+                           QKeySequence("Ctrl+F"));
+  findAction_->setEnabled(false);
+  reloadAction_ = MakeAction(this, "Reload1", "&Reload", "Reload File", QKeySequence("Ctrl+R"));
+  reloadAction_->setEnabled(false);
+  aboutAction_ = MakeAction(this, "HelpAbout1", "&About...", "", QKeySequence("Alt+A"));
 
-  connect(FileOpen1, &QAction::triggered, this, &TParserMain::FileOpen1Execute);
-  connect(FileExit1, &QAction::triggered, this, &QWidget::close);
-  connect(EditCut1, &QAction::triggered, this, [] {
+  connect(openAction_, &QAction::triggered, this, &MainWindow::OpenChosenFile);
+  connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+  connect(cutAction_, &QAction::triggered, this, [] {
     if (QLineEdit* edit = FocusedEdit()) edit->cut();
   });
-  connect(EditCopy1, &QAction::triggered, this, [] {
+  connect(copyAction_, &QAction::triggered, this, [] {
     if (LineView* view = FocusedView()) {
       view->copy();
     } else if (QLineEdit* edit = FocusedEdit()) {
       edit->copy();
     }
   });
-  connect(EditSelectAll1, &QAction::triggered, this, [] {
+  connect(selectAllAction_, &QAction::triggered, this, [] {
     if (LineView* view = FocusedView()) {
       view->selectAll();
     } else if (QLineEdit* edit = FocusedEdit()) {
       edit->selectAll();
     }
   });
-  connect(Find1, &QAction::triggered, this, &TParserMain::ShowFindDialog);
-  connect(Reload1, &QAction::triggered, this, &TParserMain::Reload1Click);
-  connect(HelpAbout1, &QAction::triggered, this, &TParserMain::HelpAbout1Execute);
+  connect(findAction_, &QAction::triggered, this, &MainWindow::ShowFindDialog);
+  connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadFile);
+  connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
 
   QMenuBar* menu = menuBar();
   menu->setObjectName("MainMenu1");
   QMenu* file = menu->addMenu("&File");
   file->setObjectName("File1");
-  file->addActions({FileOpen1, FileNew1, FileSave1, FileSaveAs1});
+  file->addActions({openAction_, newAction_, saveAction_, saveAsAction_});
   file->addSeparator();
-  file->addAction(FileExit1);
+  file->addAction(exitAction_);
   QMenu* edit = menu->addMenu("&Edit");
   edit->setObjectName("Edit1");
-  edit->addActions({EditCut1, EditCopy1, EditPaste1, EditSelectAll1});
+  edit->addActions({cutAction_, copyAction_, pasteAction_, selectAllAction_});
   edit->addSeparator();
-  edit->addAction(Find1);
-  menu->addAction(Reload1);
+  edit->addAction(findAction_);
+  menu->addAction(reloadAction_);
   QMenu* help = menu->addMenu("&Help");
   help->setObjectName("Help1");
-  help->addAction(HelpAbout1);
+  help->addAction(aboutAction_);
 }
 
-void TParserMain::createToolBar() {
+void MainWindow::createToolBar() {
   QToolBar* bar = addToolBar("ToolBar1");
   bar->setObjectName("ToolBar1");
   bar->setMovable(false);
@@ -220,20 +222,20 @@ void TParserMain::createToolBar() {
 
   auto* open = new QToolButton(bar);
   open->setObjectName("ToolButton1");
-  open->setDefaultAction(FileOpen1);
+  open->setDefaultAction(openAction_);
   bar->addWidget(open);
   bar->addWidget(Spacer("ToolButton3", 8));
   // Its own button, not the menu's action: the menu bar shows the action's
   // text, the toolbar an icon and the caption.
-  ToolButton4 = new QToolButton(bar);
-  ToolButton4->setObjectName("ToolButton4");
-  ToolButton4->setText("Reload");
-  ToolButton4->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-  ToolButton4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  ToolButton4->setEnabled(false);
-  SetHint(ToolButton4, "Reload File");
-  connect(ToolButton4, &QToolButton::clicked, this, &TParserMain::Reload1Click);
-  bar->addWidget(ToolButton4);
+  reloadButton_ = new QToolButton(bar);
+  reloadButton_->setObjectName("ToolButton4");
+  reloadButton_->setText("Reload");
+  reloadButton_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  reloadButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  reloadButton_->setEnabled(false);
+  SetHint(reloadButton_, "Reload File");
+  connect(reloadButton_, &QToolButton::clicked, this, &MainWindow::ReloadFile);
+  bar->addWidget(reloadButton_);
   bar->addWidget(Spacer("ToolButton2", 157));
 
   auto* hexKeys = new HexKeyFilter(this);
@@ -246,27 +248,27 @@ void TParserMain::createToolBar() {
     edit->setAcceptDrops(false);                           // drops open files
     edit->installEventFilter(hexKeys);
     SetHint(edit, hint);
-    connect(edit, &QLineEdit::selectionChanged, this, &TParserMain::updateEditActions);
+    connect(edit, &QLineEdit::selectionChanged, this, &MainWindow::updateEditActions);
     return edit;
   };
   auto* offsetLabel = new QLabel("Offset   0x", bar);
   offsetLabel->setObjectName("Label2");
   bar->addWidget(offsetLabel);
   // Any offset of a file of any size: up to 16 hexadecimal digits.
-  OffsetEdit = makeEdit("OffsetEdit", kOffsetEditDigits, "Starting point to read memory");
-  bar->addWidget(OffsetEdit);
+  offsetEdit_ = makeEdit("OffsetEdit", kOffsetEditDigits, "Starting point to read memory");
+  bar->addWidget(offsetEdit_);
   auto* sizeLabel = new QLabel("  Size   0x", bar);
   sizeLabel->setObjectName("Label1");
   bar->addWidget(sizeLabel);
-  SizeEdit = makeEdit("SizeEdit", 6, "The size of the memory load");
-  bar->addWidget(SizeEdit);
-  Button1 = new QPushButton("Read Memory", bar);
-  Button1->setObjectName("Button1");
-  bar->addWidget(Button1);
-  connect(Button1, &QPushButton::clicked, this, &TParserMain::ReadMemoryClick);
+  sizeEdit_ = makeEdit("SizeEdit", 6, "The size of the memory load");
+  bar->addWidget(sizeEdit_);
+  readMemoryButton_ = new QPushButton("Read Memory", bar);
+  readMemoryButton_->setObjectName("Button1");
+  bar->addWidget(readMemoryButton_);
+  connect(readMemoryButton_, &QPushButton::clicked, this, &MainWindow::ReadMemoryClick);
 }
 
-void TParserMain::createPanes() {
+void MainWindow::createPanes() {
   auto* panel = new QWidget(this);
   panel->setObjectName("Panel1");
   auto* layout = new QHBoxLayout(panel);
@@ -278,28 +280,28 @@ void TParserMain::createPanes() {
   setCentralWidget(panel);
 
   const QFont font = PaneFont();
-  TreeView1 = new QTreeWidget(splitter_);
-  TreeView1->setObjectName("TreeView1");
-  TreeView1->setHeaderHidden(true);
-  TreeView1->setColumnCount(1);
-  TreeView1->setUniformRowHeights(true);
-  TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-  TreeView1->setFont(font);
-  SetHint(TreeView1, "The selected node from the tree to display the information.");
-  TreeView1->viewport()->installEventFilter(this);
-  connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TParserMain::TreeView1Change);
-  connect(TreeView1, &QTreeWidget::itemClicked, this, &TParserMain::TreeView1Click);
+  // The tree reads the loaded file's NodeTree through the model; the view
+  // lays out and paints only the rows in view.
+  treeModel_ = new NodeTreeModel(this);
+  treeView_ = new NodeTreeView(splitter_);
+  treeView_->setObjectName("TreeView1");
+  treeView_->setModel(treeModel_);
+  treeView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  treeView_->setFont(font);
+  SetHint(treeView_, "The selected node from the tree to display the information.");
+  treeView_->viewport()->installEventFilter(this);
+  connect(treeView_, &NodeTreeView::currentNodeChanged, this, &MainWindow::showChangedNode);
+  connect(treeView_, &QAbstractItemView::clicked, this, &MainWindow::showClickedNode);
 
-  BOX_Description = new LineView(splitter_);
-  BOX_Description->setObjectName("BOX_Description");
-  BOX_Description->setFont(font);
-  FILEInfo = new LineView(splitter_);
-  FILEInfo->setObjectName("FILEInfo");
-  FILEInfo->setFont(font);
-  SetHint(FILEInfo, "The selected node's information is displayed.");
-  for (LineView* view : {BOX_Description, FILEInfo})
-    connect(view, &LineView::selectionChanged, this, &TParserMain::updateEditActions);
+  descriptionPane_ = new LineView(splitter_);
+  descriptionPane_->setObjectName("BOX_Description");
+  descriptionPane_->setFont(font);
+  infoPane_ = new LineView(splitter_);
+  infoPane_->setObjectName("FILEInfo");
+  infoPane_->setFont(font);
+  SetHint(infoPane_, "The selected node's information is displayed.");
+  for (LineView* view : {descriptionPane_, infoPane_})
+    connect(view, &LineView::selectionChanged, this, &MainWindow::updateEditActions);
 
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
@@ -310,127 +312,110 @@ void TParserMain::createPanes() {
 
 // ---- Toolkit: tree ----
 
-void TParserMain::TreeClear() {
-  const QSignalBlocker blocker(TreeView1);
-  TreeView1->clear();
-  nodes_.clear();
+void MainWindow::TreeClear() {
+  const QSignalBlocker blocker(treeView_);
+  treeModel_->setTree(nullptr);
 }
 
-void TParserMain::TreeSetNodes(const NodeTree& tree) {
-  TreeClear();
-  const QSignalBlocker blocker(TreeView1);
-  nodes_.reserve(static_cast<std::size_t>(tree.size()));
-  for (int n = 0; n < tree.size(); ++n) {
-    const QStringList label(FromUtf8(tree.label(n)));
-    const int parent = tree.parent(n);
-    QTreeWidgetItem* item = parent >= 0 && parent < static_cast<int>(nodes_.size())
-                                ? new QTreeWidgetItem(nodes_[static_cast<std::size_t>(parent)], label)
-                                : new QTreeWidgetItem(TreeView1, label);
-    item->setData(0, Qt::UserRole, n);
-    nodes_.push_back(item);
-  }
+void MainWindow::TreeSetNodes(const NodeTree& tree) {
+  const QSignalBlocker blocker(treeView_);
+  treeModel_->setTree(&tree);
 }
 
-void TParserMain::TreeExpandAll() {
-  TreeView1->expandAll();
+void MainWindow::TreeExpandAll() {
+  treeView_->expandAll();
 }
 
-int TParserMain::TreeNodeCount() const {
-  return static_cast<int>(nodes_.size());
+int MainWindow::TreeNodeCount() const {
+  return treeModel_->nodeCount();
 }
 
-void TParserMain::TreeSelect(int absoluteIndex) {
+void MainWindow::TreeSelect(int absoluteIndex) {
   // The core runs the selection handling itself after selecting.
-  const QSignalBlocker blocker(TreeView1);
-  if (absoluteIndex < 0 || absoluteIndex >= static_cast<int>(nodes_.size())) {
-    TreeView1->setCurrentItem(nullptr);
-    return;
-  }
-  QTreeWidgetItem* item = nodes_[static_cast<std::size_t>(absoluteIndex)];
-  TreeView1->setCurrentItem(item);
-  TreeView1->scrollToItem(item);
+  const QSignalBlocker blocker(treeView_);
+  const QModelIndex index = treeModel_->indexOf(absoluteIndex);
+  treeView_->setCurrentIndex(index);
+  if (index.isValid()) treeView_->scrollTo(index);
 }
 
-int TParserMain::TreeSelectedIndex() const {
-  const QTreeWidgetItem* item = TreeView1->currentItem();
-  return item ? item->data(0, Qt::UserRole).toInt() : -1;
+int MainWindow::TreeSelectedIndex() const {
+  return treeView_->currentNode();
 }
 
-std::string TParserMain::TreeNodeText(int absoluteIndex) const {
-  if (absoluteIndex < 0 || absoluteIndex >= static_cast<int>(nodes_.size())) return {};
-  return nodes_[static_cast<std::size_t>(absoluteIndex)]->text(0).toStdString();
+std::string MainWindow::TreeNodeText(int absoluteIndex) const {
+  return treeModel_->label(absoluteIndex);
 }
 
 // ---- Toolkit: panes, edits, status ----
 
-void TParserMain::DescriptionClear() {
-  BOX_Description->clear();
+void MainWindow::DescriptionClear() {
+  descriptionPane_->clear();
 }
 
-void TParserMain::DescriptionSetLines(LineBuffer& lines) {
-  BOX_Description->takeLines(lines);
+void MainWindow::DescriptionSetLines(LineBuffer& lines) {
+  descriptionPane_->takeLines(lines);
 }
 
-void TParserMain::InfoClear() {
-  FILEInfo->clear();
+void MainWindow::InfoClear() {
+  infoPane_->clear();
 }
 
-void TParserMain::InfoSetLines(LineBuffer& lines) {
-  FILEInfo->takeLines(lines);
+void MainWindow::InfoSetLines(LineBuffer& lines) {
+  infoPane_->takeLines(lines);
 }
 
-void TParserMain::InfoAppendLine(std::string_view line) {
-  FILEInfo->appendLine(line, ToQColor(insertionColour_));
+void MainWindow::InfoAppendLine(std::string_view line) {
+  infoPane_->appendLine(line, ToQColor(insertionColour_));
 }
 
-Colour TParserMain::InfoInsertionColour() const {
+Colour MainWindow::InfoInsertionColour() const {
   return insertionColour_;
 }
 
-void TParserMain::SetInfoInsertionColour(Colour colour) {
+void MainWindow::SetInfoInsertionColour(Colour colour) {
   insertionColour_ = colour;
 }
 
-std::string TParserMain::OffsetEditText() const {
-  return OffsetEdit->text().toStdString();
+std::string MainWindow::OffsetEditText() const {
+  return offsetEdit_->text().toStdString();
 }
 
-void TParserMain::SetOffsetEditText(std::string_view text) {
-  OffsetEdit->setText(FromUtf8(text));
+void MainWindow::SetOffsetEditText(std::string_view text) {
+  offsetEdit_->setText(FromUtf8(text));
 }
 
-std::string TParserMain::SizeEditText() const {
-  return SizeEdit->text().toStdString();
+std::string MainWindow::SizeEditText() const {
+  return sizeEdit_->text().toStdString();
 }
 
-void TParserMain::SetSizeEditText(std::string_view text) {
-  SizeEdit->setText(FromUtf8(text));
+void MainWindow::SetSizeEditText(std::string_view text) {
+  sizeEdit_->setText(FromUtf8(text));
 }
 
-void TParserMain::SetStatusText(std::string_view text) {
+void MainWindow::SetStatusText(std::string_view text) {
   statusPanel_->setText(FromUtf8(text));
   statusBar()->clearMessage();  // a hint shown at the moment must not hide it
 }
 
-QString TParserMain::StatusText() const {
+QString MainWindow::StatusText() const {
   return statusPanel_->text();
 }
 
-void TParserMain::SetCaption(std::string_view text) {
+void MainWindow::SetCaption(std::string_view text) {
   setWindowTitle(FromUtf8(text));
 }
 
-void TParserMain::SetReloadEnabled(bool enabled) {
-  Reload1->setEnabled(enabled);
-  ToolButton4->setEnabled(enabled);
-  Find1->setEnabled(enabled);
+void MainWindow::SetReloadEnabled(bool enabled) {
+  reloadAction_->setEnabled(enabled);
+  reloadButton_->setEnabled(enabled);
+  findAction_->setEnabled(enabled);
 }
 
-CursorShape TParserMain::Cursor() const {
+CursorShape MainWindow::Cursor() const {
   return waitCursor_ ? CursorShape::Wait : CursorShape::Default;
 }
 
-void TParserMain::SetCursor(CursorShape shape) {
+void MainWindow::SetCursor(CursorShape shape) {
   const bool wait = shape == CursorShape::Wait;
   if (wait == waitCursor_) return;
   waitCursor_ = wait;
@@ -443,12 +428,12 @@ void TParserMain::SetCursor(CursorShape shape) {
 
 // ---- Events ----
 
-void TParserMain::TreeView1Change() {
+void MainWindow::showChangedNode() {
   changedByPress_ = true;
   showNode(*doc_);
 }
 
-void TParserMain::TreeView1Click() {
+void MainWindow::showClickedNode() {
   // The change event of this click has shown the node already; a click on
   // the node that was selected shows it again (after a Read Memory).
   if (changedByPress_) {
@@ -458,77 +443,77 @@ void TParserMain::TreeView1Click() {
   showNode(*doc_);
 }
 
-bool TParserMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == treeView_->viewport() && event->type() == QEvent::MouseButtonPress)
     changedByPress_ = false;
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TParserMain::FileOpen1Execute() {
+void MainWindow::OpenChosenFile() {
   const QString name = QFileDialog::getOpenFileName(
       this, "Open", QFile::decodeName(doc_->file.filePath.c_str()), "All Files (*)");
   if (name.isEmpty()) return;
   OpenFile(*doc_, QFile::encodeName(name).toStdString());
 }
 
-void TParserMain::Reload1Click() {
+void MainWindow::ReloadFile() {
   LoadFile(*doc_);
 }
 
-void TParserMain::ReadMemoryClick() {
+void MainWindow::ReadMemoryClick() {
   if (const auto message = RunReadMemory(*doc_)) showError(FromUtf8(*message));
 }
 
-void TParserMain::showError(const QString& message) {
+void MainWindow::showError(const QString& message) {
   QMessageBox box(QMessageBox::Critical, "Tavrelin", message, QMessageBox::Ok, this);
   box.setObjectName("ErrorMessage");
   box.exec();
 }
 
-void TParserMain::HelpAbout1Execute() {
-  aboutBox_->Version_Label->setText(QString("Ver. ") + QString::fromUtf8(kVersionText));
+void MainWindow::ShowAbout() {
+  aboutBox_->versionLabel->setText(QString("Ver. ") + QString::fromUtf8(kVersionText));
   aboutBox_->exec();
 }
 
-void TParserMain::ShowFindDialog() {
+void MainWindow::ShowFindDialog() {
   findDialog_->show();
   findDialog_->raise();
   findDialog_->activateWindow();
-  findDialog_->FindText->setFocus();
-  findDialog_->FindText->selectAll();
+  findDialog_->textEdit->setFocus();
+  findDialog_->textEdit->selectAll();
 }
 
-void TParserMain::FindInInfo(const FindRequest& request) {
-  const qsizetype firstLine = FILEInfo->lineCount() > 0 ? FILEInfo->lineText(0).size() : 0;
+void MainWindow::FindInInfo(const FindRequest& request) {
+  const qsizetype firstLine = infoPane_->lineCount() > 0 ? infoPane_->lineText(0).size() : 0;
   const TextSelection next =
-      FindInText(FILEInfo->text(), firstLine,
-                 {FILEInfo->selectionStart(), FILEInfo->selectionLength()}, request);
-  FILEInfo->setSelection(next.start, next.length);
+      FindInText(infoPane_->text(), firstLine,
+                 {infoPane_->selectionStart(), infoPane_->selectionLength()}, request);
+  infoPane_->setSelection(next.start, next.length);
 }
 
-void TParserMain::TakeDroppedFile(const QMimeData& drop) {
+void MainWindow::TakeDroppedFile(const QMimeData& drop) {
   const QList<QUrl> urls = drop.urls();
   if (urls.size() != 1) return;
   doc_->openDialogName = QFile::encodeName(urls.front().toLocalFile()).toStdString();
 }
 
-void TParserMain::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TParserMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   if (!event->mimeData()->hasUrls()) return;
   TakeDroppedFile(*event->mimeData());
   event->acceptProposedAction();
   LoadFile(*doc_);
 }
 
-void TParserMain::updateEditActions() {
+void MainWindow::updateEditActions() {
   LineView* view = FocusedView();
   QLineEdit* edit = view ? nullptr : FocusedEdit();
-  EditCopy1->setEnabled(view ? view->hasSelection() : edit && edit->hasSelectedText());
-  EditCut1->setEnabled(edit && !edit->isReadOnly() && edit->hasSelectedText());
-  EditSelectAll1->setEnabled(view || edit);
+  copyAction_->setEnabled(view ? view->hasSelection() : edit && edit->hasSelectedText());
+  cutAction_->setEnabled(edit && !edit->isReadOnly() && edit->hasSelectedText());
+  selectAllAction_->setEnabled(view || edit);
 }
 
 }  // namespace tav

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "core/document.h"
 #include "core/toolkit.h"
@@ -18,26 +17,26 @@ class QMimeData;
 class QPushButton;
 class QSplitter;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace tav {
 
+class AboutBox;
 class FindDialog;
 class LineView;
-class TQorAboutBox;
+class NodeTreeModel;
+class NodeTreeView;
 struct FindRequest;
 
 // The families asked for, in order, before the system's fixed font: faces
 // whose Hangul glyphs are exactly two columns wide.
 QFont PaneFont();
 
-class TParserMain : public QMainWindow, public Toolkit {
+class MainWindow : public QMainWindow, public Toolkit {
   Q_OBJECT
 
  public:
-  explicit TParserMain(QWidget* parent = nullptr);
-  ~TParserMain() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   Document& document() { return *doc_; }
 
@@ -72,10 +71,10 @@ class TParserMain : public QMainWindow, public Toolkit {
   QString StatusText() const;
 
   // Commands.
-  void FileOpen1Execute();
-  void Reload1Click();
+  void OpenChosenFile();  // the open dialog, then the file chosen
+  void ReloadFile();      // the file named last, again
   void ReadMemoryClick();
-  void HelpAbout1Execute();
+  void ShowAbout();
   void ShowFindDialog();
   void FindInInfo(const FindRequest& request);
   // Takes the name of a dropped file: one file names the next file to load,
@@ -91,36 +90,38 @@ class TParserMain : public QMainWindow, public Toolkit {
   void createActions();
   void createToolBar();
   void createPanes();
-  void TreeView1Change();
-  void TreeView1Click();
+  void showChangedNode();
+  void showClickedNode();
   void updateEditActions();
   void showError(const QString& message);
 
-  QAction* FileOpen1 = nullptr;
-  QAction* FileNew1 = nullptr;
-  QAction* FileSave1 = nullptr;
-  QAction* FileSaveAs1 = nullptr;
-  QAction* FileExit1 = nullptr;
-  QAction* EditCut1 = nullptr;
-  QAction* EditCopy1 = nullptr;
-  QAction* EditPaste1 = nullptr;
-  QAction* EditSelectAll1 = nullptr;
-  QAction* Find1 = nullptr;
-  QAction* Reload1 = nullptr;
-  QAction* HelpAbout1 = nullptr;
-  QToolButton* ToolButton4 = nullptr;
-  QLineEdit* OffsetEdit = nullptr;
-  QLineEdit* SizeEdit = nullptr;
-  QPushButton* Button1 = nullptr;
+  // Their object names (FileOpen1, ToolButton4, Button1, TreeView1, ...)
+  // are the ones the window tests look up.
+  QAction* openAction_ = nullptr;
+  QAction* newAction_ = nullptr;
+  QAction* saveAction_ = nullptr;
+  QAction* saveAsAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* cutAction_ = nullptr;
+  QAction* copyAction_ = nullptr;
+  QAction* pasteAction_ = nullptr;
+  QAction* selectAllAction_ = nullptr;
+  QAction* findAction_ = nullptr;
+  QAction* reloadAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  QToolButton* reloadButton_ = nullptr;
+  QLineEdit* offsetEdit_ = nullptr;
+  QLineEdit* sizeEdit_ = nullptr;
+  QPushButton* readMemoryButton_ = nullptr;
   QSplitter* splitter_ = nullptr;
-  QTreeWidget* TreeView1 = nullptr;
-  LineView* BOX_Description = nullptr;
-  LineView* FILEInfo = nullptr;
+  NodeTreeModel* treeModel_ = nullptr;
+  NodeTreeView* treeView_ = nullptr;
+  LineView* descriptionPane_ = nullptr;
+  LineView* infoPane_ = nullptr;
   QLabel* statusPanel_ = nullptr;
-  TQorAboutBox* aboutBox_ = nullptr;
+  AboutBox* aboutBox_ = nullptr;
   FindDialog* findDialog_ = nullptr;
 
-  std::vector<QTreeWidgetItem*> nodes_;  // by absolute index
   Colour insertionColour_ = kBlack;
   bool waitCursor_ = false;
   // Set by a selection change, so that the click which made it does not

@@ -9,16 +9,33 @@
 //   - an AVI whose idx1 lists 1,000,000 key frames (5,000,000 lines):
 //     selecting its node, to the painted panes;
 //   - a tree of 10,000 nodes added, expanded and painted;
-//   - for comparison, QPlainTextEdit::setPlainText of 100,000 lines.
-// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing
+//   - for comparison, QPlainTextEdit::setPlainText of 100,000 lines;
+//   - each in a fresh process of its own (--boxes, --nested-boxes): files of
+//     1,000,000 boxes, a moov holding 1,000,000 free boxes or 1,000 udta of
+//     999 free boxes each, opened in the window until the tree and both
+//     panes are painted, against tavrelin-inspect loading them as a whole
+//     process: times, and the growth of peak resident memory per node; for
+//     comparison, a QTreeView over the same model, expanded and painted.
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing [--boxes|--nested-boxes]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "iso/tables.h"
@@ -27,6 +44,8 @@
 #include "support/riff_builders.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
+#include "ui/node_tree_model.h"
+#include "ui/node_tree_view.h"
 
 namespace {
 
@@ -100,33 +119,258 @@ void Paint(QWidget* w) {
   w->repaint();
 }
 
+// ---- Files of a million boxes ----
+
+constexpr std::uint32_t kBoxes = 1000000;
+constexpr std::uint32_t kGroups = 1000;  // udta boxes of the nested file
+constexpr int kBoxRuns = 5;
+
+// ftyp, then a moov holding `boxes` boxes: free boxes, or kGroups udta
+// boxes each holding boxes / kGroups - 1 free boxes.
+tav::test::Bytes BoxesFile(std::uint32_t boxes, bool nested) {
+  using namespace tav::test;
+  Bytes moov;
+  moov.reserve(8 * std::size_t{boxes});
+  const auto putBox = [&](std::uint32_t size, const char* type) {
+    PutU32BE(moov, size);
+    PutText(moov, type);
+  };
+  if (nested) {
+    const std::uint32_t inGroup = boxes / kGroups - 1;
+    for (std::uint32_t g = 0; g < kGroups; ++g) {
+      putBox(8 + 8 * inGroup, "udta");
+      for (std::uint32_t i = 0; i < inGroup; ++i) putBox(8, "free");
+    }
+  } else {
+    for (std::uint32_t i = 0; i < boxes; ++i) putBox(8, "free");
+  }
+  Bytes ftyp;
+  PutText(ftyp, "isom");
+  PutU32BE(ftyp, 0);
+  PutText(ftyp, "isom");
+  return Concat({Box("ftyp", ftyp), Box("moov", moov)});
+}
+
+// A line of /proc/self/status ("VmRSS:", "VmHWM:"), in KiB.
+long StatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+  return -1;
+}
+
+// Sets the peak resident size (VmHWM) back to the present one.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double MiB(long kib) {
+  return static_cast<double>(kib) / 1024.0;
+}
+
+struct ProcessRun {
+  double ms = 0;
+  long peakKiB = 0;
+};
+
+// tavrelin-inspect FILE with its output thrown away: wall time and peak
+// resident size of the whole process.
+ProcessRun RunInspect(const std::string& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = TAVRELIN_INSPECT_BIN;
+  std::string file = path;
+  char* args[] = {program.data(), file.data(), nullptr};
+  QElapsedTimer timer;
+  timer.start();
+  pid_t pid = 0;
+  ProcessRun run;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run = {Ms(timer), usage.ru_maxrss};
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+int MeasureBoxes(bool nested) {
+  tav::MainWindow window;
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  tav::Document& doc = window.document();
+  auto* tree = window.findChild<tav::NodeTreeView*>("TreeView1");
+  const auto openAndPaint = [&](const std::string& path) {
+    QElapsedTimer timer;
+    timer.start();
+    tav::OpenFile(doc, path);
+    for (const char* pane : {"TreeView1", "BOX_Description", "FILEInfo"})
+      Paint(window.findChild<QAbstractScrollArea*>(pane)->viewport());
+    return Ms(timer);
+  };
+  const tav::test::TempFile tiny(BoxesFile(1, false), "tiny.mp4");
+  const long cliBase = RunInspect(tiny.path()).peakKiB;
+  // A small file first: what every load needs once (the scratch buffer,
+  // the panes' first text) is not counted against the nodes.
+  openAndPaint(tiny.path());
+  QCoreApplication::processEvents();
+
+  const tav::test::TempFile file(BoxesFile(kBoxes, nested), nested ? "nested.mp4" : "flat.mp4");
+  const long before = StatusKiB("VmRSS:");
+  ResetPeak();
+  const double first = openAndPaint(file.path());
+  const long grown = StatusKiB("VmHWM:") - before;
+  const int nodes = window.TreeNodeCount();
+  if (nodes != static_cast<int>(kBoxes) + 3 || tree->rowCount() != nodes) {
+    std::fprintf(stderr, "the box file did not load as expected (%d nodes)\n", nodes);
+    return 1;
+  }
+  std::vector<double> later, cli;
+  long cliPeak = 0;
+  for (int run = 0; run < kBoxRuns; ++run) {
+    later.push_back(openAndPaint(file.path()));
+    const ProcessRun r = RunInspect(file.path());
+    cli.push_back(r.ms);
+    cliPeak = std::max(cliPeak, r.peakKiB);
+  }
+  std::printf("%s: %d nodes\n",
+              nested ? "A moov holding 1,000 udta of 999 free boxes each"
+                     : "A moov holding 1,000,000 free boxes",
+              nodes);
+  std::printf("  window, open to painted tree and panes: first %.0f ms, then median %.0f ms\n",
+              first, Median(later));
+  std::printf("  window, peak memory growth of the first load: %.1f MiB, %.1f bytes per node\n",
+              MiB(grown), 1024.0 * static_cast<double>(grown) / nodes);
+  std::printf(
+      "  tavrelin-inspect, whole process: median %.0f ms; peak %.1f MiB (%.1f MiB for a small "
+      "file: %.1f bytes per node)\n",
+      Median(cli), MiB(cliPeak), MiB(cliBase),
+      1024.0 * static_cast<double>(cliPeak - cliBase) / nodes);
+  std::printf("  window / tavrelin-inspect: first %.2f, later %.2f\n", first / Median(cli),
+              Median(later) / Median(cli));
+
+  // Of a load, the tree pane's part: the model's reset, expand all, the paint.
+  const double treePart = MedianMs([] {},
+                                   [&] {
+                                     window.TreeSetNodes(doc.tree);
+                                     window.TreeExpandAll();
+                                     Paint(tree->viewport());
+                                   });
+  std::printf("  of a load, the tree pane's part (model reset, expand all, paint): %.1f ms\n",
+              treePart);
+
+  // The view's own work on a change of expansion: collapse and expand moov.
+  const QModelIndex moov = tree->model()->index(1, 0, tree->model()->index(0, 0));
+  const double collapse = MedianMs([] {},
+                                   [&] {
+                                     tree->collapse(moov);
+                                     Paint(tree->viewport());
+                                     tree->expand(moov);
+                                     Paint(tree->viewport());
+                                   });
+  std::printf("  moov collapsed and expanded again, each painted: %.1f ms\n", collapse);
+  // Type-to-jump that finds nothing reads every label shown.
+  tree->setFocus();
+  const double search = MedianMs([] { QTest::qWait(QApplication::keyboardInputInterval() + 50); },
+                                 [&] { QTest::keyClick(tree, Qt::Key_X); });
+  std::printf("  a typed key that matches no node: %.0f ms\n", search);
+
+  // For comparison: a QTreeView over the same model, as the window's tree.
+  QCoreApplication::processEvents();
+  const long viewBefore = StatusKiB("VmRSS:");
+  ResetPeak();
+  QElapsedTimer timer;
+  timer.start();
+  {
+    QTreeView reference;
+    reference.setHeaderHidden(true);
+    reference.setUniformRowHeights(true);
+    reference.setFont(tree->font());
+    reference.resize(tree->size());
+    reference.setModel(tree->model());
+    reference.show();
+    reference.expandAll();
+    Paint(reference.viewport());
+    const double viewMs = Ms(timer);
+    const long viewGrown = StatusKiB("VmHWM:") - viewBefore;
+    std::printf(
+        "  for comparison, a QTreeView over the same model, expanded and painted: %.0f ms, peak "
+        "memory growth %.1f MiB, %.1f bytes per node\n",
+        viewMs, MiB(viewGrown), 1024.0 * static_cast<double>(viewGrown) / nodes);
+  }
+
+  // And the window's tree before the model: one QTreeWidgetItem per node.
+  QCoreApplication::processEvents();
+  const long itemsBefore = StatusKiB("VmRSS:");
+  ResetPeak();
+  timer.restart();
+  {
+    const auto* model = static_cast<const tav::NodeTreeModel*>(tree->model());
+    QTreeWidget widget;
+    widget.setHeaderHidden(true);
+    widget.setUniformRowHeights(true);
+    widget.setFont(tree->font());
+    widget.resize(tree->size());
+    std::vector<QTreeWidgetItem*> items;
+    items.reserve(static_cast<std::size_t>(nodes));
+    for (int n = 0; n < nodes; ++n) {
+      const QStringList label(QString::fromStdString(model->label(n)));
+      const int parent = model->parentNode(n);
+      QTreeWidgetItem* item =
+          parent >= 0 ? new QTreeWidgetItem(items[static_cast<std::size_t>(parent)], label)
+                      : new QTreeWidgetItem(&widget, label);
+      item->setData(0, Qt::UserRole, n);
+      items.push_back(item);
+    }
+    widget.show();
+    widget.expandAll();
+    Paint(widget.viewport());
+    const double itemsMs = Ms(timer);
+    const long itemsGrown = StatusKiB("VmHWM:") - itemsBefore;
+    std::printf(
+        "  and as before, a QTreeWidget item per node, expanded and painted: %.0f ms, peak memory "
+        "growth %.1f MiB, %.1f bytes per node\n",
+        itemsMs, MiB(itemsGrown), 1024.0 * static_cast<double>(itemsGrown) / nodes);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  tav::TParserMain window;
+  if (argc > 1 && std::strcmp(argv[1], "--boxes") == 0) return MeasureBoxes(false);
+  if (argc > 1 && std::strcmp(argv[1], "--nested-boxes") == 0) return MeasureBoxes(true);
+  tav::MainWindow window;
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   tav::Document& doc = window.document();
   auto* description = window.findChild<tav::LineView*>("BOX_Description");
   auto* info = window.findChild<tav::LineView*>("FILEInfo");
-  auto* tree = window.findChild<QTreeWidget*>("TreeView1");
+  auto* tree = window.findChild<tav::NodeTreeView*>("TreeView1");
+  const auto* model = static_cast<const tav::NodeTreeModel*>(tree->model());
+  const auto select = [&](int node) { tree->setCurrentIndex(model->indexOf(node)); };
 
   // The file first, so that its first selection meets memory that no
   // earlier measurement has used.
   const tav::test::TempFile file(TableFile(), "table.mp4");
   tav::OpenFile(doc, file.path());
-  const auto stblItem = [&] {
-    return tree->topLevelItem(0)->child(1)->child(0)->child(0)->child(0)->child(0);
-  };
   if (window.TreeNodeCount() != 9 || window.TreeNodeText(kStblNode) != "stbl") {
     std::fprintf(stderr, "the table file did not load as expected\n");
     return 1;
   }
   tree->setFocus();
   // Down from stbl selects stsz; down again, stco.
-  const auto selectBelow = [&](QTreeWidgetItem* from, int steps) {
-    tree->setCurrentItem(from);
+  const auto selectBelow = [&](int from, int steps) {
+    select(from);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < steps; ++i) QTest::keyClick(tree, Qt::Key_Down);
@@ -134,10 +378,10 @@ int main(int argc, char** argv) {
     Paint(info->viewport());
     return Ms(timer);
   };
-  const double firstStsz = selectBelow(stblItem(), 1);
+  const double firstStsz = selectBelow(kStblNode, 1);
   const bool shownStsz = description->lineCount() > static_cast<qsizetype>(kEntries);
-  const double stsz = MedianMs([] {}, [&] { selectBelow(stblItem(), 1); });
-  const double stco = MedianMs([&] { tree->setCurrentItem(stblItem()->child(0)); },
+  const double stsz = MedianMs([] {}, [&] { selectBelow(kStblNode, 1); });
+  const double stco = MedianMs([&] { select(kStblNode + 1); },
                                [&] {
                                  QTest::keyClick(tree, Qt::Key_Down);
                                  Paint(description->viewport());
@@ -151,14 +395,16 @@ int main(int argc, char** argv) {
   {
     const tav::test::TempFile avi(KeyFrameFile(), "keys.avi");
     tav::OpenFile(doc, avi.path());
-    const auto found = tree->findItems("idx1", Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.size() != 1) {
+    int idx1Node = -1;
+    for (int n = 0; n < window.TreeNodeCount(); ++n)
+      if (window.TreeNodeText(n) == "idx1") idx1Node = n;
+    if (idx1Node < 0) {
       std::fprintf(stderr, "the key-frame file did not load as expected\n");
       return 1;
     }
-    const double idx1 = MedianMs([&] { tree->setCurrentItem(found[0]->parent()); },
+    const double idx1 = MedianMs([&] { select(model->parentNode(idx1Node)); },
                                  [&] {
-                                   tree->setCurrentItem(found[0]);
+                                   select(idx1Node);
                                    Paint(description->viewport());
                                    Paint(info->viewport());
                                  });
@@ -229,5 +475,10 @@ int main(int argc, char** argv) {
                                     Paint(plain.viewport());
                                   });
   std::printf("For comparison, QPlainTextEdit::setPlainText of 100,000 lines: %.1f ms\n", plainMs);
+
+  // Peak memory wants a process that has measured nothing else.
+  std::fflush(stdout);
+  for (const char* file : {"--boxes", "--nested-boxes"})
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {file}) != 0) return 1;
   return 0;
 }

@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 #include <fstream>
 #include <functional>
@@ -29,6 +28,8 @@
 #include "ui/hex_key.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
+#include "ui/node_tree_model.h"
+#include "ui/node_tree_view.h"
 
 namespace tav {
 namespace {
@@ -74,7 +75,8 @@ class WindowTest : public ::testing::Test {
   QAction* Action(const char* name) { return Child<QAction>(name); }
   LineView* Pane(const char* name) { return Child<LineView>(name); }
   QLineEdit* Edit(const char* name) { return Child<QLineEdit>(name); }
-  QTreeWidget* Tree() { return Child<QTreeWidget>("TreeView1"); }
+  NodeTreeView* Tree() { return Child<NodeTreeView>("TreeView1"); }
+  QModelIndex Node(int node) { return static_cast<NodeTreeModel*>(Tree()->model())->indexOf(node); }
   QStringList PaneLines(const char* name) {
     QStringList lines;
     LineView* pane = Pane(name);
@@ -86,13 +88,12 @@ class WindowTest : public ::testing::Test {
     Edit("SizeEdit")->setText(size);
     QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
   }
-  void ClickNode(int row, QTreeWidgetItem* parent = nullptr) {
-    QTreeWidgetItem* item = parent ? parent->child(row) : Tree()->topLevelItem(row);
+  void ClickNode(int node) {
     QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
-                      Tree()->visualItemRect(item).center());
+                      Tree()->visualRect(Node(node)).center());
   }
 
-  TParserMain window;
+  MainWindow window;
   Document& doc = window.document();
 };
 
@@ -111,6 +112,7 @@ TEST_F(WindowTest, ComponentsUnderTheirNames) {
   EXPECT_EQ(Edit("OffsetEdit")->toolTip(), "Starting point to read memory");
   EXPECT_EQ(Edit("SizeEdit")->toolTip(), "The size of the memory load");
   EXPECT_EQ(Tree()->toolTip(), "The selected node from the tree to display the information.");
+  EXPECT_EQ(Tree()->font(), PaneFont());
   EXPECT_EQ(Pane("FILEInfo")->toolTip(), "The selected node's information is displayed.");
 
   // Client area 1001 x 564 below the menu bar; tree 215 and FILEInfo 483 wide.
@@ -176,7 +178,7 @@ TEST_F(WindowTest, StartsWithTheBanner) {
 
   EXPECT_EQ(window.windowTitle(), "(QOR) Tavrelin 0.6.3");
   EXPECT_EQ(Pane("FILEInfo")->lineCount(), 0);
-  EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+  EXPECT_EQ(Tree()->model()->rowCount(), 0);
   EXPECT_EQ(Edit("OffsetEdit")->text(), "0");
   EXPECT_EQ(Edit("SizeEdit")->text(), "0");
   EXPECT_EQ(Edit("OffsetEdit")->maxLength(), 16);  // any offset of a file of any size
@@ -187,11 +189,11 @@ TEST_F(WindowTest, StartsWithTheBanner) {
 TEST_F(WindowTest, OpeningShowsTheRootSelected) {
   test::TempFile file(Bytes{'h', 'e', 'l', 'l', 'o'}, "notes.txt");
   OpenFile(doc, file.path());
-  ASSERT_EQ(Tree()->topLevelItemCount(), 1);
-  QTreeWidgetItem* root = Tree()->topLevelItem(0);
-  EXPECT_EQ(root->text(0), "notes.txt");
-  EXPECT_EQ(Tree()->currentItem(), root);
-  EXPECT_TRUE(root->isSelected());
+  ASSERT_EQ(Tree()->model()->rowCount(), 1);
+  QModelIndex root = Tree()->model()->index(0, 0);
+  EXPECT_EQ(root.data().toString(), "notes.txt");
+  EXPECT_EQ(Tree()->currentIndex(), root);
+  EXPECT_TRUE(Tree()->selectionModel()->isSelected(root));
   EXPECT_EQ(window.windowTitle(), "(QOR) Tavrelin 0.6.3 - notes.txt");
   EXPECT_EQ(window.StatusText(), "notes.txt Open");
   // The banner is gone; the AVI walk left its word on the text file.
@@ -206,15 +208,17 @@ TEST_F(WindowTest, OpeningShowsTheRootSelected) {
   AddBoxNode(doc, 0, 5, 0x7472616B, 0, 1);  // "trak"
   doc.tree.Build(doc.registry, doc.file.bareName);
   window.TreeSetNodes(doc.tree);
-  root = Tree()->topLevelItem(0);
   window.TreeExpandAll();
-  EXPECT_TRUE(root->isExpanded());
-  EXPECT_TRUE(root->child(0)->isExpanded());
-  EXPECT_EQ(root->child(0)->child(0)->text(0), "trak");
+  root = Tree()->model()->index(0, 0);
+  const QModelIndex moov = Tree()->model()->index(0, 0, root);
+  EXPECT_TRUE(Tree()->isExpanded(root));
+  EXPECT_TRUE(Tree()->isExpanded(moov));
+  EXPECT_EQ(Tree()->model()->index(0, 0, moov).data().toString(), "trak");
   EXPECT_EQ(window.TreeNodeText(2), "trak");
+  EXPECT_EQ(window.TreeNodeCount(), 3);
 }
 
-// A node display as the dispatchers do it: offset into OffsetEdit, fields
+// A node display as the dispatchers do it: offset into offsetEdit_, fields
 // into BOX_Description, the box's bytes into FILEInfo.
 void ShowBox(Document& d) {
   const int n = d.ui.TreeSelectedIndex();
@@ -241,10 +245,9 @@ TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
     ++shown;
     ShowBox(d);
   };
-  QTreeWidgetItem* root = Tree()->topLevelItem(0);
 
   // A click that changes the selection builds the panes once.
-  ClickNode(0, root);
+  ClickNode(1);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(PaneLines("BOX_Description"), QStringList({"Start offset : 0X00000000"}));
   EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4);  // heading, rule, two rows
@@ -255,7 +258,7 @@ TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
   // A click on the selected node shows it again: the dump after a Read Memory.
   ReadMemory("30", "4");
   EXPECT_EQ(Pane("FILEInfo")->lineCount(), 3);
-  ClickNode(0, root);
+  ClickNode(1);
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4);
 
@@ -266,13 +269,26 @@ TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
   EXPECT_EQ(Edit("OffsetEdit")->text(), "8");
   EXPECT_EQ(Edit("SizeEdit")->text(), "10");
   // ... and a later click on that node is no change: it shows it again.
-  ClickNode(0, root->child(0));
+  ClickNode(2);
   EXPECT_EQ(shown, 4);
 
-  // The core's own selection raises no event.
+  // The core's own selection raises no event; it opens the node's collapsed
+  // ancestors and scrolls the node into view.
   window.TreeSelect(3);
   EXPECT_EQ(shown, 4);
   EXPECT_EQ(window.TreeSelectedIndex(), 3);
+  Tree()->collapse(Node(1));
+  window.TreeSelect(2);
+  EXPECT_EQ(shown, 4);
+  EXPECT_EQ(window.TreeSelectedIndex(), 2);
+  EXPECT_TRUE(Tree()->isExpanded(Node(1)));
+  EXPECT_TRUE(Tree()->viewport()->rect().contains(Tree()->visualRect(Node(2))));
+
+  // Left on a leaf goes to its parent at once, and shows it.
+  Tree()->setFocus();
+  QTest::keyClick(Tree(), Qt::Key_Left);
+  EXPECT_EQ(window.TreeSelectedIndex(), 1);
+  EXPECT_EQ(shown, 5);
 }
 
 TEST_F(WindowTest, WaitCursor) {
@@ -302,11 +318,15 @@ TEST_F(WindowTest, HexEditsTakeHexDigitsUpToTheirLength) {
     const char* typed;
     const char* text;
   } cases[] = {
-      {"OffsetEdit", "a", "A"},          {"OffsetEdit", "g", ""},
-      {"OffsetEdit", "-", ""},           {"OffsetEdit", " ", ""},
-      {"OffsetEdit", "x1y2fz", "12F"},   {"OffsetEdit", "123456789", "123456789"},
+      {"OffsetEdit", "a", "A"},
+      {"OffsetEdit", "g", ""},
+      {"OffsetEdit", "-", ""},
+      {"OffsetEdit", " ", ""},
+      {"OffsetEdit", "x1y2fz", "12F"},
+      {"OffsetEdit", "123456789", "123456789"},
       {"OffsetEdit", "123456789abcdef01", "123456789ABCDEF0"},
-      {"SizeEdit", "abcdef0", "ABCDEF"}, {"SizeEdit", "4f", "4F"},
+      {"SizeEdit", "abcdef0", "ABCDEF"},
+      {"SizeEdit", "4f", "4F"},
   };
   for (const auto& c : cases) {
     QLineEdit* edit = Edit(c.edit);
@@ -418,8 +438,8 @@ TEST_F(WindowTest, ReloadRetriesAFailedOpen) {
     std::filesystem::remove(path);
     OpenFile(doc, path);
     EXPECT_EQ(window.StatusText(), QString::fromStdString("File Open Fail!!! - " + path)) << how;
-    ASSERT_EQ(Tree()->topLevelItemCount(), 1) << how;
-    EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "late.bin") << how;
+    ASSERT_EQ(Tree()->model()->rowCount(), 1) << how;
+    EXPECT_EQ(Tree()->model()->index(0, 0).data().toString(), "late.bin") << how;
     EXPECT_TRUE(Action("Reload1")->isEnabled()) << how;
     std::ofstream(path, std::ios::binary) << "now it exists";
     reload();
@@ -440,7 +460,7 @@ TEST_F(WindowTest, AboutShowsTheVersionEveryTime) {
     EXPECT_EQ(caption, "About");
     EXPECT_EQ(version, "Ver. 0.6.3");
   }
-  EXPECT_EQ(Child<TQorAboutBox>("TQorAboutBox")->size(), QSize(297, 219));
+  EXPECT_EQ(Child<AboutBox>("TQorAboutBox")->size(), QSize(297, 219));
 }
 
 TEST_F(WindowTest, FindOverADump) {
@@ -460,17 +480,17 @@ TEST_F(WindowTest, FindOverADump) {
   Action("Find1")->trigger();
   auto* dialog = Child<FindDialog>("FindDialog1");
   ASSERT_TRUE(dialog->isVisible());
-  dialog->FindText->setText("4F");
+  dialog->textEdit->setText("4F");
   // Row 1 is line 3; byte k of a row shows at column 10 + 3k.
   const qsizetype row1 = 3 * (kDumpHeaderLine.size() + 1);
   const qsizetype expected[] = {row1 + 10 + 3 * 3, row1 + 10 + 3 * 0xA};
   for (const qsizetype start : expected) {
-    QTest::mouseClick(dialog->FindNext, Qt::LeftButton);
+    QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
     EXPECT_EQ(info->selectionStart(), start);
     EXPECT_EQ(info->selectedText(), "4F ");
   }
   // No more: the caret goes to twice the heading's length.
-  QTest::mouseClick(dialog->FindNext, Qt::LeftButton);
+  QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
   EXPECT_FALSE(info->hasSelection());
   EXPECT_EQ(info->selectionStart(), 2 * static_cast<qsizetype>(kDumpHeaderLine.size()));
   dialog->hide();

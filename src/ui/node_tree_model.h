@@ -1,0 +1,52 @@
+// The loaded file's tree as an item model: one column, one index per node,
+// its internal id the node's absolute index. Nothing is copied: every call
+// reads the NodeTree, which stays unchanged while the model shows it.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <string>
+
+#include "core/node_tree.h"
+
+namespace tav {
+
+class NodeTreeModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractItemModel::QAbstractItemModel;
+
+  // Shows `tree` (nullptr: no nodes) with a model reset. The tree must not
+  // change until the next call; nodes it gains meanwhile are not shown.
+  void setTree(const NodeTree* tree);
+
+  // The node's absolute index; -1 for an invalid index.
+  static int nodeOf(const QModelIndex& index);
+  // The index of a node; invalid for a node that is not shown.
+  QModelIndex indexOf(int node) const;
+
+  // The tree, node by node: out-of-range nodes have no parent (-1), no
+  // children and an empty label.
+  int nodeCount() const { return count_; }
+  bool hasNode(int node) const { return node >= 0 && node < count_; }
+  int parentNode(int node) const;
+  int depth(int node) const;
+  int childCount(int node) const;
+  int child(int node, int row) const;
+  int row(int node) const;
+  std::string label(int node) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  bool hasChildren(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  const NodeTree* tree_ = nullptr;
+  int count_ = 0;
+};
+
+}  // namespace tav

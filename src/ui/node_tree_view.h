@@ -1,0 +1,132 @@
+// The tree pane: a view over a NodeTreeModel that lays out nothing ahead of
+// time. Its rows are the nodes in depth-first order less the subtrees of
+// collapsed nodes, which it keeps as a sorted list of hidden node ranges;
+// expansion is one bit per node, and only the rows in view are painted. A
+// million expanded nodes cost an eighth of a byte each, where a QTreeView
+// keeps some forty bytes of layout for every expanded row.
+//
+// Otherwise it is a QTreeView with one column, no header and rows of one
+// height: the same painting through the style and the item delegate,
+// selection and current index, the decoration and double click that expand
+// and collapse, arrow keys, Page Up/Down, Home/End, +, - and *, and
+// type-to-jump over the rows shown.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <vector>
+
+namespace tav {
+
+class NodeTreeModel;
+
+class NodeTreeView : public QAbstractItemView {
+  Q_OBJECT
+
+ public:
+  explicit NodeTreeView(QWidget* parent = nullptr);
+
+  // A NodeTreeModel; any other model shows nothing.
+  void setModel(QAbstractItemModel* model) override;
+
+  int currentNode() const;  // -1 when none
+
+  // Expanding a leaf does nothing; a leaf is never expanded.
+  bool isExpanded(const QModelIndex& index) const;
+  void setExpanded(const QModelIndex& index, bool expanded);
+  void expand(const QModelIndex& index) { setExpanded(index, true); }
+  void collapse(const QModelIndex& index) { setExpanded(index, false); }
+  void expandAll();
+  // The node and every node below it.
+  void expandRecursively(const QModelIndex& index);
+
+  // The rows shown, top to bottom.
+  int rowCount() const { return rows_; }
+  int nodeAtRow(int row) const;   // -1 outside the rows
+  int rowOfNode(int node) const;  // -1 for a node inside a collapsed subtree
+
+  QRect visualRect(const QModelIndex& index) const override;
+  // Expands the collapsed ancestors of the index first, as QTreeView does.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
+  // The first row at or after the current one (wrapping) whose label starts
+  // with the text typed so far, case ignored; a key typed again moves on.
+  void keyboardSearch(const QString& search) override;
+  void reset() override;
+
+ signals:
+  void currentNodeChanged(int node);
+
+ protected:
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override { return 0; }
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex&) const override { return false; }
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
+
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Nodes first up to (not including) end are not shown; hiddenBefore
+  // counts the nodes hidden by the ranges before this one.
+  struct HiddenRange {
+    int first;
+    int end;
+    int hiddenBefore;
+  };
+
+  int nodeCount() const;
+  bool hasChildren(int node) const;
+  bool expandedBit(int node) const;
+  // One past the last node of the node's subtree.
+  int subtreeEnd(int node) const;
+  // After a change of the expanded bits: the hidden ranges, the row count,
+  // the scroll bars and a repaint.
+  void relayout();
+  void updateRowHeight();
+
+  bool scrollsPerPixel() const;
+  int rowTop(int row) const;      // in viewport coordinates
+  int rowAt(int y) const;         // -1 outside the rows
+  int indentFor(int node) const;  // the width of the node's branch area
+  bool columnAt(int x) const;
+  QRect decorationRect(int row) const;  // empty for a row without children
+  int decorationRowAt(const QPoint& pos) const;
+  // Expands or collapses the node whose decoration is at pos; true when the
+  // press is taken (also outside the viewport or in another state).
+  bool toggleAt(const QPoint& pos);
+  int pageUp(int row) const;
+  int pageDown(int row) const;
+
+  void drawRow(QPainter& painter, const QStyleOptionViewItem& option, int row, int node,
+               int hoverBranch) const;
+  void drawBranches(QPainter& painter, const QRect& rect, int row, int node, int hoverBranch) const;
+
+  NodeTreeModel* nodes_ = nullptr;
+  std::vector<bool> expanded_;  // by node
+  std::vector<HiddenRange> hidden_;
+  int rows_ = 0;
+  int rowHeight_ = 0;
+  int indent_ = 0;
+  int hoverNode_ = -1;
+  int hoverBranch_ = -1;
+  // The node under the press that the item view handled; -1 when the press
+  // expanded or collapsed instead, so that its release is no click.
+  int pressedNode_ = -1;
+  bool pressTaken_ = false;
+  QString searchText_;
+  QElapsedTimer searchTime_;
+};
+
+}  // namespace tav
