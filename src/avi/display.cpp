@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "avi/avi.h"
+#include "avi/chunks.h"
 #include "core/bytes.h"
 #include "core/document.h"
 #include "core/hexdump.h"
@@ -14,34 +15,27 @@
 namespace tav {
 namespace {
 
+constexpr std::uint32_t kRiff = FourCC("RIFF");
 constexpr std::uint32_t kList = FourCC("LIST");
 
-using ShowFn = void (*)(Document&, std::int32_t);
-
-// The display of a node by its type; for LIST nodes also by list type.
-struct DisplayRow {
-  std::uint32_t type;
-  std::uint32_t listType;  // LIST rows only
-  ShowFn show;
-};
-
-constexpr DisplayRow kDisplays[] = {
-    {FourCC("RIFF"), 0, ShowRiff},           {kList, FourCC("hdrl"), ShowHdrlBanner},
-    {kList, FourCC("strl"), ShowStrlBanner}, {kList, FourCC("odml"), ShowOdmlBanner},
-    {kList, FourCC("INFO"), ShowInfoBanner}, {kList, FourCC("movi"), ShowMoviBanner},
-    {FourCC("avih"), 0, ShowAvih},           {FourCC("strh"), 0, ShowStrh},
-    {FourCC("strf"), 0, ShowStrf},           {FourCC("strd"), 0, ShowStrdBanner},
-    {FourCC("strn"), 0, ShowStrn},           {FourCC("dmlh"), 0, ShowDmlh},
-    {FourCC("ISFT"), 0, ShowIsft},           {FourCC("idx1"), 0, ShowIdx1},
-    {FourCC("indx"), 0, ShowIndx},
-};
-
-ShowFn FindDisplay(const AviNodeEntry& entry) {
-  const auto it =
-      std::find_if(std::begin(kDisplays), std::end(kDisplays), [&](const DisplayRow& r) {
-        return r.type == entry.type && (r.type != kList || r.listType == entry.listType);
-      });
-  return it == std::end(kDisplays) ? nullptr : it->show;
+// The display of a node: a RIFF or LIST node by its form or list type, a
+// chunk by its row in its container's rules.
+ShowFn FindDisplay(const Document& doc, const AviNodeEntry& entry) {
+  if (entry.type == kRiff && entry.listType != 0) return ShowRiff;
+  if (entry.type == kList && entry.listType != 0) {
+    const ListRule* rule = FindListRule(entry.listType);
+    return rule ? rule->show : nullptr;
+  }
+  if (entry.parent <= 0) return nullptr;  // JUNK at the top of the file
+  const AviNodeEntry container = LookupChunkNode(doc, entry.parent);
+  const ContainerRules* rules = nullptr;
+  if (container.type == kRiff) {
+    rules = &RiffFormRules();
+  } else if (const ListRule* list = FindListRule(container.listType)) {
+    rules = list->rules;
+  }
+  const ChunkRow* row = rules ? FindChunkRow(*rules, entry.type) : nullptr;
+  return row ? row->show : nullptr;
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ void ShowAviNode(Document& doc, int n, std::string_view) {
   doc.ui.SetSizeEditText(FormatHexPlain(entry.size > kMaxDumpSize ? kMaxDumpSize : chunkBytes));
   ShowChunkHeader(doc, entry);
   AppendDescriptionLine(doc, kAviRule);
-  if (const ShowFn show = FindDisplay(entry)) show(doc, entry.tableIndex);
+  if (const ShowFn show = FindDisplay(doc, entry)) show(doc, entry.tableIndex);
   ShowDescription(doc);
   HexDump(doc, entry.offset, chunkBytes);
 }

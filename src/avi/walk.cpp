@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "avi/avi.h"
+#include "avi/chunks.h"
 #include "avi/parsers.h"
 #include "avi/tables.h"
 #include "core/bytes.h"
@@ -46,67 +47,6 @@ bool ForEachChunk(Document& doc, std::uint64_t start, std::uint64_t length, std:
   return true;
 }
 
-enum class NodeKind : std::uint8_t {
-  kNone,
-  kChunk,        // a node with table index 0
-  kStreamChunk,  // a node whose table index is the stream number
-};
-
-using ParseFn = void (*)(Document&, const ChunkRef&);
-
-struct ChildRule {
-  std::uint32_t id;
-  NodeKind node;
-  ParseFn parse;  // may be none
-};
-
-struct ContainerRules {
-  std::span<const ChildRule> children;
-  NodeKind otherNode;     // for any id the table does not name
-  bool emptyOtherHidden;  // an unnamed chunk of size 0 gets no node
-};
-
-constexpr ChildRule kRiffFormChildren[] = {
-    {FourCC("JUNK"), NodeKind::kChunk, nullptr},
-    {FourCC("idx1"), NodeKind::kChunk, ParseIdx1},
-};
-constexpr ChildRule kHdrlChildren[] = {
-    {FourCC("avih"), NodeKind::kChunk, ParseAvih},
-};
-constexpr ChildRule kStrlChildren[] = {
-    {FourCC("strh"), NodeKind::kStreamChunk, ParseStrh},
-    {FourCC("strf"), NodeKind::kStreamChunk, ParseStrf},
-    {FourCC("strd"), NodeKind::kStreamChunk, nullptr},
-    {FourCC("strn"), NodeKind::kStreamChunk, ParseStrn},
-    {FourCC("indx"), NodeKind::kStreamChunk, ParseIndx},
-};
-constexpr ChildRule kOdmlChildren[] = {
-    {FourCC("dmlh"), NodeKind::kChunk, ParseDmlh},
-};
-constexpr ChildRule kInfoChildren[] = {
-    {FourCC("ISFT"), NodeKind::kChunk, ParseIsft},
-};
-
-constexpr ContainerRules kRiffForm{kRiffFormChildren, NodeKind::kChunk, true};
-constexpr ContainerRules kHdrl{kHdrlChildren, NodeKind::kNone, false};
-constexpr ContainerRules kStrl{kStrlChildren, NodeKind::kChunk, false};
-constexpr ContainerRules kOdml{kOdmlChildren, NodeKind::kChunk, false};
-constexpr ContainerRules kInfo{kInfoChildren, NodeKind::kChunk, false};
-
-enum class ListWalk : std::uint8_t { kChildren, kStream, kMovi };
-
-struct ListRule {
-  std::uint32_t listType;
-  ListWalk walk;
-  const ContainerRules* rules;
-};
-
-constexpr ListRule kListRules[] = {
-    {FourCC("hdrl"), ListWalk::kChildren, &kHdrl}, {FourCC("strl"), ListWalk::kStream, &kStrl},
-    {FourCC("odml"), ListWalk::kChildren, &kOdml}, {FourCC("INFO"), ListWalk::kChildren, &kInfo},
-    {FourCC("movi"), ListWalk::kMovi, nullptr},
-};
-
 void WalkList(Document& doc, const ChunkRef& list, int parent, int depth);
 
 // The children of a RIFF or LIST chunk, after its form or list type.
@@ -118,9 +58,8 @@ void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& co
           WalkList(doc, chunk, node, depth + 1);
           return true;
         }
-        const auto rule = std::find_if(rules.children.begin(), rules.children.end(),
-                                       [&](const ChildRule& r) { return r.id == chunk.id; });
-        const bool named = rule != rules.children.end();
+        const ChunkRow* rule = FindChunkRow(rules, chunk.id);
+        const bool named = rule != nullptr;
         NodeKind kind = named ? rule->node : rules.otherNode;
         if (!named && rules.emptyOtherHidden && chunk.size == 0) kind = NodeKind::kNone;
         if (kind != NodeKind::kNone) {
@@ -177,9 +116,8 @@ void WalkList(Document& doc, const ChunkRef& list, int parent, int depth) {
   const ByteView typeField = doc.Read(4, list.offset + 8);
   if (typeField.size() < 4) return;
   const std::uint32_t listType = typeField.fourcc(0);
-  const auto rule = std::find_if(std::begin(kListRules), std::end(kListRules),
-                                 [&](const ListRule& r) { return r.listType == listType; });
-  if (rule == std::end(kListRules) || depth > kMaxListDepth) {
+  const ListRule* rule = FindListRule(listType);
+  if (rule == nullptr || depth > kMaxListDepth) {
     // A list of another type ("rec ", ...) is one leaf named by its type,
     // placed at its type field; its children are not walked.
     AddChunkNode(doc, list.offset + 8, 0, listType, 0, 0, parent);
@@ -219,7 +157,7 @@ bool WalkRiffForm(Document& doc, const ChunkRef& riff, int parent) {
     return false;
   }
   AddListNode(doc, riff.offset, riff.size, kRiff, form, 0, parent);
-  WalkChildren(doc, kRiffForm, riff, doc.registry.currentNode, 0);
+  WalkChildren(doc, RiffFormRules(), riff, doc.registry.currentNode, 0);
   return true;
 }
 
