@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "core/large_block.h"
+#include "base/large_block.h"
 
 namespace {
 

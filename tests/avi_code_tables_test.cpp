@@ -6,7 +6,7 @@
 
 #include "avi/code_tables.h"
 #include "avi/number_patterns.h"
-#include "core/bytes.h"
+#include "base/bytes.h"
 
 namespace tav {
 namespace {

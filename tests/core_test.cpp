@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document.h"
-#include "core/file_access.h"
+#include "base/file_access.h"
 #include "support/builders.h"
 #include "support/inspect.h"
 

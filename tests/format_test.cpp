@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "output/locale.h"
 #include "output/text.h"
 

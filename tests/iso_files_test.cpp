@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "support/run_inspect.h"
 
 namespace tav {

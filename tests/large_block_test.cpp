@@ -1,6 +1,6 @@
 // Large blocks: pooled ones share 2 MiB chunks, bigger ones are mapped
 // apart; none may overlap another or lose its bytes when others are freed.
-#include "core/large_block.h"
+#include "base/large_block.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "avi/display.h"
-#include "core/bytes.h"
+#include "base/bytes.h"
 
 namespace tav {
 namespace {

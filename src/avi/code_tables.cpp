@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "output/format.h"
 
 namespace tav {

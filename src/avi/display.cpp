@@ -7,7 +7,7 @@
 
 #include "avi/avi.h"
 #include "avi/chunks.h"
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "core/hexdump.h"
 #include "output/format.h"

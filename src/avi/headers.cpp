@@ -3,7 +3,7 @@
 
 #include "avi/parsers.h"
 #include "avi/tables.h"
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "output/text.h"
 

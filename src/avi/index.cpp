@@ -4,7 +4,7 @@
 
 #include "avi/parsers.h"
 #include "avi/tables.h"
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 
 namespace tav {

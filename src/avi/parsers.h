@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/file_span.h"
+#include "base/file_span.h"
 
 namespace tav {
 

@@ -8,7 +8,7 @@
 #include "avi/code_tables.h"
 #include "avi/number_patterns.h"
 #include "avi/tables.h"
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "output/format.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_span.h"
-#include "core/large_block.h"
+#include "base/file_span.h"
+#include "base/large_block.h"
 
 namespace tav {
 

@@ -9,7 +9,7 @@
 #include "avi/chunks.h"
 #include "avi/parsers.h"
 #include "avi/tables.h"
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "output/line_buffer.h"
 

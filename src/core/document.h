@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/file_access.h"
+#include "base/file_access.h"
 #include "core/node_tree.h"
 #include "core/registry.h"
 #include "core/toolkit.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/file_span.h"
+#include "base/file_span.h"
 #include "output/line_buffer.h"
 
 namespace tav {

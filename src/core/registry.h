@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/file_span.h"
+#include "base/file_span.h"
 
 namespace tav {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "iso/headers.h"
 #include "iso/media_info.h"

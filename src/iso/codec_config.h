@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/bytes.h"
-#include "core/file_span.h"
+#include "base/bytes.h"
+#include "base/file_span.h"
 
 namespace tav {
 

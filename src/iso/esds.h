@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "iso/media_summary.h"
 #include "iso/record_table.h"
 

@@ -1,7 +1,7 @@
 // The ISO state's life cycle per file, and the ISO media summary.
 #include "iso/iso.h"
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "iso/headers.h"
 #include "iso/media_summary.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/registry.h"
 #include "iso/esds.h"
 #include "iso/walk.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "iso/codec_config.h"
 #include "iso/record_table.h"
 

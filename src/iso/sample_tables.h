@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/bytes.h"
-#include "core/large_block.h"
+#include "base/bytes.h"
+#include "base/large_block.h"
 #include "iso/media_summary.h"
 #include "iso/record_table.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "iso/iso.h"
 #include "iso/tables.h"

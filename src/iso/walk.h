@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/document.h"
 #include "iso/tables.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/large_block.h"
+#include "base/large_block.h"
 
 namespace tav {
 

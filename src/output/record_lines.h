@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "core/large_block.h"
+#include "base/large_block.h"
 #include "output/line_buffer.h"
 
 namespace tav {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bytes.h"
+#include "base/bytes.h"
 #include "core/node_tree.h"
 #include "ui/main_window.h"
 #include "ui/node_tree_model.h"

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "core/bytes.h"
-#include "core/file_span.h"
+#include "base/bytes.h"
+#include "base/file_span.h"
 
 namespace tav {
 

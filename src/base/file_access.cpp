@@ -1,4 +1,4 @@
-#include "core/file_access.h"
+#include "base/file_access.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "core/large_block.h"
+#include "base/large_block.h"
 
 namespace tav {
 
