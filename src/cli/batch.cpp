@@ -67,7 +67,8 @@ class OrderedWorkers {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         auto& slot = slots_[written % slots_.size()];
-        resultReady_.wait_for(lock, std::chrono::milliseconds(100), [&] { return slot.has_value(); });
+        resultReady_.wait_for(lock, std::chrono::milliseconds(100),
+                              [&] { return slot.has_value(); });
         if (slot) {
           next = std::move(slot);
           slot.reset();
@@ -121,8 +122,8 @@ class OrderedWorkers {
 
 }  // namespace
 
-void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render,
-              const WriteReport& write, const std::function<void()>& idle) {
+void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render, const WriteReport& write,
+              const std::function<void()>& idle) {
   if (jobs <= 1) {
     HeadlessToolkit ui;
     Document doc(ui);

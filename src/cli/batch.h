@@ -22,8 +22,8 @@ using WriteReport = std::function<void(FileReport&)>;
 // most two reports per worker are held at a time, whatever the number of
 // files. `idle` runs on the calling thread after each file and, while it
 // waits, at least every 100 ms.
-void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render,
-              const WriteReport& write, const std::function<void()>& idle);
+void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render, const WriteReport& write,
+              const std::function<void()>& idle);
 
 // The batch's exit status: 1 when a file could not be opened, else 3 when the
 // checks listed a problem in a file, else 0.

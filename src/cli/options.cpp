@@ -100,8 +100,8 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& args, std
 }
 
 bool Names(const std::string& a, std::string_view name) {
-  return a == name || (a.size() > name.size() && a.compare(0, name.size(), name) == 0 &&
-                       a[name.size()] == '=');
+  return a == name ||
+         (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=');
 }
 
 }  // namespace

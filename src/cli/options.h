@@ -28,8 +28,8 @@ enum class JsonKey : std::uint8_t {
   Selections,
 };
 inline constexpr std::string_view kJsonKeyNames[] = {
-    "file", "error",  "caption", "status",   "formatFlags", "fileSize",
-    "tree", "description", "info", "tracks", "problems",    "selections"};
+    "file", "error",       "caption", "status", "formatFlags", "fileSize",
+    "tree", "description", "info",    "tracks", "problems",    "selections"};
 
 // A set of top-level keys; all of them unless --only names some.
 class JsonKeys {

@@ -26,8 +26,8 @@ std::string FormatDuration(double seconds) {
 }  // namespace
 
 std::string FormatProgress(std::size_t done, std::size_t total, bool totalKnown, double seconds) {
-  std::string line = std::to_string(done) + "/" + std::to_string(total) +
-                     (totalKnown ? " files" : "+ files");
+  std::string line =
+      std::to_string(done) + "/" + std::to_string(total) + (totalKnown ? " files" : "+ files");
   if (seconds <= 0 || done == 0) return line;
   const double rate = static_cast<double>(done) / seconds;
   char buf[64];
@@ -38,8 +38,7 @@ std::string FormatProgress(std::size_t done, std::size_t total, bool totalKnown,
   return line;
 }
 
-ProgressLine::ProgressLine(std::ostream& err, const std::vector<std::string>& paths,
-                           bool recursive)
+ProgressLine::ProgressLine(std::ostream& err, const std::vector<std::string>& paths, bool recursive)
     : err_(err), start_(std::chrono::steady_clock::now()) {
   counter_ = std::thread([this, paths, recursive] {
     PathWalker walker(paths, recursive);

@@ -171,11 +171,13 @@ FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& p
   constexpr auto kReplace = Json::error_handler_t::replace;
   switch (request.form) {
     case OutputForm::Json:
-      report.out = ReportJson(doc, ui, path, load, selections, request).dump(2, ' ', false, kReplace);
+      report.out =
+          ReportJson(doc, ui, path, load, selections, request).dump(2, ' ', false, kReplace);
       report.out += '\n';
       break;
     case OutputForm::JsonLines:
-      report.out = ReportJson(doc, ui, path, load, selections, request).dump(-1, ' ', false, kReplace);
+      report.out =
+          ReportJson(doc, ui, path, load, selections, request).dump(-1, ' ', false, kReplace);
       report.out += '\n';
       break;
     case OutputForm::Text:

@@ -32,7 +32,7 @@ struct ReportRequest {
   JsonKeys keys = JsonKeys::All();
   std::vector<int> nodes;  // selected in this order; each must exist
   std::optional<std::pair<std::string, std::string>> read;
-  bool header = false;  // the batch's "=== file: PATH ===" line before the text
+  bool header = false;               // the batch's "=== file: PATH ===" line before the text
   std::optional<std::string> error;  // why the file could not be opened, for JSON Lines
 };
 
