@@ -69,10 +69,11 @@ int InspectBatch(const Options& o, std::ostream& out, std::ostream& err,
     if (progress && terminal.out) progress->Clear();
     // Text: a blank line between one file's panes and the next file's header.
     if (o.form == OutputForm::Text && tally.files > 0) out << '\n';
-    out << report.out;
+    // Each file's output in one write where it fits the stream's buffer, so
+    // that a reader of the pipe gets whole lines as soon as they are ready.
+    out << report.out << std::flush;
     if (!report.err.empty()) {
       if (progress) progress->Clear();
-      out.flush();
       err << report.err;
     }
     tally.Count(report);
