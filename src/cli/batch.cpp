@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,19 +12,6 @@
 
 namespace tav {
 namespace {
-
-// A report even when the load itself failed in a way the core does not
-// expect (no memory for a table): the batch goes on with the next file.
-FileReport SafeRender(const RenderItem& render, Document& doc, HeadlessToolkit& ui,
-                      const BatchItem& item) {
-  try {
-    return render(doc, ui, item);
-  } catch (const std::exception& e) {
-    FileReport r;
-    r.err = item.path + ": " + e.what() + '\n';
-    return r;
-  }
-}
 
 class OrderedWorkers {
  public:
@@ -100,7 +86,7 @@ class OrderedWorkers {
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
-      FileReport report = SafeRender(render_, doc, ui, job.item);
+      FileReport report = render_(doc, ui, job.item);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         slots_[job.seq % slots_.size()] = std::move(report);
@@ -128,7 +114,7 @@ void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render, const
     HeadlessToolkit ui;
     Document doc(ui);
     while (auto item = walker.Next()) {
-      FileReport report = SafeRender(render, doc, ui, *item);
+      FileReport report = render(doc, ui, *item);
       write(report);
       idle();
     }

@@ -12,7 +12,8 @@
 
 namespace tav {
 
-// Loads one file in the worker's document and renders its report.
+// Loads one file in the worker's document and renders its report; it must not
+// throw (a worker has nobody to throw to).
 using RenderItem = std::function<FileReport(Document&, HeadlessToolkit&, const BatchItem&)>;
 // Takes the next report in order (on the calling thread).
 using WriteReport = std::function<void(FileReport&)>;

@@ -1,6 +1,8 @@
 #include "cli/inspect.h"
 
+#include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/batch.h"
@@ -44,21 +46,46 @@ int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
   return tally.ExitStatus();
 }
 
+FileReport RenderBatchItem(const Options& o, Document& doc, HeadlessToolkit& ui,
+                           const BatchItem& item) {
+  LoadedPanes load = LoadForReport(doc, ui, item.path, o.all);
+  ReportRequest request;
+  request.form = o.form;
+  request.keys = o.keys;
+  request.header = true;
+  if (o.all)
+    for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
+  if (item.error)
+    request.error = item.error;
+  else if (!load.opened)
+    request.error = OpenFailureReason(item.path);
+  return RenderReport(doc, ui, item.path, std::move(load), request);
+}
+
+FileReport FailedItemReport(const Options& o, const BatchItem& item, const std::string& error) {
+  FileReport r;
+  if (o.form == OutputForm::JsonLines) {
+    nlohmann::ordered_json j;
+    if (o.keys.has(JsonKey::File)) j["file"] = item.path;
+    j["error"] = error;
+    r.out = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  } else {
+    r.out = "=== file: " + item.path + " ===\n";
+    r.err = item.path + ": " + error + '\n';
+  }
+  return r;
+}
+
 int InspectBatch(const Options& o, std::ostream& out, std::ostream& err,
                  const TerminalStreams& terminal) {
   const RenderItem render = [&o](Document& doc, HeadlessToolkit& ui, const BatchItem& item) {
-    LoadedPanes load = LoadForReport(doc, ui, item.path, o.all);
-    ReportRequest request;
-    request.form = o.form;
-    request.keys = o.keys;
-    request.header = true;
-    if (o.all)
-      for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
-    if (item.error)
-      request.error = item.error;
-    else if (!load.opened)
-      request.error = OpenFailureReason(item.path);
-    return RenderReport(doc, ui, item.path, std::move(load), request);
+    try {
+      return RenderBatchItem(o, doc, ui, item);
+    } catch (const std::exception& e) {
+      // A load that failed in a way the core does not expect (no memory for
+      // a table): the file gets its line, the batch goes on.
+      return FailedItemReport(o, item, std::string("not loaded: ") + e.what());
+    }
   };
 
   std::unique_ptr<ProgressLine> progress;
