@@ -2,9 +2,7 @@
 
 #include <sched.h>
 
-#include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,115 +11,91 @@
 namespace tav {
 namespace {
 
-class OrderedWorkers {
+// The workers take the files from the walk one at a time and load them. A
+// worker that has stored a report writes every report that is due, in
+// order, unless another one is writing already: nobody waits for a report
+// but the worker that wants to start a file beyond the window.
+class OrderedBatch {
  public:
-  OrderedWorkers(unsigned jobs, const RenderItem& render)
-      : render_(render), slots_(std::size_t{jobs} * 2) {
-    workers_.reserve(jobs);
-    for (unsigned i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
-  }
+  OrderedBatch(PathWalker& walker, unsigned jobs, const RenderItem& render,
+               const WriteReport& write)
+      : walker_(walker), render_(render), write_(write), slots_(std::size_t{jobs} * 2) {}
 
-  ~OrderedWorkers() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      closing_ = true;
-    }
-    workReady_.notify_all();
-    for (auto& w : workers_) w.join();
-  }
-
-  void Run(PathWalker& walker, const WriteReport& write, const std::function<void()>& idle) {
-    std::size_t issued = 0, written = 0;
-    bool walkDone = false;
-    for (;;) {
-      // Hand out files while the window of held reports has room; the walk
-      // itself runs outside the lock.
-      while (!walkDone && issued - written < slots_.size()) {
-        auto item = walker.Next();
-        if (!item) {
-          walkDone = true;
-          break;
-        }
-        {
-          const std::lock_guard<std::mutex> lock(mutex_);
-          jobs_.push_back({issued++, std::move(*item)});
-        }
-        workReady_.notify_one();
-      }
-      if (walkDone && written == issued) return;
-      std::optional<FileReport> next;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        auto& slot = slots_[written % slots_.size()];
-        resultReady_.wait_for(lock, std::chrono::milliseconds(100),
-                              [&] { return slot.has_value(); });
-        if (slot) {
-          next = std::move(slot);
-          slot.reset();
-        }
-      }
-      if (next) {
-        ++written;
-        write(*next);
-      }
-      idle();
-    }
+  void Run(unsigned jobs) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(jobs - 1);
+    for (unsigned i = 1; i < jobs; ++i) helpers.emplace_back([this] { Work(); });
+    Work();
+    for (auto& t : helpers) t.join();
   }
 
  private:
-  struct Job {
-    std::size_t seq;
-    BatchItem item;
-  };
-
   void Work() {
     HeadlessToolkit ui;
     Document doc(ui);
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      Job job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        workReady_.wait(lock, [&] { return !jobs_.empty() || closing_; });
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+      roomFree_.wait(lock, [&] { return walkDone_ || issued_ - written_ < slots_.size(); });
+      if (walkDone_) return;
+      // The walk runs under the lock: one folder is read at a time.
+      std::optional<BatchItem> item = walker_.Next();
+      if (!item) {
+        walkDone_ = true;
+        roomFree_.notify_all();
+        return;
       }
-      FileReport report = render_(doc, ui, job.item);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        slots_[job.seq % slots_.size()] = std::move(report);
+      const std::size_t seq = issued_++;
+      lock.unlock();
+      FileReport report = render_(doc, ui, *item);
+      lock.lock();
+      slots_[seq % slots_.size()] = std::move(report);
+      if (writing_) continue;  // the writer takes this one when it is due
+      writing_ = true;
+      bool advanced = false;
+      for (;;) {
+        auto& slot = slots_[written_ % slots_.size()];
+        if (!slot) break;
+        FileReport due = std::move(*slot);
+        slot.reset();
+        lock.unlock();
+        write_(due);
+        lock.lock();
+        // Counted as held until written: the window bounds the reports in memory.
+        ++written_;
+        advanced = true;
       }
-      resultReady_.notify_one();
+      writing_ = false;
+      if (advanced) roomFree_.notify_all();
     }
   }
 
+  PathWalker& walker_;
   const RenderItem& render_;
+  const WriteReport& write_;
   std::mutex mutex_;
-  std::condition_variable workReady_, resultReady_;
-  std::deque<Job> jobs_;
-  // Report of file `seq` in slot seq % size: a file is handed out only when
-  // the report `size` files before it has been written.
+  std::condition_variable roomFree_;
+  // The report of file `seq` waits in slot seq % size: a file is started only
+  // when the report `size` files before it has been written.
   std::vector<std::optional<FileReport>> slots_;
-  bool closing_ = false;
-  std::vector<std::thread> workers_;
+  std::size_t issued_ = 0, written_ = 0;
+  bool walkDone_ = false;
+  bool writing_ = false;
 };
 
 }  // namespace
 
-void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render, const WriteReport& write,
-              const std::function<void()>& idle) {
+void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render,
+              const WriteReport& write) {
   if (jobs <= 1) {
     HeadlessToolkit ui;
     Document doc(ui);
     while (auto item = walker.Next()) {
       FileReport report = render(doc, ui, *item);
       write(report);
-      idle();
     }
     return;
   }
-  OrderedWorkers workers(jobs, render);
-  workers.Run(walker, write, idle);
+  OrderedBatch(walker, jobs, render, write).Run(jobs);
 }
 
 unsigned AvailableCores() {

@@ -15,16 +15,15 @@ namespace tav {
 // Loads one file in the worker's document and renders its report; it must not
 // throw (a worker has nobody to throw to).
 using RenderItem = std::function<FileReport(Document&, HeadlessToolkit&, const BatchItem&)>;
-// Takes the next report in order (on the calling thread).
+// Takes the next report in the walk's order; called by one worker at a time.
 using WriteReport = std::function<void(FileReport&)>;
 
-// Runs `render` for every file of `walker` on `jobs` workers (one: on the
-// calling thread) and passes the reports to `write` in the walk's order. At
-// most two reports per worker are held at a time, whatever the number of
-// files. `idle` runs on the calling thread after each file and, while it
-// waits, at least every 100 ms.
-void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render, const WriteReport& write,
-              const std::function<void()>& idle);
+// Runs `render` for every file of `walker` on `jobs` workers (the calling
+// thread being one of them) and passes the reports to `write` in the walk's
+// order. At most two reports per worker are held at a time, the one being
+// written included, whatever the number of files.
+void RunBatch(PathWalker& walker, unsigned jobs, const RenderItem& render,
+              const WriteReport& write);
 
 // The batch's exit status: 1 when a file could not be opened, else 3 when the
 // checks listed a problem in a file, else 0.

@@ -104,13 +104,11 @@ int InspectBatch(const Options& o, std::ostream& out, std::ostream& err,
       err << report.err;
     }
     tally.Count(report);
-  };
-  const auto idle = [&] {
     if (progress) progress->Update(tally.files);
   };
 
   PathWalker walker(o.paths, o.recursive);
-  RunBatch(walker, o.jobs > 0 ? o.jobs : AvailableCores(), render, write, idle);
+  RunBatch(walker, o.jobs > 0 ? o.jobs : AvailableCores(), render, write);
   progress.reset();
   out.flush();
   return tally.ExitStatus();
