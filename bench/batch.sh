@@ -61,7 +61,7 @@ echo "Command: tavrelin-inspect --jsonl --only file,tracks -j N -r TREE; $runs r
 echo
 printf '%-7s %-3s %10s %10s %10s %10s\n' files N 'wall (s)' 'user (s)' 'sys (s)' 'peak KiB'
 
-declare -A wall_median peak_max
+declare -A wall_median wall_min peak_max
 for n in $counts; do
   make_tree "$n"
   tree="$trees/files-$n"
@@ -73,38 +73,47 @@ for n in $counts; do
     [ -z "$reference" ] && reference="$trees/out-$j"
     cmp -s "$reference" "$trees/out-$j" || { echo "-j $j printed other lines" >&2; exit 1; }
   done
-  for j in $jobs; do
-    walls=() peak=0
-    for ((r = 0; r < runs; r++)); do
+  # The cases take turns, run after run, so that a load from elsewhere on the
+  # machine falls on all of them alike.
+  declare -A walls=()
+  for j in $jobs; do peak_max[$n,$j]=0; done
+  for ((r = 0; r < runs; r++)); do
+    for j in $jobs; do
       start=$(date +%s%N)
       /usr/bin/time -f '%U %S %M' -o "$trees/time" \
         "$inspect" --jsonl --only file,tracks -j "$j" -r "$tree" >/dev/null
       end=$(date +%s%N)
       read -r user sys kib <"$trees/time"
       wall=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", (b - a) / 1e9}')
-      walls+=("$wall")
-      [ "$kib" -gt "$peak" ] && peak=$kib
+      walls[$j]+="$wall "
+      [ "$kib" -gt "${peak_max[$n,$j]}" ] && peak_max[$n,$j]=$kib
       printf '%-7s %-3s %10s %10s %10s %10s\n' "$n" "$j" "$wall" "$user" "$sys" "$kib"
     done
-    wall_median[$n,$j]=$(printf '%s\n' "${walls[@]}" | median)
-    peak_max[$n,$j]=$peak
+  done
+  for j in $jobs; do
+    wall_median[$n,$j]=$(printf '%s\n' ${walls[$j]} | median)
+    wall_min[$n,$j]=$(printf '%s\n' ${walls[$j]} | sort -g | head -1)
   done
 done
 
 echo
-echo "| files | workers | median wall (s) | files/s | peak RSS (KiB, largest run) |"
-echo "|---:|---:|---:|---:|---:|"
+echo "| files | workers | median wall (s) | fastest (s) | files/s (median) | peak RSS (KiB, largest run) |"
+echo "|---:|---:|---:|---:|---:|---:|"
 for n in $counts; do
   for j in $jobs; do
-    awk -v n="$n" -v j="$j" -v w="${wall_median[$n,$j]}" -v p="${peak_max[$n,$j]}" \
-      'BEGIN {printf "| %d | %d | %.3f | %.0f | %d |\n", n, j, w, n / w, p}'
+    awk -v n="$n" -v j="$j" -v w="${wall_median[$n,$j]}" -v f="${wall_min[$n,$j]}" \
+      -v p="${peak_max[$n,$j]}" \
+      'BEGIN {printf "| %d | %d | %.3f | %.3f | %.0f | %d |\n", n, j, w, f, n / w, p}'
   done
 done
 echo
 set -- $jobs
 if [ $# -ge 2 ]; then
   for n in $counts; do
-    awk -v n="$n" -v a="${wall_median[$n,$1]}" -v b="${wall_median[$n,$2]}" -v j1="$1" -v j2="$2" \
-      'BEGIN {printf "%d files: %d workers %.2fx as fast as %d\n", n, j2, a / b, j1}'
+    awk -v n="$n" -v a="${wall_median[$n,$1]}" -v b="${wall_median[$n,$2]}" \
+      -v c="${wall_min[$n,$1]}" -v d="${wall_min[$n,$2]}" -v j1="$1" -v j2="$2" \
+      'BEGIN {printf "%d files: %d workers %.2fx as fast as %d (medians), %.2fx (fastest runs)\n",
+        n, j2, a / b, j1, c / d}'
   done
 fi
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
