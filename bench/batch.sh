@@ -53,15 +53,21 @@ make_tree() {
   touch "$dir.complete"
 }
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# Non-idle CPU ticks of the whole machine so far.
+busy_ticks() { awk '/^cpu / {print $2 + $3 + $4 + $7 + $8 + $9; exit}' /proc/stat; }
+
+median() { sort -g | awk '{v[NR] = $1} END {if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Command: tavrelin-inspect --jsonl --only file,tracks -j N -r TREE; $runs runs per case"
 echo
-printf '%-7s %-3s %10s %10s %10s %10s\n' files N 'wall (s)' 'user (s)' 'sys (s)' 'peak KiB'
+# "others": CPU time the rest of the machine used during the run, per second
+# of the run (2.00 = both cores of a 2-core machine busy elsewhere). A run
+# with others under 0.10 counts as quiet.
+printf '%-7s %-3s %10s %10s %10s %10s %8s\n' files N 'wall (s)' 'user (s)' 'sys (s)' 'peak KiB' others
 
-declare -A wall_median wall_min peak_max
+declare -A wall_median wall_min quiet_count quiet_median peak_max
 for n in $counts; do
   make_tree "$n"
   tree="$trees/files-$n"
@@ -75,35 +81,43 @@ for n in $counts; do
   done
   # The cases take turns, run after run, so that a load from elsewhere on the
   # machine falls on all of them alike.
-  declare -A walls=()
+  declare -A walls=() quiet=()
   for j in $jobs; do peak_max[$n,$j]=0; done
   for ((r = 0; r < runs; r++)); do
     for j in $jobs; do
+      busy_before=$(busy_ticks)
       start=$(date +%s%N)
       /usr/bin/time -f '%U %S %M' -o "$trees/time" \
         "$inspect" --jsonl --only file,tracks -j "$j" -r "$tree" >/dev/null
       end=$(date +%s%N)
+      busy_after=$(busy_ticks)
       read -r user sys kib <"$trees/time"
       wall=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", (b - a) / 1e9}')
+      # CPU time the rest of the machine used meanwhile, against the wall time.
+      others=$(awk -v a="$busy_before" -v b="$busy_after" -v u="$user" -v s="$sys" -v w="$wall" \
+        -v hz="$(getconf CLK_TCK)" 'BEGIN {o = (b - a) / hz - u - s; printf "%.2f", (o < 0 ? 0 : o) / w}')
       walls[$j]+="$wall "
+      awk -v o="$others" 'BEGIN {exit !(o < 0.1)}' && quiet[$j]+="$wall "
       [ "$kib" -gt "${peak_max[$n,$j]}" ] && peak_max[$n,$j]=$kib
-      printf '%-7s %-3s %10s %10s %10s %10s\n' "$n" "$j" "$wall" "$user" "$sys" "$kib"
+      printf '%-7s %-3s %10s %10s %10s %10s %8s\n' "$n" "$j" "$wall" "$user" "$sys" "$kib" "$others"
     done
   done
   for j in $jobs; do
     wall_median[$n,$j]=$(printf '%s\n' ${walls[$j]} | median)
     wall_min[$n,$j]=$(printf '%s\n' ${walls[$j]} | sort -g | head -1)
+    quiet_count[$n,$j]=$(printf '%s\n' ${quiet[$j]:-} | { grep -c . || true; })
+    quiet_median[$n,$j]=$(printf '%s\n' ${quiet[$j]:-} | { grep . || true; } | median)
   done
 done
 
 echo
-echo "| files | workers | median wall (s) | fastest (s) | files/s (median) | peak RSS (KiB, largest run) |"
-echo "|---:|---:|---:|---:|---:|---:|"
+echo "| files | workers | median wall (s) | fastest (s) | quiet runs | their median (s) | peak RSS (KiB, largest run) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|"
 for n in $counts; do
   for j in $jobs; do
-    awk -v n="$n" -v j="$j" -v w="${wall_median[$n,$j]}" -v f="${wall_min[$n,$j]}" \
-      -v p="${peak_max[$n,$j]}" \
-      'BEGIN {printf "| %d | %d | %.3f | %.3f | %.0f | %d |\n", n, j, w, f, n / w, p}'
+    printf '| %d | %d | %s | %s | %d of %d | %s | %d |\n' "$n" "$j" "${wall_median[$n,$j]}" \
+      "${wall_min[$n,$j]}" "${quiet_count[$n,$j]}" "$runs" "${quiet_median[$n,$j]:--}" \
+      "${peak_max[$n,$j]}"
   done
 done
 echo
@@ -111,9 +125,11 @@ set -- $jobs
 if [ $# -ge 2 ]; then
   for n in $counts; do
     awk -v n="$n" -v a="${wall_median[$n,$1]}" -v b="${wall_median[$n,$2]}" \
-      -v c="${wall_min[$n,$1]}" -v d="${wall_min[$n,$2]}" -v j1="$1" -v j2="$2" \
-      'BEGIN {printf "%d files: %d workers %.2fx as fast as %d (medians), %.2fx (fastest runs)\n",
-        n, j2, a / b, j1, c / d}'
+      -v c="${wall_min[$n,$1]}" -v d="${wall_min[$n,$2]}" \
+      -v e="${quiet_median[$n,$1]:-0}" -v f="${quiet_median[$n,$2]:-0}" -v j1="$1" -v j2="$2" \
+      'BEGIN {printf "%d files: %d workers against %d: %.2fx (medians), %.2fx (fastest runs)", n, j2, j1, a / b, c / d
+        if (e > 0 && f > 0) printf ", %.2fx (medians of quiet runs)", e / f
+        printf "\n"}'
   done
 fi
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
