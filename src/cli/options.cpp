@@ -36,6 +36,7 @@ const char* const kHelp =
     "                      only\n"
     "  --version           print the version\n"
     "  -h, --help          print this help\n"
+    "  --                  every argument after it is a path\n"
     "\n"
     "Several paths, -r or --jsonl make a batch: the text output puts a line\n"
     "'=== file: PATH ===' before each file. A progress line goes to standard error\n"
