@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/deps.sh build gui test fuzz bench
+scripts/deps.sh build gui test fuzz bench package
 
 jobs=$(nproc)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/deps.sh [build|gui|test|fuzz|bench|compare|screenshot]...
+# Usage: scripts/deps.sh [build|gui|test|fuzz|bench|package|batch|compare|screenshot]...
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config nlohmann-json3-dev)
@@ -11,6 +11,10 @@ for what in "$@"; do
     test) packages+=(libgtest-dev xauth xvfb) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    # cpack -G DEB: file finds the programs, dpkg-shlibdeps their library packages.
+    package) packages+=(dpkg-dev file) ;;
+    # bench/batch.sh: GNU time for peak memory.
+    batch) packages+=(time) ;;
     # bench/compare.sh: the timer, GNU time for peak memory, jq for the
     # timer's results, and the programs compared.
     compare) packages+=(hyperfine time jq ffmpeg mediainfo atomicparsley) ;;

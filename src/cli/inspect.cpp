@@ -1,212 +1,137 @@
 #include "cli/inspect.h"
 
-#include <charconv>
+#include <exception>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <ostream>
 
+#include "cli/batch.h"
+#include "cli/options.h"
+#include "cli/path_walk.h"
+#include "cli/progress.h"
+#include "cli/report.h"
 #include "core/document.h"
 #include "core/headless.h"
-#include "core/hexdump.h"
 
 namespace tav {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tavrelin-inspect [--json] [--node N]... [--all] [--read OFFSET SIZE] FILE\n";
-
-struct Step {
-  std::optional<int> node;  // nothing for --read
-  std::string offsetText, sizeText;
-};
-
-struct Options {
-  bool json = false;
-  bool all = false;
-  std::vector<int> nodes;
-  std::optional<std::pair<std::string, std::string>> read;
-  std::string file;
-};
-
-struct Selection {
-  std::optional<int> node;
-  std::vector<std::string> description;
-  std::vector<InfoLine> info;
-  std::string status, offsetEdit, sizeEdit;
-  std::optional<std::string> error;
-};
-
-std::optional<int> ParseIndex(const std::string& s) {
-  int v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < 0) return std::nullopt;
-  return v;
-}
-
-std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Options& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--json") {
-      o.json = true;
-    } else if (a == "--all") {
-      o.all = true;
-    } else if (a == "--node") {
-      if (i + 1 >= args.size()) return "--node needs a node index";
-      auto n = ParseIndex(args[++i]);
-      if (!n) return "--node needs a node index, not '" + args[i] + "'";
-      o.nodes.push_back(*n);
-    } else if (a == "--read") {
-      if (i + 2 >= args.size()) return "--read needs OFFSET and SIZE";
-      o.read = std::make_pair(args[i + 1], args[i + 2]);
-      i += 2;
-    } else if (a == "-h" || a == "--help") {
-      return "";
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      return "unknown option " + a;
-    } else if (o.file.empty()) {
-      o.file = a;
-    } else {
-      return "only one FILE can be given";
-    }
-  }
-  if (o.file.empty()) return "no FILE given";
-  return std::nullopt;
-}
-
-Selection Capture(const HeadlessToolkit& ui, std::optional<int> node) {
-  return {node, ui.description, ui.info, ui.status, ui.offsetEdit, ui.sizeEdit, std::nullopt};
-}
-
-nlohmann::ordered_json InfoJson(const std::vector<InfoLine>& info) {
-  auto arr = nlohmann::ordered_json::array();
-  for (const auto& l : info) arr.push_back({{"text", l.text}, {"red", l.red}});
-  return arr;
-}
-
-nlohmann::ordered_json TreeJson(const Document& doc, const HeadlessToolkit& ui) {
-  auto arr = nlohmann::ordered_json::array();
-  const bool useAvi = doc.registry.iso.empty() && !doc.registry.avi.empty();
-  for (std::size_t i = 0; i < ui.tree.size(); ++i) {
-    const auto& node = ui.tree[i];
-    nlohmann::ordered_json j = {
-        {"index", i}, {"parent", node.parent}, {"depth", node.depth}, {"label", node.label}};
-    if (i > 0) {
-      if (useAvi && i <= doc.registry.avi.size()) {
-        const auto& e = doc.registry.avi[i - 1];
-        j["offset"] = e.offset;
-        j["size"] = e.size;
-        j["type"] = e.type;
-        j["listType"] = e.listType;
-        j["tableIndex"] = e.tableIndex;
-      } else if (!useAvi && i <= doc.registry.iso.size()) {
-        const auto& e = doc.registry.iso[i - 1];
-        j["offset"] = e.offset;
-        j["size"] = e.size;
-        j["type"] = e.type;
-        j["listType"] = 0;
-        j["tableIndex"] = e.tableIndex;
-      }
-    }
-    arr.push_back(std::move(j));
-  }
-  return arr;
-}
-
-void PrintInfoText(std::ostream& out, const std::vector<InfoLine>& info) {
-  for (const auto& l : info) out << l.text << '\n';
-}
-
-}  // namespace
-
-int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options o;
-  if (auto problem = ParseArgs(args, o)) {
-    if (!problem->empty()) err << "tavrelin-inspect: " << *problem << '\n';
-    err << kUsage;
-    return problem->empty() ? 0 : 2;
-  }
-
+// One FILE as given: no header, --node and --read allowed.
+int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
   HeadlessToolkit ui;
   Document doc(ui);
-  OpenFile(doc, o.file);
-  const bool opened = ui.status.rfind("File Open Fail!!! - ", 0) != 0;
+  const std::string& path = o.paths.front();
+  const bool selects = o.all || !o.nodes.empty() || o.read;
+  LoadedPanes load = LoadForReport(doc, ui, path, selects);
 
-  const auto loadDescription = ui.description;
-  const auto loadInfo = ui.info;
-  const auto loadStatus = ui.status;
-
-  std::vector<int> nodes = o.nodes;
+  ReportRequest request;
+  request.form = o.form;
+  request.keys = o.keys;
+  request.read = o.read;
+  request.nodes = o.nodes;
   if (o.all)
-    for (int i = 0; i < ui.TreeNodeCount(); ++i) nodes.push_back(i);
-  for (int n : nodes) {
+    for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
+  for (int n : request.nodes) {
     if (n >= ui.TreeNodeCount()) {
       err << "tavrelin-inspect: node " << n << " does not exist (the tree has "
           << ui.TreeNodeCount() << " nodes)\n";
       return 2;
     }
   }
+  const FileReport report = RenderReport(doc, ui, path, std::move(load), request);
+  out << report.out;
+  err << report.err;
+  BatchTally tally;
+  tally.Count(report);
+  return tally.ExitStatus();
+}
 
-  std::vector<Selection> selections;
-  for (int n : nodes) {
-    ui.TreeSelect(n);
-    ShowSelectedNode(doc);
-    selections.push_back(Capture(ui, n));
-  }
-  if (o.read) {
-    ui.SetOffsetEditText(o.read->first);
-    ui.SetSizeEditText(o.read->second);
-    auto error = RunReadMemory(doc);
-    selections.push_back(Capture(ui, std::nullopt));
-    selections.back().error = error;
-  }
+FileReport RenderBatchItem(const Options& o, Document& doc, HeadlessToolkit& ui,
+                           const BatchItem& item) {
+  LoadedPanes load = LoadForReport(doc, ui, item.path, o.all);
+  ReportRequest request;
+  request.form = o.form;
+  request.keys = o.keys;
+  request.header = true;
+  if (o.all)
+    for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
+  if (item.error)
+    request.error = item.error;
+  else if (!load.opened)
+    request.error = OpenFailureReason(item.path);
+  return RenderReport(doc, ui, item.path, std::move(load), request);
+}
 
-  if (o.json) {
+FileReport FailedItemReport(const Options& o, const BatchItem& item, const std::string& error) {
+  FileReport r;
+  if (o.form == OutputForm::JsonLines) {
     nlohmann::ordered_json j;
-    j["file"] = o.file;
-    j["caption"] = ui.caption;
-    j["status"] = loadStatus;
-    j["formatFlags"] = doc.file.formatFlags;
-    j["fileSize"] = doc.file.fileSize;
-    j["tree"] = TreeJson(doc, ui);
-    j["description"] = loadDescription;
-    j["info"] = InfoJson(loadInfo);
-    auto sel = nlohmann::ordered_json::array();
-    for (const auto& s : selections) {
-      nlohmann::ordered_json e;
-      e["node"] = s.node ? nlohmann::ordered_json(*s.node) : nlohmann::ordered_json(nullptr);
-      e["description"] = s.description;
-      e["info"] = InfoJson(s.info);
-      e["status"] = s.status;
-      e["offsetEdit"] = s.offsetEdit;
-      e["sizeEdit"] = s.sizeEdit;
-      if (s.error) e["error"] = *s.error;
-      sel.push_back(std::move(e));
-    }
-    j["selections"] = std::move(sel);
-    // Text from files is already UTF-8 or U+FFFD; replace guards the rest.
-    out << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    if (o.keys.has(JsonKey::File)) j["file"] = item.path;
+    j["error"] = error;
+    r.out = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
   } else {
-    for (const auto& node : ui.tree)
-      out << std::string(static_cast<std::size_t>(node.depth) * 2, ' ') << node.label << '\n';
-    out << '\n';
-    PrintInfoText(out, loadInfo);
-    for (const auto& s : selections) {
-      out << '\n';
-      if (s.node)
-        out << "=== node " << *s.node << ": " << ui.TreeNodeText(*s.node) << " ===\n";
-      else
-        out << "=== read memory ===\n";
-      if (s.error) {
-        out << "error: " << *s.error << '\n';
-        continue;
-      }
-      for (const auto& l : s.description) out << l << '\n';
-      out << "--- status: " << s.status << '\n';
-      PrintInfoText(out, s.info);
-    }
-    if (!opened) err << ui.status << '\n';
+    r.out = "=== file: " + item.path + " ===\n";
+    r.err = item.path + ": " + error + '\n';
   }
-  return opened ? 0 : 1;
+  return r;
+}
+
+int InspectBatch(const Options& o, std::ostream& out, std::ostream& err,
+                 const TerminalStreams& terminal) {
+  const RenderItem render = [&o](Document& doc, HeadlessToolkit& ui, const BatchItem& item) {
+    try {
+      return RenderBatchItem(o, doc, ui, item);
+    } catch (const std::exception& e) {
+      // A load that failed in a way the core does not expect (no memory for
+      // a table): the file gets its line, the batch goes on.
+      return FailedItemReport(o, item, std::string("not loaded: ") + e.what());
+    }
+  };
+
+  std::unique_ptr<ProgressLine> progress;
+  if (terminal.err) progress = std::make_unique<ProgressLine>(err, o.paths, o.recursive);
+
+  BatchTally tally;
+  const WriteReport write = [&](FileReport& report) {
+    if (progress && terminal.out) progress->Clear();
+    // Text: a blank line between one file's panes and the next file's header.
+    if (o.form == OutputForm::Text && tally.files > 0) out << '\n';
+    // Each file's output in one write where it fits the stream's buffer, so
+    // that a reader of the pipe gets whole lines as soon as they are ready.
+    out << report.out << std::flush;
+    if (!report.err.empty()) {
+      if (progress) progress->Clear();
+      err << report.err;
+    }
+    tally.Count(report);
+    if (progress) progress->Update(tally.files);
+  };
+
+  PathWalker walker(o.paths, o.recursive);
+  RunBatch(walker, o.jobs > 0 ? o.jobs : AvailableCores(), render, write);
+  progress.reset();
+  out.flush();
+  return tally.ExitStatus();
+}
+
+}  // namespace
+
+int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const TerminalStreams& terminal) {
+  Options o;
+  if (auto problem = ParseArgs(args, o)) {
+    err << "tavrelin-inspect: " << *problem << '\n' << kUsage;
+    return 2;
+  }
+  if (o.help) {
+    out << kHelp;
+    return 0;
+  }
+  if (o.version) {
+    out << "tavrelin-inspect " << TAVRELIN_VERSION << '\n';
+    return 0;
+  }
+  return o.batch() ? InspectBatch(o, out, err, terminal) : InspectOneFile(o, out, err);
 }
 
 }  // namespace tav

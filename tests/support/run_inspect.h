@@ -2,9 +2,11 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ namespace tav::test {
 struct InspectOutcome {
   int status = -1;
   std::string out;
+  std::string err;  // only from RunShell and RunInspectWithErr
 };
 
 // s as one shell word.
@@ -28,18 +31,40 @@ inline std::string DataPath(const std::string& relative) {
   return std::string(TAVRELIN_TEST_DATA) + "/" + relative;
 }
 
+// Runs a shell command line; its standard output is kept, and its standard
+// error too unless the command redirects it.
+inline InspectOutcome RunShell(const std::string& cmd) {
+  InspectOutcome r;
+  char errPath[] = "/tmp/tavrelin-err-XXXXXX";
+  const int errFd = mkstemp(errPath);
+  if (errFd < 0) return r;
+  close(errFd);
+  FILE* p = popen(("{ " + cmd + " ; } 2>" + QuoteArg(errPath)).c_str(), "r");
+  if (p) {
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  if (FILE* e = fopen(errPath, "r")) {
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+    fclose(e);
+  }
+  unlink(errPath);
+  return r;
+}
+
 // Runs tavrelin-inspect with the given (already quoted) arguments; standard error is dropped.
 inline InspectOutcome RunInspectBinary(const std::string& args) {
-  const std::string cmd = std::string(TAVRELIN_INSPECT_BIN) + " " + args + " 2>/dev/null";
-  InspectOutcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return RunShell(std::string(TAVRELIN_INSPECT_BIN) + " " + args + " 2>/dev/null");
+}
+
+// The same, with standard error kept.
+inline InspectOutcome RunInspectWithErr(const std::string& args) {
+  return RunShell(std::string(TAVRELIN_INSPECT_BIN) + " " + args);
 }
 
 // `tavrelin-inspect --json --all path`, parsed (a discarded value when it is not JSON).

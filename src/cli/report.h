@@ -1,0 +1,55 @@
+// One file through the open-file flow, and what tavrelin-inspect prints for
+// it: the text, the JSON object or the JSON line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/options.h"
+#include "core/document.h"
+#include "core/headless.h"
+
+namespace tav {
+
+// The panes right after the load, before any selection changes them.
+struct LoadedPanes {
+  bool opened = false;
+  std::vector<std::string> description;
+  std::vector<InfoLine> info;
+  std::string status;
+};
+
+// Opens `path` in `doc`. With `keepPanes` the load's panes are copied, so
+// that selections can follow; without, they are taken from the toolkit.
+LoadedPanes LoadForReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
+                          bool keepPanes);
+
+struct ReportRequest {
+  OutputForm form = OutputForm::Text;
+  JsonKeys keys = JsonKeys::All();
+  std::vector<int> nodes;  // selected in this order; each must exist
+  std::optional<std::pair<std::string, std::string>> read;
+  bool header = false;               // the batch's "=== file: PATH ===" line before the text
+  std::optional<std::string> error;  // why the file could not be opened, for JSON Lines
+};
+
+struct FileReport {
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+  bool opened = false;
+  // Problems the integrity checks listed in the file; no check is run yet,
+  // so nothing is counted.
+  std::size_t problems = 0;
+};
+
+// Runs the requested selections on the loaded document and renders the report.
+FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
+                        LoadedPanes load, const ReportRequest& request);
+
+// Why `path` cannot be opened as a file, asked of the system after the load failed.
+std::string OpenFailureReason(const std::string& path);
+
+}  // namespace tav
