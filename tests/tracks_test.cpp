@@ -71,5 +71,38 @@ TEST(Tracks, RealFilesAgreeWithFfprobe) {
   }
 }
 
+// The command line's "tracks" are the same records, key by key.
+TEST(Tracks, JsonCarriesEveryField) {
+  for (const char* file : {"iso/two_by_two.mp4", "avi/xvid_mp3.avi"}) {
+    SCOPED_TRACE(file);
+    test::Session s;
+    s.Open(test::DataPath(file));
+    const std::vector<TrackInfo> tracks = ListTracks(s.doc);
+    const auto r = test::RunInspectBinary("--json --only tracks " +
+                                          test::QuoteArg(test::DataPath(file)));
+    ASSERT_EQ(r.status, 0);
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["tracks"].size(), tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      const auto& e = j["tracks"][i];
+      const TrackInfo& t = tracks[i];
+      EXPECT_EQ(e["index"], i);
+      EXPECT_EQ(e["id"], t.id);
+      EXPECT_EQ(e["kind"], TrackKindName(t.kind));
+      EXPECT_EQ(e["codec"], t.codec);
+      EXPECT_EQ(e["codecName"], t.codecName);
+      EXPECT_EQ(e["width"], t.width);
+      EXPECT_EQ(e["height"], t.height);
+      EXPECT_EQ(e["sampleRate"], t.sampleRate);
+      EXPECT_EQ(e["channels"], t.channels);
+      EXPECT_EQ(e["samples"], t.samples);
+      EXPECT_EQ(e["syncSamples"], t.syncSamples);
+      EXPECT_EQ(e["bytes"], t.bytes);
+      EXPECT_DOUBLE_EQ(e["duration"].get<double>(), t.duration);
+      EXPECT_EQ(e["fragmented"], false);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav

@@ -77,6 +77,29 @@ Json SelectionsJson(const std::vector<Selection>& selections) {
   return sel;
 }
 
+// One object per track or stream, in file order.
+Json TracksJson(const std::vector<TrackInfo>& tracks) {
+  auto arr = Json::array();
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const TrackInfo& t = tracks[i];
+    arr.push_back({{"index", i},
+                   {"id", t.id},
+                   {"kind", TrackKindName(t.kind)},
+                   {"codec", t.codec},
+                   {"codecName", t.codecName},
+                   {"width", t.width},
+                   {"height", t.height},
+                   {"sampleRate", t.sampleRate},
+                   {"channels", t.channels},
+                   {"samples", t.samples},
+                   {"syncSamples", t.syncSamples},
+                   {"bytes", t.bytes},
+                   {"duration", t.duration},
+                   {"fragmented", t.fragmented}});
+  }
+  return arr;
+}
+
 // The file's object with the requested keys, in the order of JsonKey.
 Json ReportJson(const Document& doc, const HeadlessToolkit& ui, const std::string& path,
                 const LoadedPanes& load, const std::vector<Selection>& selections,
@@ -92,6 +115,7 @@ Json ReportJson(const Document& doc, const HeadlessToolkit& ui, const std::strin
   if (keys.has(JsonKey::Tree)) j["tree"] = TreeJson(doc, ui);
   if (keys.has(JsonKey::Description)) j["description"] = load.description;
   if (keys.has(JsonKey::Info)) j["info"] = InfoJson(load.info);
+  if (keys.has(JsonKey::Tracks)) j["tracks"] = TracksJson(ListTracks(doc));
   if (keys.has(JsonKey::Selections)) j["selections"] = SelectionsJson(selections);
   return j;
 }
