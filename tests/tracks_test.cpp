@@ -3,6 +3,7 @@
 // channels, nb_frames, key frames and the packet bytes added up).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ TEST(Tracks, RealFilesAgreeWithFfprobe) {
       // 17 index entries, two of them empty (ffprobe: nb_frames 17, 15 packets).
       {"avi/xvid_mp3.avi", 0, V, "XVID", "MPEG-4 Visual", 64, 48, 0, 0, 17, 3, 3135},
       {"avi/xvid_mp3.avi", 1, A, "0x0055", "MP3", 0, 0, 8000, 1, 23, 23, 1656},
+      // Index entries: two empty ones in the XVID stream, one in the MJPG stream
+      // (ffprobe: nb_frames 7 and 4, 5 and 3 packets).
+      {"avi/two_by_two.avi", 0, V, "XVID", "MPEG-4 Visual", 64, 48, 0, 0, 7, 1, 1049},
+      {"avi/two_by_two.avi", 1, V, "MJPG", "Motion JPEG", 32, 24, 0, 0, 4, 3, 1769},
+      {"avi/two_by_two.avi", 2, A, "0x0055", "MP3", 0, 0, 8000, 1, 9, 9, 648},
+      {"avi/two_by_two.avi", 3, A, "0x0001", "PCM", 0, 0, 11025, 1, 6, 6, 5513},
   };
   for (const Expected& e : cases) {
     SCOPED_TRACE(std::string(e.file) + " track " + std::to_string(e.track));
@@ -102,6 +109,43 @@ TEST(Tracks, JsonCarriesEveryField) {
       EXPECT_EQ(e["fragmented"], false);
     }
   }
+}
+
+// Files from a real muxer with two video and two audio tracks: the nodes of
+// the second video track and its summary block show that track.
+TEST(Tracks, RealMultiTrackFilesShowEachTrack) {
+  const auto lines = [](test::Session& s, int node) {
+    s.Select(node);
+    return s.ui.description;
+  };
+  const auto info = [](test::Session& s) {
+    s.Select(0);
+    std::vector<std::string> out;
+    for (const auto& l : s.ui.info) out.push_back(l.text);
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& v, const std::string& line) {
+    return std::find(v.begin(), v.end(), line) != v.end();
+  };
+  test::Session iso;
+  iso.Open(test::DataPath("iso/two_by_two.mp4"));
+  const int tkhd2 = iso.FindNode("tkhd", iso.FindNode("tkhd", 1) + 1);
+  EXPECT_EQ(lines(iso, tkhd2).back(), "Video Height(144): 144 (0X00900000>>16)");
+  EXPECT_TRUE(has(lines(iso, iso.FindNode("mp4v", 1)), "Width        : 176 (0X00B0)"));
+  const auto isoInfo = info(iso);
+  EXPECT_TRUE(has(isoInfo, "[VIDEO Info] Track ID 2"));
+  EXPECT_TRUE(has(isoInfo, "Resolution : 176 * 144"));
+  EXPECT_TRUE(has(isoInfo, "Resolution : 320 * 240"));
+
+  test::Session avi;
+  avi.Open(test::DataPath("avi/two_by_two.avi"));
+  const int strf2 = avi.FindNode("strf", avi.FindNode("strf", 1) + 1);
+  EXPECT_TRUE(has(lines(avi, strf2), "Width            : 32 (0X00000020)"));
+  const auto aviInfo = info(avi);
+  EXPECT_EQ(std::count(aviInfo.begin(), aviInfo.end(), "* Video Stream 정보"), 2);
+  EXPECT_EQ(std::count(aviInfo.begin(), aviInfo.end(), "* Audio Stream 정보"), 2);
+  EXPECT_TRUE(has(aviInfo, "  BITMAP 크기        : 32 x 24"));
+  EXPECT_TRUE(has(aviInfo, "  샘플 비율          : 11,025 Hz"));
 }
 
 }  // namespace
