@@ -159,7 +159,7 @@ TEST(CliBatch, OnlyKeepsTheListedKeysInSchemaOrder) {
   } cases[] = {
       {"--jsonl --only file " + good, {"file"}},
       {"--jsonl --only selections,fileSize,file " + good, {"file", "fileSize", "selections"}},
-      {"--jsonl --only=tree,tracks " + good, {"tree"}},
+      {"--jsonl --only=tracks,tree " + good, {"tree", "tracks"}},
       {"--jsonl --only file " + missing, {"file", "error"}},
       {"--json --only caption,status " + good, {"caption", "status"}},
   };

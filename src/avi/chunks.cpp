@@ -11,7 +11,7 @@ namespace {
 
 constexpr ChunkRow kRiffFormChildren[] = {
     {FourCC("JUNK"), NodeKind::kChunk, nullptr, nullptr},
-    {FourCC("idx1"), NodeKind::kChunk, ParseIdx1, ShowIdx1},
+    {FourCC("idx1"), NodeKind::kIndexChunk, ParseIdx1, ShowIdx1},
 };
 constexpr ChunkRow kHdrlChildren[] = {
     {FourCC("avih"), NodeKind::kChunk, ParseAvih, ShowAvih},

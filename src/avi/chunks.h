@@ -16,6 +16,7 @@ enum class NodeKind : std::uint8_t {
   kNone,
   kChunk,        // a node with table index 0
   kStreamChunk,  // a node whose table index is the stream number
+  kIndexChunk,   // a node whose table index is the number of idx1 chunks before it
 };
 
 using ParseFn = void (*)(Document&, const ChunkRef&);

@@ -48,9 +48,13 @@ bool IsDigit(std::uint32_t c) {
 // idx1: 16-byte entries of ckid, dwFlags, dwChunkOffset, dwChunkLength.
 // Video entries ("##db", "##dc") are kept, with the key frames (flag bit
 // 0x10) as video entry numbers; audio entries ("##wb") are counted. A second
-// idx1 chunk adds its entries to those of the first.
+// idx1 chunk adds its entries to the file's lists, and keeps its own counts
+// and place in them for its node.
 void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   AviFileRecord& f = doc.avi->file;
+  // This chunk's own record; the file's counts go on over every idx1 chunk.
+  doc.avi->idx1.push_back({0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()});
+  const std::size_t own = doc.avi->idx1.size() - 1;
   const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
   // Room for every entry a piece delivered, so that a large index grows
   // its lists once instead of step by step; still at least doubling, so
@@ -78,14 +82,18 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
                   if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
                     const Idx1Entry entry{ckid, e.u32le(4), e.u32le(8), e.u32le(12),
                                           start + 16 * i};
+                    Idx1Record& r = doc.avi->idx1[own];
                     if (entry.dwFlags & 0x10) {
                       f.idx1KeyList.push_back(f.videoEntryCount);
                       ++f.keyFrameCount;
+                      ++r.keyFrames;
                     }
                     f.idx1VideoList.push_back(entry);
                     ++f.videoEntryCount;
+                    ++r.videoEntries;
                   } else if (kind == ('w' << 8 | 'b')) {
                     ++f.audioEntryCount;
+                    ++doc.avi->idx1[own].audioEntries;
                   }
                   return true;
                 });

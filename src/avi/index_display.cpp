@@ -1,6 +1,7 @@
 // Displays of the idx1 index and the OpenDML super index.
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -62,21 +63,30 @@ std::string IndexSlotLine(const IndexSlot& s, std::size_t field) {
 
 }  // namespace
 
-void ShowIdx1(Document& doc, std::int32_t) {
-  const AviFileRecord& f = doc.avi->file;
+// Each idx1 node shows its own entries: its counts and its key frames,
+// numbered as the file's video entries.
+void ShowIdx1(Document& doc, std::int32_t index) {
+  const AviState& avi = *doc.avi;
+  const AviFileRecord& f = avi.file;
+  const Idx1Record r = index >= 0 && static_cast<std::size_t>(index) < avi.idx1.size()
+                           ? avi.idx1[static_cast<std::size_t>(index)]
+                           : Idx1Record{};
   AppendDescriptionLine(doc, "[ Index Box ]");
   AppendDescriptionLine(doc, kAviRule);
   AppendDescriptionLine(doc, "[Audio]");
-  AppendDescriptionParts(doc, "   Audio Sample Count  : ", std::to_string(f.audioEntryCount));
+  AppendDescriptionParts(doc, "   Audio Sample Count  : ", std::to_string(r.audioEntries));
   AppendDescriptionLine(doc, "[Video]");
-  AppendDescriptionParts(doc, "   Total Sample Count  : ", std::to_string(f.videoEntryCount));
-  AppendDescriptionParts(doc, "   KeySample Count     : ", std::to_string(f.keyFrameCount));
+  AppendDescriptionParts(doc, "   Total Sample Count  : ", std::to_string(r.videoEntries));
+  AppendDescriptionParts(doc, "   KeySample Count     : ", std::to_string(r.keyFrames));
   AppendDescriptionLine(doc, kAviRule);
   AppendDescriptionLine(doc, "Key Samples");
+  const std::size_t keyEnd = std::min(f.idx1KeyList.size(), r.keyBegin + r.keyFrames);
+  const std::span<const std::uint32_t> own(
+      f.idx1KeyList.data() + std::min(r.keyBegin, keyEnd), keyEnd - std::min(r.keyBegin, keyEnd));
   LargeVector<KeySample> keys;
-  keys.reserve(f.idx1KeyList.size());
+  keys.reserve(own.size());
   KeySample widest{};  // the largest number and length: the longest lines
-  for (const std::uint32_t v : f.idx1KeyList) {
+  for (const std::uint32_t v : own) {
     if (v >= f.idx1VideoList.size()) continue;
     keys.push_back({v, f.idx1VideoList[v]});
     widest.number = std::max(widest.number, v);

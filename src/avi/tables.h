@@ -136,6 +136,16 @@ struct IndxRecord {
   std::vector<IndxEntry> entries;
 };
 
+// One idx1 chunk: its own counts, and where its video entries and key
+// frames start in the file's lists (idx1VideoList, idx1KeyList).
+struct Idx1Record {
+  std::uint32_t audioEntries = 0;
+  std::uint32_t videoEntries = 0;
+  std::uint32_t keyFrames = 0;
+  std::size_t videoBegin = 0;
+  std::size_t keyBegin = 0;
+};
+
 // Stream records (strh, strn, indx) are kept for this many streams. Every
 // stream list takes a tree node, so a stream past the registry's capacity
 // could never be shown.
@@ -147,6 +157,7 @@ struct AviState {
   AviFileRecord file;
   // One record per stream number; they grow as stream lists are met.
   std::vector<StrhRecord> strh;
+  std::vector<Idx1Record> idx1;  // one per idx1 chunk, in file order
   std::vector<IndxRecord> indx;
   std::uint32_t dmlhTotalFrames = 0;
   // Per stream, its super-index offsets in ascending order, made when a movi

@@ -63,7 +63,10 @@ void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& co
         NodeKind kind = named ? rule->node : rules.otherNode;
         if (!named && rules.emptyOtherHidden && chunk.size == 0) kind = NodeKind::kNone;
         if (kind != NodeKind::kNone) {
-          const std::int32_t tableIndex = kind == NodeKind::kStreamChunk ? doc.avi->streamCount : 0;
+          std::int32_t tableIndex = 0;
+          if (kind == NodeKind::kStreamChunk) tableIndex = doc.avi->streamCount;
+          if (kind == NodeKind::kIndexChunk)
+            tableIndex = static_cast<std::int32_t>(doc.avi->idx1.size());
           AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, tableIndex, node);
         }
         if (named && rule->parse) rule->parse(doc, chunk);
@@ -100,7 +103,9 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
          it != sorted[s].end() && *it <= readableEnd && readableEnd - *it >= 8; ++it)
       inside.push_back(*it);
   }
+  // However often the indexes name a chunk, it is one node.
   std::sort(inside.begin(), inside.end());
+  inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
   for (const FileOffset at : inside) {
     if (doc.file.nodeCount >= kRegistryCapacity) break;
     const ByteView header = doc.Read(8, at);
