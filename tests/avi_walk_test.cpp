@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "avi/tables.h"
+#include "output/format.h"
 #include "support/builders.h"
 #include "support/inspect.h"
 #include "support/riff_builders.h"
@@ -149,7 +150,7 @@ Bytes MoviFile(const std::vector<std::uint64_t>& stream0,
 
 TEST(AviWalk, MoviChildrenComeFromSuperIndexOffsetsInAscendingOrder) {
   // First pass with placeholders to learn where the chunks land.
-  const Bytes probe = MoviFile({1, 1}, {1, 1, 1, 1, 1});
+  const Bytes probe = MoviFile({1, 1, 1}, {1, 1, 1, 1, 1});
   const std::size_t movi = test::FindTag(probe, "movi");
   const std::uint64_t a = test::FindTag(probe, "ix01", movi);
   const std::uint64_t media = test::FindTag(probe, "00dc", movi);
@@ -157,8 +158,9 @@ TEST(AviWalk, MoviChildrenComeFromSuperIndexOffsetsInAscendingOrder) {
   const std::uint64_t c = test::FindTag(probe, "ix01", b);
   const std::uint64_t d = test::FindTag(probe, "ix00", c);
   const std::uint64_t idx1 = test::FindTag(probe, "idx1", d);
-  // Stream 1 also points at a media chunk, before movi, and past it.
-  const Bytes file = MoviFile({d, b}, {c, media, 5, a, idx1});
+  // Stream 1 also points at a media chunk, before movi, and past it; stream
+  // 0 names d twice, and stream 1 names c, which is one node all the same.
+  const Bytes file = MoviFile({d, b, d}, {c, media, 5, a, idx1});
   ASSERT_EQ(file.size(), probe.size());
   test::Session s;
   auto f = OpenBytes(s, file);
@@ -172,7 +174,7 @@ TEST(AviWalk, MoviChildrenComeFromSuperIndexOffsetsInAscendingOrder) {
                           static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(d)}));
   EXPECT_EQ(s.ui.tree[moviNode + 1].label, "ix01");
   EXPECT_EQ(s.doc.registry.avi[moviNode].size, 24u);
-  EXPECT_EQ(s.doc.avi->file.superIndexEntryTotal, 7u);
+  EXPECT_EQ(s.doc.avi->file.superIndexEntryTotal, 8u);
 }
 
 TEST(AviWalk, RegistryLimitStopsNodesNotTables) {
@@ -293,6 +295,19 @@ TEST(AviWalk, Idx1KeyFramesByFlagBitAcrossTwoChunksAndPieces) {
     EXPECT_EQ(r.idx1VideoList[1].dwFlags, 0x12u);
     EXPECT_EQ(r.idx1VideoList[3].dwChunkOffset, 262u);
     EXPECT_EQ(r.idx1VideoList[5].entryPosition, secondAt + 8 + 16);
+    // Each idx1 node lists its own entries, numbered as the file's video entries.
+    s.Select(s.FindNode("idx1"));
+    const auto& d = s.ui.description;
+    ASSERT_GT(d.size(), 13u);
+    EXPECT_EQ(d[7], "   Audio Sample Count  : 1");
+    EXPECT_EQ(d[9], "   Total Sample Count  : 4");
+    EXPECT_EQ(d[10], "   KeySample Count     : 2");
+    s.Select(s.FindNode("idx1", s.FindNode("idx1") + 1));
+    EXPECT_EQ(d[7], "   Audio Sample Count  : 0");
+    EXPECT_EQ(d[9], "   Total Sample Count  : 2");
+    EXPECT_EQ(d[10], "   KeySample Count     : 1");
+    EXPECT_EQ(d[13], "Sample #6   : (" +
+                         FormatHex32(static_cast<std::uint32_t>(secondAt + 24)) + ")");
   }
 }
 
