@@ -2,6 +2,8 @@
 // specific configuration and the esds record with its display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -110,6 +112,21 @@ std::vector<AscCase> AscCases() {
     cases.push_back({"ScalableWithCoreDelay", w.bytes(),
                      static_cast<std::uint32_t>(w.bytes().size()), 6, 48000, 1, 1});
   }
+  {
+    // The escape object type 31: six more bits counting from 32 (here 34,
+    // Layer-3), then a 48 kHz stereo stream.
+    BitWriter w;
+    w.Put(31, 5).Put(2, 6).Put(3, 4).Put(2, 4);
+    cases.push_back(
+        {"EscapeObjectType", w.bytes(), static_cast<std::uint32_t>(w.bytes().size()), 34, 48000, 2, -1});
+  }
+  {
+    // Explicit SBR whose core type is written with the escape.
+    BitWriter w;
+    w.Put(5, 5).Put(6, 4).Put(2, 4).Put(3, 4).Put(31, 5).Put(10, 6);
+    cases.push_back(
+        {"SbrOverEscapedCore", w.bytes(), static_cast<std::uint32_t>(w.bytes().size()), 42, 24000, 2, 1});
+  }
   return cases;
 }
 
@@ -177,6 +194,30 @@ TEST(Esds, AudioDescriptorFillsTheSummary) {
       "         PreDefined  : 2 (0X02)",
   };
   EXPECT_EQ(s.doc.descriptionLines.toVector(), expected);
+}
+
+// A decoder-specific information of 130 bytes: two size bytes. The next
+// descriptor follows all 130 bytes, not their low seven bits.
+TEST(Esds, LongDecoderSpecificInfoIsSkippedWhole) {
+  Bytes dsi = {0x12, 0x10};  // AAC LC, 44.1 kHz, stereo
+  dsi.resize(130, 0);
+  Bytes p = {0, 0, 0, 0, 3, 0x81, 0x1A, 0, 1, 0};   // ES_Descriptor of 154 bytes
+  p.insert(p.end(), {4, 0x81, 0x12, 0x40, 0x15});  // DecoderConfig of 146 bytes
+  p.insert(p.end(), {0, 0x18, 0, 0, 1, 0xF4, 0, 0, 1, 0x77, 0});
+  p.insert(p.end(), {5, 0x81, 0x02});  // DecSpecificInfo of 130 bytes
+  p.insert(p.end(), dsi.begin(), dsi.end());
+  p.insert(p.end(), {6, 1, 2});
+  MediaSummary summary;
+  EsdsRecord rec;
+  ASSERT_EQ(DecodeAudioEsds(ByteView(p), rec, summary), ParseStatus::kDone);
+  EXPECT_EQ(rec.slConfigTag, 6);
+  EXPECT_EQ(rec.slPredefined, 2);
+  EXPECT_EQ(summary.sampleRate, 44100u);
+  EXPECT_EQ(summary.channelCount, 2u);
+  test::Session s;
+  ShowEsdsRecord(s.doc, rec);
+  const auto lines = s.doc.descriptionLines.toVector();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "         skip(130)"), lines.end());
 }
 
 TEST(Esds, ExplicitSbrIsReported) {

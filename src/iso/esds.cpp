@@ -218,11 +218,18 @@ std::uint32_t SamplingFrequency(std::uint32_t index) {
   return index < kSamplingFrequencyTable.size() ? kSamplingFrequencyTable[index] : 0;
 }
 
+// An audio object type: 5 bits, and for the escape value 31 another 6
+// bits that count from 32.
+std::uint32_t ReadAudioObjectType(BitReader& br) {
+  const std::uint32_t type = br.ReadBits(5);
+  return type == 31 ? 32 + br.ReadBits(6) : type;
+}
+
 AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> bytes,
-                                              std::uint32_t lengthLow7) {
+                                              std::uint32_t length) {
   AudioSpecificConfig asc;
   BitReader br(bytes);
-  asc.objectType = br.ReadBits(5);
+  asc.objectType = ReadAudioObjectType(br);
   asc.frequency = ReadFrequency(br, asc.frequencyIndex);
   asc.channelConfiguration = br.ReadBits(4);
   asc.sbrFlag = -1;
@@ -233,7 +240,7 @@ AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> byte
     asc.sbrFlag = 1;
     std::uint32_t extensionIndex = 0;
     ReadFrequency(br, extensionIndex);
-    asc.objectType = br.ReadBits(5);
+    asc.objectType = ReadAudioObjectType(br);
   }
   switch (asc.objectType) {
     case 1:
@@ -252,7 +259,8 @@ AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> byte
   }
   // Backward-compatible signalling: the sync extension 0x2B7 after the
   // core configuration, when at least 16 bits of the descriptor are left.
-  const std::uint32_t remaining = lengthLow7 * 8 - br.BitsConsumed();
+  const std::uint64_t bits = std::uint64_t{length} * 8;
+  const std::uint64_t remaining = bits > br.BitsConsumed() ? bits - br.BitsConsumed() : 0;
   if (asc.extensionType != 5 && remaining >= 16 && br.ReadBits(11) == 0x2B7) {
     asc.extensionType = br.ReadBits(5);
     if (asc.extensionType == 5) {
@@ -284,6 +292,7 @@ ParseStatus DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRec
       rec.decSpecificTag = tag;
       const DescriptorLength l = c.length();
       rec.decSpecificRawSize = l.raw;
+      rec.decSpecificLength = l.value;
       if (video) summary.headerSize = l.value;
       c.skip(l.value);
       tag = c.u8();
@@ -308,13 +317,14 @@ ParseStatus DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSumma
   rec.decSpecificTag = tag;
   const DescriptorLength l = c.length();
   rec.decSpecificRawSize = l.raw;
+  rec.decSpecificLength = l.value;
   const AudioSpecificConfig asc =
-      DecodeAudioSpecificConfig(payload.sub(c.pos(), l.value), l.value & 0x7F);
+      DecodeAudioSpecificConfig(payload.sub(c.pos(), l.value), l.value);
   // SBR that the configuration does not signal is absent, whatever the rate.
   summary.sbrFlag = asc.sbrFlag < 0 ? 0 : asc.sbrFlag;
-  // The position moves on by the low seven bits of the length only; the
-  // display's skip line shows the same number.
-  c.skip(l.value & 0x7F);
+  // The next descriptor follows the whole decoder-specific information,
+  // however many size bytes its length took.
+  c.skip(l.value);
   tag = c.u8();
   if (tag == kSlConfigDescrTag) ReadSlConfig(c, tag, rec);
   summary.channelCount = asc.channelConfiguration;
@@ -360,7 +370,7 @@ void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
     AppendDescriptionLine(doc, "----------- Dec-Specific Info Descriptor");
     line("         Tag          : ", FormatCount8(rec.decSpecificTag));
     line("         Tag Size     : ", SizeText(rec.decSpecificRawSize));
-    line("         skip(", std::to_string(rec.decSpecificRawSize & 0x7F) + ")");
+    line("         skip(", std::to_string(rec.decSpecificLength) + ")");
   }
   if (rec.slConfigTag != 0) {
     AppendDescriptionLine(doc, "----------- Sync Layer Config Descriptor");

@@ -48,6 +48,7 @@ struct EsdsRecord {
   std::uint32_t averageBitrate = 0;
   std::uint8_t decSpecificTag = 0;  // 0 when none was read
   std::uint32_t decSpecificRawSize = 0;
+  std::uint32_t decSpecificLength = 0;  // the decoded length: the bytes skipped
   std::uint8_t slConfigTag = 0;  // 0 when none was read
   std::uint32_t slConfigRawSize = 0;
   std::uint8_t slPredefined = 0;
@@ -68,11 +69,11 @@ struct AudioSpecificConfig {
 std::uint32_t SamplingFrequency(std::uint32_t index);
 
 // Decodes an audio specific configuration from the decoder-specific bytes.
-// lengthLow7 is the low seven bits of the descriptor length, which bound
-// the search for backward-compatible SBR signalling. Bits past the bytes
-// read as 0. An SBR flag that nothing signalled is left at -1.
+// length is the descriptor's length, which bounds the search for
+// backward-compatible SBR signalling. Bits past the bytes read as 0. An SBR
+// flag that nothing signalled is left at -1.
 AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> bytes,
-                                              std::uint32_t lengthLow7);
+                                              std::uint32_t length);
 
 // An esds under mp4v or mp4s. entryType is the sample entry being read;
 // under mp4v the object type and the decoder-specific length reach the
