@@ -1,6 +1,7 @@
 // Decoders of the index chunks: the legacy idx1 index and the OpenDML super
 // index (indx) of a stream.
 #include <algorithm>
+#include <array>
 
 #include "avi/parsers.h"
 #include "avi/tables.h"
@@ -51,10 +52,18 @@ bool IsDigit(std::uint32_t c) {
 // idx1 chunk adds its entries to the file's lists, and keeps its own counts
 // and place in them for its node.
 void ParseIdx1(Document& doc, const ChunkRef& chunk) {
-  AviFileRecord& f = doc.avi->file;
+  AviState& avi = *doc.avi;
+  AviFileRecord& f = avi.file;
   // This chunk's own record; the file's counts go on over every idx1 chunk.
-  doc.avi->idx1.push_back({0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()});
-  const std::size_t own = doc.avi->idx1.size() - 1;
+  Idx1Record own{0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()};
+  // Each stream's counts, by the two digits of the id (streams met so far
+  // only), added to its record at the end.
+  struct StreamCounts {
+    std::uint32_t entries = 0, keyFrames = 0;
+    std::uint64_t bytes = 0;
+  };
+  std::array<StreamCounts, 100> streams{};
+  const std::int32_t known = std::min<std::int32_t>(avi.streamCount, 100);
   const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
   // Room for every entry a piece delivered, so that a large index grows
   // its lists once instead of step by step; still at least doubling, so
@@ -68,35 +77,43 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
                   const std::uint32_t ckid = e.fourcc(0);
                   if (!IsDigit(ckid >> 24) || !IsDigit(ckid >> 16 & 0xFF)) return true;
                   const std::uint32_t kind = ckid & 0xFFFF;
-                  // Each stream's own counts, by the stream number in the id.
                   const auto stream =
                       static_cast<std::int32_t>((ckid >> 24) - '0') * 10 +
                       static_cast<std::int32_t>((ckid >> 16 & 0xFF) - '0');
-                  if (stream < doc.avi->streamCount) {
-                    if (StrhRecord* r = StrhForStream(*doc.avi, stream)) {
-                      ++r->indexEntries;
-                      if (e.u32le(4) & 0x10) ++r->indexKeyFrames;
-                      r->indexBytes += e.u32le(12);
-                    }
+                  const std::uint32_t flags = e.u32le(4);
+                  const std::uint32_t length = e.u32le(12);
+                  if (stream < known) {
+                    StreamCounts& c = streams[static_cast<std::size_t>(stream)];
+                    ++c.entries;
+                    c.keyFrames += flags >> 4 & 1;
+                    c.bytes += length;
                   }
                   if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
-                    const Idx1Entry entry{ckid, e.u32le(4), e.u32le(8), e.u32le(12),
-                                          start + 16 * i};
-                    Idx1Record& r = doc.avi->idx1[own];
-                    if (entry.dwFlags & 0x10) {
+                    const Idx1Entry entry{ckid, flags, e.u32le(8), length, start + 16 * i};
+                    if (flags & 0x10) {
                       f.idx1KeyList.push_back(f.videoEntryCount);
                       ++f.keyFrameCount;
-                      ++r.keyFrames;
+                      ++own.keyFrames;
                     }
                     f.idx1VideoList.push_back(entry);
                     ++f.videoEntryCount;
-                    ++r.videoEntries;
+                    ++own.videoEntries;
                   } else if (kind == ('w' << 8 | 'b')) {
                     ++f.audioEntryCount;
-                    ++doc.avi->idx1[own].audioEntries;
+                    ++own.audioEntries;
                   }
                   return true;
                 });
+  avi.idx1.push_back(own);
+  for (std::int32_t s = 0; s < known; ++s) {
+    const StreamCounts& c = streams[static_cast<std::size_t>(s)];
+    if (c.entries == 0) continue;
+    if (StrhRecord* r = StrhForStream(avi, s)) {
+      r->indexEntries += c.entries;
+      r->indexKeyFrames += c.keyFrames;
+      r->indexBytes += c.bytes;
+    }
+  }
 }
 
 // indx, read from the chunk header on: id, size, wLongsPerEntry u16,
