@@ -294,7 +294,9 @@ TEST(AviWalk, Idx1KeyFramesByFlagBitAcrossTwoChunksAndPieces) {
     ASSERT_EQ(r.idx1VideoList.size(), 6u);
     EXPECT_EQ(r.idx1VideoList[1].dwFlags, 0x12u);
     EXPECT_EQ(r.idx1VideoList[3].dwChunkOffset, 262u);
-    EXPECT_EQ(r.idx1VideoList[5].entryPosition, secondAt + 8 + 16);
+    EXPECT_EQ(r.idx1VideoList[5].entryIndex, 1u);  // the second entry of the second idx1
+    ASSERT_EQ(s.doc.avi->idx1.size(), 2u);
+    EXPECT_EQ(s.doc.avi->idx1[1].payloadOffset, secondAt + 8);
     // Each idx1 node lists its own entries, numbered as the file's video entries.
     s.Select(s.FindNode("idx1"));
     const auto& d = s.ui.description;

@@ -55,7 +55,8 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   AviState& avi = *doc.avi;
   AviFileRecord& f = avi.file;
   // This chunk's own record; the file's counts go on over every idx1 chunk.
-  Idx1Record own{0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()};
+  const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
+  Idx1Record own{start, 0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()};
   // Each stream's counts, by the two digits of the id (streams met so far
   // only), added to its record at the end.
   struct StreamCounts {
@@ -64,7 +65,6 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   };
   std::array<StreamCounts, 100> streams{};
   const std::int32_t known = std::min<std::int32_t>(avi.streamCount, 100);
-  const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
   // Room for every entry a piece delivered, so that a large index grows
   // its lists once instead of step by step; still at least doubling, so
   // that many small idx1 chunks cost no more than one large one.
@@ -89,7 +89,8 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
                     c.bytes += length;
                   }
                   if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
-                    const Idx1Entry entry{ckid, flags, e.u32le(8), length, start + 16 * i};
+                    const Idx1Entry entry{ckid, flags, e.u32le(8), length,
+                                          static_cast<std::uint32_t>(i)};
                     if (flags & 0x10) {
                       f.idx1KeyList.push_back(f.videoEntryCount);
                       ++f.keyFrameCount;

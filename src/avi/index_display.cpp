@@ -15,10 +15,12 @@
 namespace tav {
 namespace {
 
-// A key frame of the idx1 index: its video entry number and the entry.
+// A key frame of the idx1 index: its video entry number, the entry and
+// the entry's file offset.
 struct KeySample {
   std::uint32_t number;
   Idx1Entry entry;
+  FileOffset position;
 };
 
 constexpr std::size_t kKeySampleLines = 5;
@@ -28,7 +30,7 @@ std::string KeySampleLine(const KeySample& k, std::size_t field) {
   switch (field) {
     case 0:
       return "Sample " + FormatEntryNumber(static_cast<std::int32_t>(k.number)) + "(" +
-             FormatHexWide(e.entryPosition) + ")";
+             FormatHexWide(k.position) + ")";
     case 1:
       return "   CkID     : " + FormatFourCC(e.ckid);
     case 2:
@@ -88,8 +90,10 @@ void ShowIdx1(Document& doc, std::int32_t index) {
   KeySample widest{};  // the largest number and length: the longest lines
   for (const std::uint32_t v : own) {
     if (v >= f.idx1VideoList.size()) continue;
-    keys.push_back({v, f.idx1VideoList[v]});
+    const Idx1Entry& e = f.idx1VideoList[v];
+    keys.push_back({v, e, AddOffset(r.payloadOffset, std::uint64_t{16} * e.entryIndex)});
     widest.number = std::max(widest.number, v);
+    widest.position = std::max(widest.position, keys.back().position);
     widest.entry.dwChunkLength =
         std::max(widest.entry.dwChunkLength, keys.back().entry.dwChunkLength);
   }

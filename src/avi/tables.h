@@ -12,14 +12,15 @@
 
 namespace tav {
 
-// One 16-byte entry of the legacy idx1 index, with the file offset of the
-// entry itself.
+// One 16-byte entry of the legacy idx1 index, with its place in its idx1
+// chunk: the entry lies at the chunk's payload offset + 16 x entryIndex
+// (kept in 32 bits: the lists run to millions of entries).
 struct Idx1Entry {
   std::uint32_t ckid = 0;
   std::uint32_t dwFlags = 0;
   std::uint32_t dwChunkOffset = 0;
   std::uint32_t dwChunkLength = 0;
-  FileOffset entryPosition = 0;
+  std::uint32_t entryIndex = 0;
 };
 
 // The avih payload in file order.
@@ -139,6 +140,7 @@ struct IndxRecord {
 // One idx1 chunk: its own counts, and where its video entries and key
 // frames start in the file's lists (idx1VideoList, idx1KeyList).
 struct Idx1Record {
+  FileOffset payloadOffset = 0;  // the first entry's file offset
   std::uint32_t audioEntries = 0;
   std::uint32_t videoEntries = 0;
   std::uint32_t keyFrames = 0;
