@@ -52,6 +52,12 @@ std::string VideoCodecName(std::uint32_t handler) {
   }
 }
 
+// |v| in 64 bits, so that the most negative value has one too.
+std::uint32_t Magnitude(std::int32_t v) {
+  const std::int64_t wide = v;
+  return static_cast<std::uint32_t>(wide < 0 ? -wide : wide);
+}
+
 // Common WAVE format tags.
 std::string AudioCodecName(std::uint16_t tag) {
   switch (tag) {
@@ -107,11 +113,9 @@ std::vector<TrackInfo> ListAviTracks(const Document& doc) {
       const std::uint32_t handler = r.fccHandler != 0 ? r.fccHandler : r.videoFormat.biCompression;
       info.codec = FormatFourCC(handler);
       info.codecName = VideoCodecName(handler);
-      info.width = static_cast<std::uint32_t>(r.videoFormat.biWidth < 0 ? -r.videoFormat.biWidth
-                                                                        : r.videoFormat.biWidth);
-      info.height = static_cast<std::uint32_t>(
-          r.videoFormat.biHeight < 0 ? -static_cast<std::int64_t>(r.videoFormat.biHeight)
-                                     : r.videoFormat.biHeight);
+      // A negative height is a top-down bitmap; the size is its magnitude.
+      info.width = Magnitude(r.videoFormat.biWidth);
+      info.height = Magnitude(r.videoFormat.biHeight);
     } else if (r.fccType == FourCC("auds")) {
       info.kind = TrackKind::kAudio;
       info.codec = Printf("0x%04X", static_cast<unsigned>(r.audioFormat.wFormatTag));

@@ -73,6 +73,7 @@ TrackKind KindOf(const IsoTrack& track) {
 void FinishIsoTracks(IsoState& iso) {
   const IsoTrack* video = nullptr;
   iso.summary = MergeTrackSummaries(iso.tracks, &video);
+  iso.summaryVideoTrack = video ? static_cast<std::int32_t>(video - iso.tracks.data()) : -1;
 }
 
 void ShowIsoSummary(Document& doc, std::uint32_t formatFlags) {
@@ -86,8 +87,9 @@ void ShowIsoSummary(Document& doc, std::uint32_t formatFlags) {
     WriteIsoTrackSummaries(doc, formatFlags, iso.tracks);
     return;
   }
-  const IsoTrack* video = nullptr;
-  MergeTrackSummaries(iso.tracks, &video);
+  const IsoTrack* video =
+      iso.summaryVideoTrack >= 0 ? &iso.tracks[static_cast<std::size_t>(iso.summaryVideoTrack)]
+                                 : nullptr;
   WriteIsoMediaSummary(doc, formatFlags, iso.summary, video ? video->width : 0,
                        video ? video->height : 0);
 }

@@ -311,6 +311,7 @@ struct IsoState {
   // The file's summary, made from the tracks after the walk: the video
   // values of its video track and the audio values of its audio track.
   MediaSummary summary;
+  std::int32_t summaryVideoTrack = -1;  // that video track, -1 for none
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
 };
