@@ -10,6 +10,7 @@
 #include "output/format.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
+#include "support/riff_builders.h"
 
 namespace tav {
 namespace {
@@ -49,15 +50,26 @@ TEST(IsoDetection, OutcomesAndTopLevelTree) {
     std::string tree;
   } cases[] = {
       {"empty file", {}, 0, ""},
-      {"first header of size 0", BoxWithSize("ftyp", 0, Bytes(16, 0)), 0, ""},
+      // A box of size 0 runs to the end of the file: the last top-level box.
+      {"a file-type box of size 0 runs to the end", BoxWithSize("ftyp", 0, Bytes(16, 0)), 2,
+       "  ftyp\n"},
       {"movie after media data; boxes after the movie are walked",
        Concat({kFtyp, kMdat, kMoov, kFree}), 1, "  ftyp\n  mdat\n  moov\n    mvhd\n  free\n"},
       {"movie without media data", Concat({kFtyp, kMoov}), 1, "  ftyp\n  moov\n    mvhd\n"},
-      {"media data, then a zero size: no walk", Concat({kFtyp, kMdat, BoxWithSize("free", 0, {})}),
-       2, ""},
-      {"media data, then a size of 5 ends the scan like 0",
-       Concat({kFtyp, kMdat, BoxWithSize("free", 5, {})}), 2, ""},
-      {"no movie: not an ISO file", Concat({kFtyp, kMdat}), 0, ""},
+      {"last box of size 0 after the movie", Concat({kFtyp, kMoov, BoxWithSize("mdat", 0, kMdat)}),
+       1, "  ftyp\n  moov\n    mvhd\n  mdat\n"},
+      // A recorder that crashed leaves the media data and no movie box: its
+      // boxes are shown, and the summary says the movie box is missing.
+      {"no movie, media data to the end", Concat({kFtyp, kMdat, BoxWithSize("free", 0, {})}), 2,
+       "  ftyp\n  mdat\n  free\n"},
+      {"no movie, a size of 5 ends the walk", Concat({kFtyp, kMdat, BoxWithSize("free", 5, {})}),
+       2, "  ftyp\n  mdat\n"},
+      {"no movie", Concat({kFtyp, kMdat}), 2, "  ftyp\n  mdat\n"},
+      {"no movie, the movie box inside the media data",
+       Concat({kFtyp, BoxWithSize("mdat", 8 + kMdat.size() + kMoov.size(), Concat({kMdat, kMoov}))}),
+       2, "  ftyp\n  mdat\n"},
+      {"a file-type box alone", kFtyp, 2, "  ftyp\n"},
+      {"a first box of no known type is not ISO", Concat({Box("abcd", Bytes(4, 0)), kMoov}), 0, ""},
       {"unknown top-level type is a plain node", Concat({kMoov, Box("abcd", Bytes(4, 0))}), 1,
        "  moov\n    mvhd\n  abcd\n"},
       {"64-bit media data is stepped over with its 64-bit size",
@@ -78,6 +90,18 @@ TEST(IsoDetection, OutcomesAndTopLevelTree) {
     EXPECT_EQ(s.doc.file.formatFlags, c.formatFlags) << c.name;
     EXPECT_EQ(TreeBelowRoot(s), c.tree) << c.name;
   }
+}
+
+// The RIFF size of an AVI file can spell "moov" (0x766F6F6D is a size of
+// about 1.9 GiB): read as a box header that is a movie box at offset 0.
+TEST(IsoDetection, ARiffHeaderIsNeverReadAsBoxes) {
+  Bytes avi = test::Riff("AVI ", {test::List("hdrl", {test::Chunk("avih", test::Avih({}))})});
+  std::copy_n("moov", 4, avi.begin() + 4);
+  test::TempFile file(avi, "clip.avi");
+  test::Session s;
+  s.Open(file.path());
+  EXPECT_EQ(s.doc.file.formatFlags, kFormatAvi);
+  EXPECT_EQ(TreeBelowRoot(s).substr(0, 11), "  RIFF AVI ");
 }
 
 TEST(IsoWalk, NodesCarryTheRealOffsetsAndSizesOf64BitBoxes) {
@@ -132,15 +156,16 @@ TEST(IsoWalk, HeadersThatAreNoBoxEndOnlyTheirContainer) {
 TEST(IsoWalk, AChildRunningPastItsContainerIsAddedAndDecodedFromTheBytesInsideIt) {
   // trak claims 40 bytes, its tkhd 92. The node keeps the declared 92; the
   // fields inside the track are decoded and those past its end read as 0,
-  // as if the box had been cut there. A zero where the movie's walk goes on
-  // (tkhd payload byte 24) ends that walk.
+  // as if the box had been cut there. Where the top-level walk goes on (tkhd
+  // payload byte 24) a zero size makes a last box running to the end.
   Bytes tkhd = test::Tkhd({.trackId = 5, .duration = 777, .width = 176 << 16});
   std::fill_n(tkhd.begin() + 8 + 24, 4, 0);
   test::TempFile file(BoxWithSize("moov", 48, BoxWithSize("trak", 40, tkhd)));
   test::Session s;
   s.Open(file.path());
-  EXPECT_EQ(TreeBelowRoot(s), "  moov\n    trak\n      tkhd\n");
+  EXPECT_EQ(TreeBelowRoot(s), "  moov\n    trak\n      tkhd\n  0X00000033\n");
   EXPECT_EQ(LookupBoxNode(s.doc, 3).size, tkhd.size());
+  EXPECT_EQ(LookupBoxNode(s.doc, 4).size, 16 + tkhd.size() - 48);
   const TkhdRecord& rec = s.doc.iso->tables.tkhdTable.At(0);
   EXPECT_EQ(rec.trackId, 5u);     // payload bytes 12 to 15
   EXPECT_EQ(rec.duration, 777u);  // bytes 20 to 23, the last inside the track

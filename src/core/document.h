@@ -23,7 +23,9 @@ struct AviState;  // avi/tables.h
 inline constexpr const char* kVersionText = "0.6.3";
 inline constexpr const char* kCaptionPrefix = "(QOR) Tavrelin ";
 
-// FormatFlags bit values.
+// FormatFlags bit values. An ISO file with a movie box is kFormatIso alone;
+// one without (a recorder that crashed before writing it) is
+// kFormatMdatOnly: its top-level boxes are walked all the same.
 inline constexpr std::uint32_t kFormatIso = 1;
 inline constexpr std::uint32_t kFormatMdatOnly = 2;
 inline constexpr std::uint32_t kFormatAvi = 4;

@@ -37,9 +37,12 @@ HeaderRead ReadBoxHeader(Document& doc, FileOffset position) {
     h.status = large < kLargeBoxHeaderSize ? HeaderStatus::kEnd : HeaderStatus::kBox;
     return h;
   }
-  // Size 0 (to the end of the file) is not followed; 2 to 7 cannot hold a header.
+  // Size 0 runs to the end of the file (the walk decides where that is
+  // allowed); 2 to 7 cannot hold a header.
   h.box.size = size;
-  h.status = size < kBoxHeaderSize ? HeaderStatus::kEnd : HeaderStatus::kBox;
+  h.status = size == 0                ? HeaderStatus::kToEnd
+             : size < kBoxHeaderSize ? HeaderStatus::kEnd
+                                     : HeaderStatus::kBox;
   return h;
 }
 
@@ -71,9 +74,12 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
     // relative < size, and the box's own end was a position it could be
     // read from, so the sum names a real position.
     const FileOffset position = AddOffset(box.offset, relative);
-    const HeaderRead h = ReadBoxHeader(doc, position);
+    HeaderRead h = ReadBoxHeader(doc, position);
     if (h.status == HeaderStatus::kReadFailed) return ParseStatus::kReadFailed;
-    if (h.status == HeaderStatus::kEnd) return ParseStatus::kStopped;
+    if (h.status == HeaderStatus::kToEnd && parentType == kFileLevel)
+      h.box.size = size - relative;  // what recorders leave: the last box, to the end
+    else if (h.status != HeaderStatus::kBox)
+      return ParseStatus::kStopped;
     // A child running past its container is added with its declared size,
     // but only the bytes inside the container are decoded or walked: each
     // byte is then visited by at most one walk per nesting level, and no
@@ -92,23 +98,73 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
 
 // ---- Detection and the top-level walk ----
 
+namespace {
+
+// The box types an ISO file opens with: the file-type and segment-type
+// boxes, and the boxes that old QuickTime files and recorders that write
+// the media first put there.
+bool IsFirstBoxType(std::uint32_t type) {
+  switch (type) {
+    case FourCC("ftyp"):
+    case FourCC("styp"):
+    case FourCC("moov"):
+    case FourCC("mdat"):
+    case FourCC("free"):
+    case FourCC("skip"):
+    case FourCC("wide"):
+    case FourCC("pdin"):
+    case FourCC("uuid"):
+    case FourCC("sidx"):
+    case FourCC("moof"):
+    case FourCC("meta"):
+    case FourCC("pnot"):
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A RIFF header ("RIFF", its size, its form type) is never read as boxes:
+// its size bytes may spell any box type, "moov" included.
+bool IsRiffHeader(Document& doc, std::uint64_t fileSize) {
+  if (fileSize < 12) return false;
+  const ByteView v = doc.Read(12, 0);
+  if (!v.has(0, 12) || v.fourcc(0) != FourCC("RIFF")) return false;
+  for (std::size_t i = 8; i < 12; ++i)
+    if (v.u8(i) < 0x20 || v.u8(i) > 0x7E) return false;
+  return true;
+}
+
+}  // namespace
+
+// An ISO file opens with a box of a known type; it is a movie when a movie
+// box lies at the top level, and a file without one (a recorder that
+// stopped before writing it, a movie box written inside the media data)
+// when it has a file-type or media data box.
 std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize) {
+  if (IsRiffHeader(doc, fileSize)) return 0;
   std::uint8_t flags = 0;
+  bool typed = false;
   std::uint64_t position = 0;
   while (position < fileSize) {
     const HeaderRead h = ReadBoxHeader(doc, position);
-    if (h.status == HeaderStatus::kReadFailed) break;
-    // The only exit that reports a media data box without a movie box.
-    if (h.status == HeaderStatus::kEnd) return flags;
-    if (h.box.type == FourCC("mdat")) flags |= kFormatMdatOnly;
-    if (h.box.type == FourCC("moov")) flags |= kFormatIso;
-    // A size past the end of the file ends the scan (and cannot wrap).
-    if (h.box.size >= fileSize - position) break;
+    if (h.status == HeaderStatus::kReadFailed || h.status == HeaderStatus::kEnd) break;
+    const std::uint32_t type = h.box.type;
+    if (position == 0) {
+      if (!IsFirstBoxType(type)) return 0;
+      typed = type == FourCC("ftyp") || type == FourCC("styp");
+    }
+    if (type == FourCC("mdat")) flags |= kFormatMdatOnly;
+    if (type == FourCC("moov")) flags |= kFormatIso;
+    // Size 0 is the last box; a size past the end of the file ends the
+    // scan (and cannot wrap).
+    if (h.status == HeaderStatus::kToEnd || h.box.size >= fileSize - position) break;
     position += h.box.size;
     // Both seen: the media data need not be scanned any further.
     if (flags == (kFormatIso | kFormatMdatOnly)) break;
   }
-  return flags & kFormatIso;
+  if (flags & kFormatIso) return kFormatIso;
+  return (flags != 0 || typed) ? kFormatMdatOnly : 0;
 }
 
 void FtypChild(Document& doc, const BoxHeader& child, int parent) {
@@ -156,7 +212,7 @@ std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize) {
 
 std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize) {
   const std::uint8_t flags = DetectIso(doc, fileSize);
-  if (flags & kFormatIso) WalkIsoFile(doc, fileSize);
+  if (flags != 0) WalkIsoFile(doc, fileSize);
   FinishIsoTracks(Iso(doc));
   return flags;
 }

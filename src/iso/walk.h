@@ -39,7 +39,8 @@ struct BoxHeader {
 
 enum class HeaderStatus {
   kBox,         // a box: act on it and go on after it
-  kEnd,         // size 0, 2 to 7, or a 64-bit size below 16: no box, stop
+  kToEnd,       // size 0: a box running to the end of the file (top level only)
+  kEnd,         // size 2 to 7, or a 64-bit size below 16: no box, stop
   kReadFailed,  // nothing could be read at the position
 };
 
@@ -70,9 +71,11 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent);
 // its (parentType, type) row of the box table (iso/boxes.h), a type no row
 // names the fallback action; the walk also ends after maxChildren children
 // (the entry count of a sample description). Each child's extent is cut at
-// the container's end. Returns kDone when every child was visited, kStopped
-// when a header that is no box ended the walk, kReadFailed when a header
-// read failed.
+// the container's end. At the top level a box of size 0 runs to the end of
+// the file and is the last one; below it, size 0 ends the walk like any
+// size too small for a header. Returns kDone when every child was visited,
+// kStopped when a header that is no box ended the walk, kReadFailed when a
+// header read failed.
 ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
                  std::uint32_t parentType, ChildAction fallback = PlainChild,
                  std::uint32_t maxChildren = 0xFFFFFFFF);
