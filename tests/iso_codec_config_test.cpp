@@ -35,35 +35,69 @@ TEST(AvcC, FourteenByteBoxHasNoParameterSets) {
   EXPECT_EQ(Lines(s), expected);
 }
 
-TEST(AvcC, OnlyTheFirstParameterSetsAreKept) {
-  // Two SPS announced; the second is not read as the PPS count.
-  const Bytes payload = {1,    0x64, 0, 0x1F, 0xFD, 0xE2, 0, 3, 0x67, 0x64, 0x00,
-                         0x01, 0,    2, 0x68, 0xEE, 0,    0, 0, 0,    0,    0};
+// Two SPS and two PPS, as encoders that switch settings write them: each
+// set is read after the one before, and the PPS count after the last SPS.
+TEST(AvcC, EveryParameterSetIsDecodedAndShown) {
+  const Bytes payload = {1,    0x64, 0,    0x1F, 0xFD, 0xE2,  // two SPS
+                         0,    3,    0x67, 0x64, 0x00,        // SPS 1
+                         0,    1,    0x27,                    // SPS 2
+                         2,                                   // two PPS
+                         0,    2,    0x68, 0xEE,              // PPS 1
+                         0,    1,    0x28};                   // PPS 2
   const AvcCFields f = DecodeAvcC(ByteView(payload));
-  EXPECT_EQ(f.sps, (Bytes{0x67, 0x64, 0x00}));
-  EXPECT_EQ(f.ppsCountByte, 1);
-  EXPECT_EQ(f.pps, (Bytes{0x68, 0xEE}));
+  ASSERT_EQ(f.sps.size(), 2u);
+  EXPECT_EQ(f.sps[1].bytes, (Bytes{0x27}));
+  EXPECT_EQ(f.sps[1].at, 11u);
+  EXPECT_EQ(f.ppsCountByte, 2);
+  ASSERT_EQ(f.pps.size(), 2u);
+  EXPECT_EQ(f.pps[0].bytes, (Bytes{0x68, 0xEE}));
+  EXPECT_EQ(f.pps[1].bytes, (Bytes{0x28}));
   test::Session s;
   ShowAvcCFields(s.doc, f);
-  const auto lines = Lines(s);
-  ASSERT_EQ(lines.size(), 15u);
-  EXPECT_EQ(lines[4], "Reserved      : 63 (111111 B)");
-  EXPECT_EQ(lines[5], "NAL length    : 1 (01 B)");
-  EXPECT_EQ(lines[7], "SPS Length    : 3 (0X03)");
-  EXPECT_EQ(lines[8], "   SPS NAL #1   : 0X67");
-  EXPECT_EQ(lines[10], "   SPS NAL #3   : 0X00");
-  EXPECT_EQ(lines[11], "Number of PPS : 1 (0X01)");
-  EXPECT_EQ(lines[12], "PPS Length    : 2 (0X02)");
-  EXPECT_EQ(lines[14], "   PPS NAL #2   : 0XEE");
+  const std::vector<std::string> expected = {
+      "version       : 1 (0X01)",
+      "H.264 profile : 100 (0X64)",
+      "H.264 compatible profile : 0 (0X00)",
+      "H.264 level   : 31 (0X1F)",
+      "Reserved      : 63 (111111 B)",
+      "NAL length    : 1 (01 B)",
+      "Number of SPS : 226 (0XE2)",
+      "SPS Length    : 3 (0X03)",
+      "   SPS NAL #1   : 0X67",
+      "   SPS NAL #2   : 0X64",
+      "   SPS NAL #3   : 0X00",
+      "SPS Length    : 1 (0X01)",
+      "   SPS NAL #1   : 0X27",
+      "Number of PPS : 2 (0X02)",
+      "PPS Length    : 2 (0X02)",
+      "   PPS NAL #1   : 0X68",
+      "   PPS NAL #2   : 0XEE",
+      "PPS Length    : 1 (0X01)",
+      "   PPS NAL #1   : 0X28",
+  };
+  EXPECT_EQ(Lines(s), expected);
 }
 
-TEST(AvcC, ParameterSetRunningPastTheBoxIsCut) {
-  const Bytes payload = {1, 0x42, 0, 0x1E, 0xFF, 0xE1, 0xFF, 0xFF, 0x67, 0x42};
-  const AvcCFields f = DecodeAvcC(ByteView(payload));
-  EXPECT_EQ(f.spsLength, 2);
-  EXPECT_EQ(f.sps, (Bytes{0x67, 0x42}));
-  EXPECT_EQ(f.ppsLength, 0);
-  EXPECT_TRUE(f.pps.empty());
+TEST(AvcC, ParameterSetsRunningPastTheBoxAreCut) {
+  struct Case {
+    const char* name;
+    Bytes payload;
+    std::vector<Bytes> sps, pps;
+  } cases[] = {
+      {"an SPS longer than the box", {1, 0x42, 0, 0x1E, 0xFF, 0xE1, 0xFF, 0xFF, 0x67, 0x42},
+       {{0x67, 0x42}}, {}},
+      {"31 SPS announced, one present", {1, 0x42, 0, 0x1E, 0xFF, 0xFF, 0, 1, 0x67}, {{0x67}}, {}},
+      {"255 PPS announced, one present",
+       {1, 0x42, 0, 0x1E, 0xFF, 0xE1, 0, 1, 0x67, 0xFF, 0, 1, 0x68}, {{0x67}}, {{0x68}}},
+  };
+  for (const auto& c : cases) {
+    const AvcCFields f = DecodeAvcC(ByteView(c.payload));
+    std::vector<Bytes> sps, pps;
+    for (const auto& set : f.sps) sps.push_back(set.bytes);
+    for (const auto& set : f.pps) pps.push_back(set.bytes);
+    EXPECT_EQ(sps, c.sps) << c.name;
+    EXPECT_EQ(pps, c.pps) << c.name;
+  }
 }
 
 TEST(Damr, ModeSetGivesTheAmrIndicator) {

@@ -11,21 +11,31 @@ namespace {
 // The fixed fields before the first parameter set.
 constexpr std::size_t kAvcCHeaderSize = 6;
 
-// A parameter set: u16 length, then that many bytes, cut at the payload's end.
-void ReadParameterSet(const ByteView& v, std::uint64_t& pos, std::uint16_t& length,
-                      std::vector<std::uint8_t>& bytes) {
-  const std::uint16_t declared = v.u16be(pos);
-  pos += 2;
-  const auto present = v.sub(pos, declared);
-  bytes.assign(present.begin(), present.end());
-  length = static_cast<std::uint16_t>(present.size());
-  pos += declared;
+// count parameter sets, each a u16 length and that many bytes, cut at the
+// payload's end; the list ends where the payload does.
+std::vector<ParameterSet> ReadParameterSets(const ByteView& v, std::uint64_t& pos,
+                                            unsigned count) {
+  std::vector<ParameterSet> sets;
+  for (unsigned i = 0; i < count && pos < v.size(); ++i) {
+    const std::uint16_t declared = v.u16be(pos);
+    const auto present = v.sub(pos + 2, declared);
+    sets.push_back({static_cast<std::uint32_t>(pos), {present.begin(), present.end()}});
+    pos += 2 + std::uint64_t{declared};
+  }
+  return sets;
 }
 
-void AppendNalBytes(Document& doc, std::string_view label, const std::vector<std::uint8_t>& b) {
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    AppendDescriptionParts(doc, label, FormatEntryNumber(static_cast<std::int32_t>(i)),
-                           FormatHex8(b[i]));
+// Each set: its length when it has bytes, then a line per byte.
+void AppendParameterSets(Document& doc, std::string_view lengthLabel, std::string_view byteLabel,
+                         const std::vector<ParameterSet>& sets) {
+  for (const ParameterSet& set : sets) {
+    const auto& b = set.bytes;
+    if (!b.empty())
+      AppendDescriptionParts(doc, lengthLabel, FormatCount8(static_cast<std::uint32_t>(b.size())));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      AppendDescriptionParts(doc, byteLabel, FormatEntryNumber(static_cast<std::int32_t>(i)),
+                             FormatHex8(b[i]));
+    }
   }
 }
 
@@ -33,7 +43,8 @@ void AppendNalBytes(Document& doc, std::string_view label, const std::vector<std
 
 // payload: configurationVersion, profile, compatibility, level, a byte of 6
 // reserved bits and the NAL length size minus one, a byte of 3 reserved
-// bits and the SPS count, then u16 length + SPS, PPS count, u16 length + PPS.
+// bits and the SPS count (5 bits), then each SPS (u16 length + bytes), the
+// PPS count (a byte), then each PPS.
 AvcCFields DecodeAvcC(const ByteView& payload) {
   AvcCFields f;
   f.configurationVersion = payload.u8(0);
@@ -44,10 +55,12 @@ AvcCFields DecodeAvcC(const ByteView& payload) {
   f.packedLengthByte = static_cast<std::uint8_t>(lengthByte >> 2 | (lengthByte & 3) << 6);
   f.spsCountByte = payload.u8(5);
   if (payload.size() <= kAvcCHeaderSize) return f;
-  std::uint64_t pos = 6;
-  ReadParameterSet(payload, pos, f.spsLength, f.sps);
+  std::uint64_t pos = kAvcCHeaderSize;
+  f.sps = ReadParameterSets(payload, pos, f.spsCountByte & 0x1F);
+  if (pos >= payload.size()) return f;
+  f.ppsCountAt = static_cast<std::uint32_t>(pos);
   f.ppsCountByte = payload.u8(pos++);
-  ReadParameterSet(payload, pos, f.ppsLength, f.pps);
+  f.pps = ReadParameterSets(payload, pos, f.ppsCountByte);
   return f;
 }
 
@@ -93,11 +106,9 @@ void ShowAvcCFields(Document& doc, const AvcCFields& f) {
   AppendDescriptionParts(doc, "Reserved      : ", FormatBitField(f.packedLengthByte & 0x3F, 6));
   AppendDescriptionParts(doc, "NAL length    : ", FormatBitField(f.packedLengthByte >> 6, 2));
   AppendDescriptionParts(doc, "Number of SPS : ", FormatCount8(f.spsCountByte));
-  if (f.spsLength != 0) AppendDescriptionParts(doc, "SPS Length    : ", FormatCount8(f.spsLength));
-  AppendNalBytes(doc, "   SPS NAL ", f.sps);
+  AppendParameterSets(doc, "SPS Length    : ", "   SPS NAL ", f.sps);
   AppendDescriptionParts(doc, "Number of PPS : ", FormatCount8(f.ppsCountByte));
-  if (f.ppsLength != 0) AppendDescriptionParts(doc, "PPS Length    : ", FormatCount8(f.ppsLength));
-  AppendNalBytes(doc, "   PPS NAL ", f.pps);
+  AppendParameterSets(doc, "PPS Length    : ", "   PPS NAL ", f.pps);
 }
 
 void ShowD263Fields(Document& doc, const D263Fields& f) {

@@ -12,8 +12,14 @@ namespace tav {
 
 class Document;
 
-// The decoder configuration of an avcC box; only the first sequence and
-// picture parameter sets are kept.
+// One parameter set of an avcC box: where its u16 length stands in the
+// payload, and its bytes as far as the payload holds them.
+struct ParameterSet {
+  std::uint32_t at = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The decoder configuration of an avcC box, every parameter set included.
 struct AvcCFields {
   std::uint8_t configurationVersion = 0;
   std::uint8_t profileIndication = 0;
@@ -22,12 +28,11 @@ struct AvcCFields {
   // The file's byte rearranged: low 6 bits = its 6 reserved top bits, top
   // 2 bits = its low 2 bits (NAL unit length size minus one).
   std::uint8_t packedLengthByte = 0;
-  std::uint8_t spsCountByte = 0;  // whole, reserved bits included
-  std::uint16_t spsLength = 0;    // the bytes really present
-  std::vector<std::uint8_t> sps;
+  std::uint8_t spsCountByte = 0;  // whole, reserved bits included (the count is the low 5)
+  std::vector<ParameterSet> sps;
+  std::uint32_t ppsCountAt = 0;  // where the PPS count byte stands in the payload
   std::uint8_t ppsCountByte = 0;
-  std::uint16_t ppsLength = 0;
-  std::vector<std::uint8_t> pps;
+  std::vector<ParameterSet> pps;
 };
 
 // The d263 box of an s263 entry, decoded from the entry's own payload.
