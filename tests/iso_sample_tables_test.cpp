@@ -8,7 +8,9 @@
 
 #include "iso/sample_tables.h"
 #include "output/format.h"
+#include "iso/tables.h"
 #include "support/builders.h"
+#include "support/iso_builders.h"
 #include "support/inspect.h"
 
 namespace tav {
@@ -16,7 +18,7 @@ namespace {
 
 using test::Bytes;
 
-Bytes TablePayload(std::uint32_t first, std::uint32_t count,
+Bytes EntryPayload(std::uint32_t first, std::uint32_t count,
                    const std::vector<std::uint32_t>& values) {
   Bytes p = {0, 0, 0, 0};
   if (first != ~0u) test::PutU32BE(p, first);
@@ -26,10 +28,10 @@ Bytes TablePayload(std::uint32_t first, std::uint32_t count,
 }
 Bytes StszPayload(std::uint32_t sampleSize, std::uint32_t count,
                   const std::vector<std::uint32_t>& sizes) {
-  return TablePayload(sampleSize, count, sizes);
+  return EntryPayload(sampleSize, count, sizes);
 }
 Bytes CountedPayload(std::uint32_t count, const std::vector<std::uint32_t>& values) {
-  return TablePayload(~0u, count, values);
+  return EntryPayload(~0u, count, values);
 }
 
 std::vector<std::string> Lines(test::Session& s) {
@@ -241,6 +243,48 @@ TEST(Co64, DecodedAndListedLikeStco) {
   EXPECT_EQ(Lines(a), expected);
   EXPECT_EQ(a.doc.descriptionLines.longestSourceLine(), expected.back().size());
   EXPECT_EQ(expected.back().substr(16), FormatCount64(0x140000000ull));
+}
+
+// A document whose scratch buffer holds 4 KiB reads every table here in
+// pieces, as a table of more than 48 MiB is read by the program: the
+// records equal those of a document that reads each table in one piece.
+TEST(SampleTables, TablesLargerThanTheScratchBufferAreReadInPieces) {
+  std::vector<std::uint32_t> sizes(10007), pairs(2 * 3001), triples(3 * 1500), offsets(2503);
+  for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] = static_cast<std::uint32_t>(i * 7 + 1);
+  for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = static_cast<std::uint32_t>(i + 1);
+  for (std::size_t i = 0; i < triples.size(); ++i) triples[i] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = static_cast<std::uint32_t>(i << 8);
+  Bytes co64 = {0, 0, 0, 0};
+  test::PutU32BE(co64, 1200);
+  for (std::uint64_t i = 0; i < 1200; ++i) test::PutU64BE(co64, i << 33);
+  const Bytes stbl = test::Box(
+      "stbl", {test::Box("stsz", StszPayload(0, 10007, sizes)),
+               test::Box("stts", CountedPayload(3001, pairs)),
+               test::Box("stsc", CountedPayload(1500, triples)),
+               test::Box("stco", CountedPayload(2503, offsets)), test::Box("co64", co64),
+               test::Box("stss", CountedPayload(2503, offsets))});
+  test::TempFile file(test::Box("moov", {test::Track({.trackId = 1}, "vide", {stbl})}));
+  test::Session whole;
+  whole.Open(file.path());
+  HeadlessToolkit ui;
+  Document pieces(ui, 4096);
+  OpenFile(pieces, file.path());
+  const IsoTables& a = whole.doc.iso->tables;
+  const IsoTables& b = pieces.iso->tables;
+  EXPECT_EQ(b.stszTable.At(0).sizes.size(), 10007u);
+  EXPECT_EQ(b.stszTable.At(0).sizes, a.stszTable.At(0).sizes);
+  EXPECT_EQ(b.stszTable.At(0).totalSize, a.stszTable.At(0).totalSize);
+  EXPECT_EQ(b.sttsTable.At(0).sampleDeltas.size(), 3001u);
+  EXPECT_EQ(b.sttsTable.At(0).sampleCounts, a.sttsTable.At(0).sampleCounts);
+  EXPECT_EQ(b.sttsTable.At(0).sampleDeltas, a.sttsTable.At(0).sampleDeltas);
+  EXPECT_EQ(b.stscTable.At(0).sampleDescriptionIndexes.size(), 1500u);
+  EXPECT_EQ(b.stscTable.At(0).samplesPerChunk, a.stscTable.At(0).samplesPerChunk);
+  EXPECT_EQ(b.stscTable.At(0).sampleDescriptionIndexes,
+            a.stscTable.At(0).sampleDescriptionIndexes);
+  EXPECT_EQ(b.stcoTable.At(0).chunkOffsets, a.stcoTable.At(0).chunkOffsets);
+  EXPECT_EQ(b.co64Table.At(0).chunkOffsets.size(), 1200u);
+  EXPECT_EQ(b.co64Table.At(0).chunkOffsets, a.co64Table.At(0).chunkOffsets);
+  EXPECT_EQ(b.stssTable.At(0).sampleNumbers, a.stssTable.At(0).sampleNumbers);
 }
 
 }  // namespace

@@ -93,10 +93,10 @@ const BoxRow kRows[] = {
     // Sample tables.
     {F("stbl"), F("stsd"), RecordChild<&T::stsdTable, ParseStsd>, ShowRecord<&T::stsdTable, ShowStsdRecord>},
     {F("stbl"), F("stsz"), RecordChild<&T::stszTable, ParseStsz>, ShowRecord<&T::stszTable, ShowStszRecord>},
-    {F("stbl"), F("stts"), TableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>},
-    {F("stbl"), F("stsc"), TableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>},
-    {F("stbl"), F("stco"), TableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>},
-    {F("stbl"), F("co64"), TableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>},
+    {F("stbl"), F("stts"), EntryTableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>},
+    {F("stbl"), F("stsc"), EntryTableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>},
+    {F("stbl"), F("stco"), EntryTableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>},
+    {F("stbl"), F("co64"), EntryTableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>},
     {F("stbl"), F("stss"), RecordChild<&T::stssTable, ParseStss>, ShowRecord<&T::stssTable, ShowStssRecord>},
     {F("stbl"), F("udta"), UserDataChild, nullptr},
     // Sample entries (any other entry type is a plain node of the description).

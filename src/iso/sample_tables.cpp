@@ -17,32 +17,18 @@
 namespace tav {
 namespace {
 
-// Entries of `width` bytes from payload offset `first` that the payload
-// really holds, at most `count`.
-std::size_t EntriesPresent(const ByteView& v, std::uint64_t first, std::uint32_t count,
-                           std::uint32_t width) {
-  const std::uint64_t room = v.size() > first ? (v.size() - first) / width : 0;
-  return static_cast<std::size_t>(room < count ? room : count);
-}
-
-// One column of u32 values: entry i at first + i * stride + column * 4,
-// for n entries that the payload holds (EntriesPresent): they are taken
-// from the span of the n whole entries, without a check per byte.
+// Columns of an entry table: column k of entry i is the value at byte
+// first + i * stride + k * width of the column's values (4 bytes, 8 for a
+// 64-bit column), for the n entries the payload holds (EntriesPresent).
+// Each run of whole entries is taken without a check per byte; a large
+// table is read a piece at a time. A read that delivers less leaves the
+// columns at the entries it delivered.
 template <typename Column>
-void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint32_t stride,
+void FillColumn(std::span<const std::uint8_t> run, std::size_t index, std::uint32_t stride,
                 std::uint32_t column, Column& out) {
-  out.clear();
-  if (n == 0) return;  // an empty span has no data pointer to step from
-  const std::span<const std::uint8_t> entries = v.sub(first, std::uint64_t{stride} * n);
-  if (entries.size() < std::uint64_t{stride} * n) {  // not reached: n entries are present
-    out.assign(n, 0);
-    return;
-  }
-  // resize leaves the numbers unset (core/large_block.h): the column is
-  // written once, not zeroed first.
-  out.resize(n);
-  auto* to = out.data();
-  const std::uint8_t* p = entries.data() + std::size_t{column} * 4;
+  auto* to = out.data() + index;
+  const std::size_t n = run.size() / stride;
+  const std::uint8_t* p = run.data() + std::size_t{column} * 4;
   if constexpr (sizeof(*to) == 8) {
     // 64-bit entries (co64): the column's eight bytes.
     for (std::size_t i = 0; i < n; ++i, p += stride) {
@@ -55,6 +41,20 @@ void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint
       to[i] =
           std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
   }
+}
+
+template <typename... Columns>
+void ReadColumns(const TablePayload& payload, std::uint64_t first, std::size_t n,
+                 std::uint32_t stride, Columns&... columns) {
+  // resize leaves the numbers unset (core/large_block.h): each column is
+  // written once, not zeroed first.
+  (columns.resize(n), ...);
+  const std::size_t got =
+      payload.ForEachRun(first, n, stride, [&](std::span<const std::uint8_t> run, std::size_t i) {
+        std::uint32_t column = 0;
+        (FillColumn(run, i, stride, column++, columns), ...);
+      });
+  if (got < n) (columns.resize(got), ...);
 }
 
 // Composes one display line in a fixed buffer. The numbers come out exactly
@@ -209,13 +209,14 @@ bool IsVideoEntryType(std::uint32_t entryType) {
 
 // payload: version/flags, sample size u32, sample count u32, then when the
 // sample size is 0 one u32 size per sample.
-void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
+void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord& rec,
                 MediaSummary& summary) {
-  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
-  rec.sampleSize = payload.u32be(4);
-  rec.sampleCount = payload.u32be(8);
+  const ByteView& head = payload.head();
+  rec.versionFlags = MakeVersionFlags(head.u32be(0));
+  rec.sampleSize = head.u32be(4);
+  rec.sampleCount = head.u32be(8);
   if (rec.sampleSize == 0) {
-    ReadColumn(payload, 12, EntriesPresent(payload, 12, rec.sampleCount, 4), 4, 0, rec.sizes);
+    ReadColumns(payload, 12, payload.EntriesPresent(12, rec.sampleCount, 4), 4, rec.sizes);
     std::uint64_t total = 0;
     for (std::uint32_t s : rec.sizes) total += s;
     rec.totalSize = total;
@@ -231,46 +232,43 @@ void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& re
 }
 
 // payload: version/flags, entry count, then (sample count, sample delta) pairs.
-void DecodeStts(const ByteView& payload, SttsRecord& rec) {
-  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
-  rec.entryCount = payload.u32be(4);
-  const std::size_t n = EntriesPresent(payload, 8, rec.entryCount, 8);
-  ReadColumn(payload, 8, n, 8, 0, rec.sampleCounts);
-  ReadColumn(payload, 8, n, 8, 1, rec.sampleDeltas);
+void DecodeStts(const TablePayload& payload, SttsRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
+  rec.entryCount = payload.head().u32be(4);
+  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8, rec.sampleCounts,
+              rec.sampleDeltas);
 }
 
 // payload: version/flags, entry count, then (first chunk, samples per chunk,
 // sample description index) triples.
-void DecodeStsc(const ByteView& payload, StscRecord& rec) {
-  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
-  rec.entryCount = payload.u32be(4);
-  const std::size_t n = EntriesPresent(payload, 8, rec.entryCount, 12);
-  ReadColumn(payload, 8, n, 12, 0, rec.firstChunks);
-  ReadColumn(payload, 8, n, 12, 1, rec.samplesPerChunk);
-  ReadColumn(payload, 8, n, 12, 2, rec.sampleDescriptionIndexes);
+void DecodeStsc(const TablePayload& payload, StscRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
+  rec.entryCount = payload.head().u32be(4);
+  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 12), 12, rec.firstChunks,
+              rec.samplesPerChunk, rec.sampleDescriptionIndexes);
 }
 
 // payload: version/flags, entry count, then one u32 chunk offset per entry.
-void DecodeStco(const ByteView& payload, StcoRecord& rec) {
-  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
-  rec.entryCount = payload.u32be(4);
-  ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 4), 4, 0, rec.chunkOffsets);
+void DecodeStco(const TablePayload& payload, StcoRecord& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
+  rec.entryCount = payload.head().u32be(4);
+  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4, rec.chunkOffsets);
+}
+
+// payload: version/flags, entry count, then one u64 chunk offset per entry.
+void DecodeCo64(const TablePayload& payload, Co64Record& rec) {
+  rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
+  rec.entryCount = payload.head().u32be(4);
+  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8, rec.chunkOffsets);
 }
 
 // payload: version/flags, entry count, then one u32 sample number per entry.
-// payload: version/flags, entry count, then one u64 chunk offset per entry.
-void DecodeCo64(const ByteView& payload, Co64Record& rec) {
-  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
-  rec.entryCount = payload.u32be(4);
-  ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 8), 8, 0, rec.chunkOffsets);
-}
-
-void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
+void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord& rec,
                 MediaSummary& summary) {
-  rec.versionFlags = MakeVersionFlags(payload.u32be(0));
-  rec.entryCount = payload.u32be(4);
+  rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
+  rec.entryCount = payload.head().u32be(4);
   if (IsVideoEntryType(entryType)) summary.syncSampleCount = rec.entryCount;
-  ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 4), 4, 0, rec.sampleNumbers);
+  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4, rec.sampleNumbers);
 }
 
 void ShowStszRecord(Document& doc, const StszRecord& rec) {

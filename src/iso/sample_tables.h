@@ -13,6 +13,7 @@
 #include "base/large_block.h"
 #include "iso/media_summary.h"
 #include "iso/record_table.h"
+#include "iso/table_payload.h"
 
 namespace tav {
 
@@ -72,16 +73,16 @@ struct StssRecord {
 // True for the sample entry types whose tables describe the video track.
 bool IsVideoEntryType(std::uint32_t entryType);
 
-// Each decodes a whole box payload (after the box header). Under a
+// Each decodes a whole box payload (after the box header), however large. Under a
 // video sample entry (entryType) stsz and stss also give the summary the
 // video sample count, total size and sync sample count.
-void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& rec,
+void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord& rec,
                 MediaSummary& summary);
-void DecodeStts(const ByteView& payload, SttsRecord& rec);
-void DecodeStsc(const ByteView& payload, StscRecord& rec);
-void DecodeStco(const ByteView& payload, StcoRecord& rec);
-void DecodeCo64(const ByteView& payload, Co64Record& rec);
-void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,
+void DecodeStts(const TablePayload& payload, SttsRecord& rec);
+void DecodeStsc(const TablePayload& payload, StscRecord& rec);
+void DecodeStco(const TablePayload& payload, StcoRecord& rec);
+void DecodeCo64(const TablePayload& payload, Co64Record& rec);
+void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord& rec,
                 MediaSummary& summary);
 
 void ShowStszRecord(Document& doc, const StszRecord& rec);

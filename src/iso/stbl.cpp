@@ -189,7 +189,7 @@ ParseStatus ParseAudioEsds(Document& doc, const FileSpan& box) {
 // ---- Sample tables ----
 
 ParseStatus ParseStsz(Document& doc, const FileSpan& box) {
-  const ByteView p = ReadPayload(doc, box);
+  const TablePayload p(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   IsoTrack& track = CurrentTrack(iso);
@@ -199,7 +199,7 @@ ParseStatus ParseStsz(Document& doc, const FileSpan& box) {
 }
 
 ParseStatus ParseStss(Document& doc, const FileSpan& box) {
-  const ByteView p = ReadPayload(doc, box);
+  const TablePayload p(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
   IsoTrack& track = CurrentTrack(iso);

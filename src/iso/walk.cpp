@@ -53,6 +53,24 @@ ByteView ReadPayload(Document& doc, const FileSpan& box) {
   return doc.Read(static_cast<std::uint32_t>(length), box.payloadOffset());
 }
 
+TablePayload::TablePayload(Document& doc, const FileSpan& box) {
+  if (box.size < box.headerSize) return;
+  const std::uint64_t length = box.payloadSize();
+  if (length <= doc.scratch.capacity()) {
+    whole_ = doc.Read(static_cast<std::uint32_t>(length), box.payloadOffset());
+    head_ = whole_;
+    size_ = whole_.size();
+    return;
+  }
+  const ByteView head = doc.Read(kHeadSize, box.payloadOffset());
+  if (head.size() < kHeadSize) return;
+  std::copy_n(head.bytes().begin(), kHeadSize, headBytes_.begin());
+  head_ = ByteView(headBytes_);
+  doc_ = &doc;
+  at_ = box.payloadOffset();
+  size_ = length;
+}
+
 // ---- Child tables ----
 
 void PlainChild(Document& doc, const BoxHeader& child, int parent) {

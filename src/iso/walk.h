@@ -14,6 +14,7 @@
 
 #include "base/bytes.h"
 #include "core/document.h"
+#include "iso/table_payload.h"
 #include "iso/tables.h"
 
 namespace tav {
@@ -135,6 +136,21 @@ ParseStatus DecodeInto(Document& doc, const FileSpan& box) {
 template <auto Table, auto Decode>
 void TableChild(Document& doc, const BoxHeader& child, int parent) {
   RecordChild<Table, DecodeInto<Table, Decode>>(doc, child, parent);
+}
+
+// The same for a box of entries, decoded from a TablePayload: however
+// large, its entries are read (a piece at a time past the scratch buffer).
+template <auto Table, auto Decode>
+ParseStatus DecodeEntriesInto(Document& doc, const FileSpan& box) {
+  const TablePayload p(doc, box);
+  if (p.empty()) return ParseStatus::kReadFailed;
+  Decode(p, (Iso(doc).tables.*Table).Current());
+  return ParseStatus::kDone;
+}
+
+template <auto Table, auto Decode>
+void EntryTableChild(Document& doc, const BoxHeader& child, int parent) {
+  RecordChild<Table, DecodeEntriesInto<Table, Decode>>(doc, child, parent);
 }
 
 // ---- The walks ----
