@@ -121,5 +121,24 @@ TEST(UserData, ItemsShareTheirBoxsIndexAndTracksKeepTheirOwn) {
   EXPECT_EQ(s.doc.iso->tables.udtaTable.count, 3u);
 }
 
+// Recorders write an empty user-data box per track and per fragment: those
+// keep no record, and the items of the boxes around them are found.
+TEST(UdtaBox, EmptyBoxesKeepNoRecord) {
+  Bytes moov;
+  for (int i = 0; i < 1000; ++i) {
+    const Bytes udta = i == 500 ? Box("udta", {test::UdtaString("titl", "Middle")}) : Box("udta", {});
+    moov.insert(moov.end(), udta.begin(), udta.end());
+  }
+  test::TempFile file(Box("moov", moov));
+  test::Session s;
+  s.Open(file.path());
+  const UdtaTable& t = s.doc.iso->tables.udtaTable;
+  EXPECT_EQ(t.count, 1000u);
+  ASSERT_EQ(t.items.size(), 1u);
+  const int title = s.FindNode("titl");
+  EXPECT_EQ(LookupBoxNode(s.doc, title).tableIndex, 500);
+  EXPECT_EQ(BoxLines(s, title).back(), "Annotation    : \"Middle\"");
+}
+
 }  // namespace
 }  // namespace tav

@@ -145,19 +145,34 @@ struct UrlRecord {
 
 // ---- User data ----
 
+// A 3GPP string item, kept with the row of the user-data box it lies in.
 struct UdtaItem {
+  std::uint32_t udta = 0;  // the user-data box's row (its node's table index)
+  std::int32_t slot = 0;   // the item type's place in kUdtaItemTypes
   BoxRef box;
   VersionFlags versionFlags = 0;
   PackedLanguage language;
   std::string text;  // the string's bytes as in the file; empty when the item has none
 };
 
-// The seven 3GPP string items, in slot order.
+// The seven 3GPP string items, in slot order: cprt, titl, auth, dscp, perf,
+// gnre, albm.
 inline constexpr int kUdtaItemCount = 7;
 
-struct UdtaRecord {
-  BoxRef box;
-  std::array<UdtaItem, kUdtaItemCount> items{};  // cprt, titl, auth, dscp, perf, gnre, albm
+// The user-data boxes: a row number for each box's node, and the items
+// they hold, in file order. A box without items (files carry thousands of
+// empty ones) costs nothing here.
+struct UdtaTable {
+  std::uint32_t count = 0;
+  std::vector<UdtaItem> items;
+
+  // The item of `slot` in the box at row `udta`, fresh; a second item of
+  // the same type in that box replaces the first.
+  UdtaItem& Put(std::uint32_t udta, std::int32_t slot);
+  // That item; an empty item when the box has none.
+  const UdtaItem& Find(std::int32_t udta, std::int32_t slot) const;
+  void Advance() { ++count; }
+  void Release() { std::vector<UdtaItem>().swap(items); }
 };
 
 // ---- Object descriptors ----
@@ -196,7 +211,6 @@ using HmhdTable = RecordTable<HmhdRecord>;
 using DrefTable = RecordTable<DrefRecord>;
 using UrlTable = RecordTable<UrlRecord>;
 using MpodTable = RecordTable<MpodRecord>;
-using UdtaTable = RecordTable<UdtaRecord>;
 using StsdTable = RecordTable<StsdRecord>;
 using Mp4vTable = RecordTable<Mp4vRecord>;
 using Avc1Table = RecordTable<Avc1Record>;

@@ -2,6 +2,7 @@
 // description, performer, genre, album).
 #include "iso/user_data.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/document.h"
@@ -25,10 +26,30 @@ void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaTable& table = Iso(doc).tables.udtaTable;
   AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
              parent);
-  UdtaItem& item = table.Current().items[static_cast<std::size_t>(UdtaSlot(child.type))];
-  item = UdtaItem{};
+  UdtaItem& item = table.Put(table.count, UdtaSlot(child.type));
   item.box = child.ref();
   ParseUdtaItem(doc, child.inside(), item);
+}
+
+// Items arrive in file order, so those of the box being walked are the last ones.
+UdtaItem& UdtaTable::Put(std::uint32_t udta, std::int32_t slot) {
+  for (auto it = items.rbegin(); it != items.rend() && it->udta == udta; ++it) {
+    if (it->slot == slot) {
+      *it = UdtaItem{udta, slot};
+      return *it;
+    }
+  }
+  return items.emplace_back(UdtaItem{udta, slot});
+}
+
+const UdtaItem& UdtaTable::Find(std::int32_t udta, std::int32_t slot) const {
+  static const UdtaItem kNone{};
+  if (udta < 0) return kNone;
+  auto it = std::lower_bound(items.begin(), items.end(), static_cast<std::uint32_t>(udta),
+                             [](const UdtaItem& item, std::uint32_t u) { return item.udta < u; });
+  for (; it != items.end() && it->udta == static_cast<std::uint32_t>(udta); ++it)
+    if (it->slot == slot) return *it;
+  return kNone;
 }
 
 namespace {
@@ -106,7 +127,6 @@ void UserDataChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaTable& table = Iso(doc).tables.udtaTable;
   AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
              parent);
-  table.Open(child.ref());
   WalkUdta(doc, child.inside());
   table.Advance();
 }
@@ -131,8 +151,7 @@ ParseStatus ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item) {
 void ShowUdtaItem(Document& doc, const IsoNodeEntry& node) {
   const int slot = UdtaSlot(node.type);
   if (slot < 0) return;
-  const UdtaItem& item =
-      Iso(doc).tables.udtaTable.At(node.tableIndex).items[static_cast<std::size_t>(slot)];
+  const UdtaItem& item = Iso(doc).tables.udtaTable.Find(node.tableIndex, slot);
   ShowVersionFlags(doc, item.versionFlags);
   AppendDescriptionParts(doc, "Pad           : ", FormatCount8(item.language.pad()));
   ShowLanguageLetters(doc, item.language);

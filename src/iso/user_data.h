@@ -25,7 +25,7 @@ ParseStatus WalkUdta(Document& doc, const FileSpan& box);
 ParseStatus ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item);
 void ShowUdtaItem(Document& doc, const IsoNodeEntry& node);
 
-// The slot of an item type in UdtaRecord::items; -1 for other types.
+// The slot of an item type (UdtaItem::slot); -1 for other types.
 int UdtaSlot(std::uint32_t type);
 
 // A string item's text as UTF-8: UTF-16 after a byte-order mark; otherwise
