@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/builders.h"
+#include "support/iso_builders.h"
 #include "support/run_inspect.h"
 
 namespace tav {
@@ -71,6 +72,39 @@ TEST(Inspect, TextTreeThenSummary) {
   test::TempFile file(test::Bytes(16, 0), "plain.bin");
   const Outcome r = Inspect(QuoteArg(file.path()));
   EXPECT_EQ(r.out.substr(0, 11), "plain.bin\n\n");
+}
+
+// The JSON is written a piece at a time as the selections are made; it is
+// laid out exactly as the JSON library lays out the whole value.
+TEST(Inspect, StreamedJsonIsLaidOutAsOneDump) {
+  const std::string path = std::string(TAVRELIN_TEST_DATA) + "/iso/two_by_two.mp4";
+  for (const char* args : {"--json --all --read 0 40 ", "--json ", "--jsonl --all "}) {
+    const Outcome r = Inspect(args + QuoteArg(path));
+    ASSERT_EQ(r.status, 0) << args;
+    const auto j = nlohmann::ordered_json::parse(r.out);
+    const bool pretty = std::string(args).rfind("--json ", 0) == 0;
+    EXPECT_EQ(r.out, j.dump(pretty ? 2 : -1) + "\n") << args;
+  }
+}
+
+// Strings and names from a file reach a terminal with their control
+// characters as visible escapes: no retitling, no faked lines. JSON keeps
+// them exact.
+TEST(Inspect, ControlCharactersFromTheFileAreEscapedInText) {
+  const std::string title = "\x1B]0;owned\x07\n=== node 9: fake ===\r\t\x7F\xC2\x9B";
+  test::TempFile file(test::Box("moov", {test::Box("udta", {test::UdtaString("titl", title)})}),
+                      "clip\x1B[2J.mp4");
+  const Outcome text = Inspect("--all " + QuoteArg(file.path()));
+  ASSERT_EQ(text.status, 0);
+  EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(text.out.find('\x07'), std::string::npos);
+  EXPECT_EQ(text.out.find("\n=== node 9"), std::string::npos);
+  EXPECT_NE(text.out.find("clip\\x1B[2J.mp4\n"), std::string::npos);
+  EXPECT_NE(text.out.find("\"\\x1B]0;owned\\x07\\n=== node 9: fake ===\\r\\t\\x7F\\u009B\""),
+            std::string::npos);
+  const Outcome json = Inspect("--json --all " + QuoteArg(file.path()));
+  const auto j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["selections"][3]["description"].back(), "Annotation    : \"" + title + "\"");
 }
 
 }  // namespace

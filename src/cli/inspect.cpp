@@ -38,8 +38,8 @@ int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  const FileReport report = RenderReport(doc, ui, path, std::move(load), request);
-  out << report.out;
+  const FileReport report = StreamReport(doc, ui, path, load, request, out);
+  out.flush();
   err << report.err;
   BatchTally tally;
   tally.Count(report);
@@ -59,7 +59,7 @@ FileReport RenderBatchItem(const Options& o, Document& doc, HeadlessToolkit& ui,
     request.error = item.error;
   else if (!load.opened)
     request.error = OpenFailureReason(item.path);
-  return RenderReport(doc, ui, item.path, std::move(load), request);
+  return RenderReport(doc, ui, item.path, load, request);
 }
 
 FileReport FailedItemReport(const Options& o, const BatchItem& item, const std::string& error) {

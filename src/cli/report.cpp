@@ -7,35 +7,144 @@
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <string_view>
 
 #include "core/hexdump.h"
+#include "output/format.h"
 
 namespace tav {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Selection {
-  std::optional<int> node;
-  std::vector<std::string> description;
-  std::vector<InfoLine> info;
-  std::string status, offsetEdit, sizeEdit;
-  std::optional<std::string> error;
+// Writes one JSON value a piece at a time, exactly as nlohmann's dump writes
+// the whole value (two blanks of indent, or compact): a report of a million
+// nodes or selections is written as it is made, never held as a whole.
+class JsonWriter {
+ public:
+  JsonWriter(std::ostream& out, bool pretty) : out_(out), pretty_(pretty) {}
+
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
+  void Key(std::string_view key) {
+    Separate();
+    out_ << Json(key).dump() << (pretty_ ? ": " : ":");
+    afterKey_ = true;
+  }
+  void Value(const Json& v) {
+    Place();
+    // Text from files is already UTF-8 or U+FFFD; replace guards the rest.
+    std::string text = v.dump(pretty_ ? 2 : -1, ' ', false, Json::error_handler_t::replace);
+    if (pretty_ && !open_.empty()) {
+      // The value's own lines stand at its depth.
+      const std::string indent = "\n" + std::string(2 * open_.size(), ' ');
+      for (std::size_t at = text.find('\n'); at != std::string::npos;
+           at = text.find('\n', at + indent.size()))
+        text.replace(at, 1, indent);
+    }
+    out_ << text;
+  }
+  template <typename T>
+  void Member(std::string_view key, const T& v) {
+    Key(key);
+    Value(Json(v));
+  }
+
+ private:
+  // Before a member or an element: the comma after the previous one, then
+  // the line break and indent of the pretty form.
+  void Separate() {
+    if (open_.empty()) return;
+    if (open_.back()) out_ << ',';
+    open_.back() = true;
+    if (pretty_) out_ << '\n' << std::string(2 * open_.size(), ' ');
+  }
+  // A value after its key, or an element of an array.
+  void Place() {
+    if (!afterKey_) Separate();
+    afterKey_ = false;
+  }
+  void Open(char bracket) {
+    Place();
+    out_ << bracket;
+    open_.push_back(false);
+  }
+  void Close(char bracket) {
+    const bool any = open_.back();
+    open_.pop_back();
+    if (any && pretty_) out_ << '\n' << std::string(2 * open_.size(), ' ');
+    out_ << bracket;
+  }
+
+  std::ostream& out_;
+  bool pretty_;
+  std::vector<bool> open_;  // per open bracket: has it a member yet
+  bool afterKey_ = false;
 };
 
-Selection Capture(const HeadlessToolkit& ui, std::optional<int> node) {
-  return {node, ui.description, ui.info, ui.status, ui.offsetEdit, ui.sizeEdit, std::nullopt};
+// Control characters from a file reach a terminal as visible escapes: a
+// C0 or C1 control or DEL becomes \xHH (\n, \r, \t by their names; C1
+// controls, two bytes in UTF-8, as \u0080 to \u009F). In a description line,
+// a line feed followed by three blanks is the layout of the values that
+// continue on a second line (the dates) and stays a line break.
+std::string Visible(std::string_view s, bool layoutBreaks = false) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0xC2 && i + 1 < s.size()) {
+      const auto next = static_cast<unsigned char>(s[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        out += Printf("\\u%04X", next);
+        ++i;
+        continue;
+      }
+    }
+    if (c >= 0x20 && c != 0x7F) {
+      out += static_cast<char>(c);
+    } else if (c == '\n' && layoutBreaks && s.substr(i + 1, 3) == "   ") {
+      out += '\n';
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += Printf("\\x%02X", c);
+    }
+  }
+  return out;
 }
 
-Json InfoJson(const std::vector<InfoLine>& info) {
-  auto arr = Json::array();
-  for (const auto& l : info) arr.push_back({{"text", l.text}, {"red", l.red}});
-  return arr;
+void WriteInfoText(std::ostream& out, const std::vector<InfoLine>& info) {
+  for (const auto& l : info) out << Visible(l.text) << '\n';
 }
 
-Json TreeJson(const Document& doc, const HeadlessToolkit& ui) {
-  auto arr = Json::array();
+void WriteInfoJson(JsonWriter& w, const std::vector<InfoLine>& info) {
+  w.BeginArray();
+  for (const auto& l : info) {
+    w.BeginObject();
+    w.Member("text", l.text);
+    w.Member("red", l.red);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+void WriteLinesJson(JsonWriter& w, const std::vector<std::string>& lines) {
+  w.BeginArray();
+  for (const auto& l : lines) w.Value(Json(l));
+  w.EndArray();
+}
+
+void WriteTreeJson(JsonWriter& w, const Document& doc, const HeadlessToolkit& ui) {
   const bool useAvi = doc.registry.iso.empty() && !doc.registry.avi.empty();
+  w.BeginArray();
   for (std::size_t i = 0; i < ui.tree.size(); ++i) {
     const auto& node = ui.tree[i];
     Json j = {{"index", i}, {"parent", node.parent}, {"depth", node.depth}, {"label", node.label}};
@@ -56,25 +165,9 @@ Json TreeJson(const Document& doc, const HeadlessToolkit& ui) {
         j["tableIndex"] = e.tableIndex;
       }
     }
-    arr.push_back(std::move(j));
+    w.Value(j);
   }
-  return arr;
-}
-
-Json SelectionsJson(const std::vector<Selection>& selections) {
-  auto sel = Json::array();
-  for (const auto& s : selections) {
-    Json e;
-    e["node"] = s.node ? Json(*s.node) : Json(nullptr);
-    e["description"] = s.description;
-    e["info"] = InfoJson(s.info);
-    e["status"] = s.status;
-    e["offsetEdit"] = s.offsetEdit;
-    e["sizeEdit"] = s.sizeEdit;
-    if (s.error) e["error"] = *s.error;
-    sel.push_back(std::move(e));
-  }
-  return sel;
+  w.EndArray();
 }
 
 // One object per track or stream, in file order.
@@ -100,59 +193,99 @@ Json TracksJson(const std::vector<TrackInfo>& tracks) {
   return arr;
 }
 
+// The selections in the request's order, each written as soon as it is
+// made: only the panes of the latest one are held.
+template <typename Write>
+void RunSelections(Document& doc, HeadlessToolkit& ui, const ReportRequest& request,
+                   Write&& write) {
+  for (int n : request.nodes) {
+    ui.TreeSelect(n);
+    ShowSelectedNode(doc);
+    write(std::optional<int>(n), std::optional<std::string>());
+  }
+  if (request.read) {
+    ui.SetOffsetEditText(request.read->first);
+    ui.SetSizeEditText(request.read->second);
+    const std::optional<std::string> error = RunReadMemory(doc);
+    write(std::optional<int>(), error);
+  }
+}
+
 // The file's object with the requested keys, in the order of JsonKey.
-Json ReportJson(const Document& doc, const HeadlessToolkit& ui, const std::string& path,
-                const LoadedPanes& load, const std::vector<Selection>& selections,
-                const ReportRequest& request) {
+void WriteJson(std::ostream& out, bool pretty, Document& doc, HeadlessToolkit& ui,
+               const std::string& path, const LoadedPanes& load, const ReportRequest& request) {
   const JsonKeys& keys = request.keys;
-  Json j = Json::object();
-  if (keys.has(JsonKey::File)) j["file"] = path;
-  if (keys.has(JsonKey::Error) && request.error) j["error"] = *request.error;
-  if (keys.has(JsonKey::Caption)) j["caption"] = ui.caption;
-  if (keys.has(JsonKey::Status)) j["status"] = load.status;
-  if (keys.has(JsonKey::FormatFlags)) j["formatFlags"] = doc.file.formatFlags;
-  if (keys.has(JsonKey::FileSize)) j["fileSize"] = doc.file.fileSize;
-  if (keys.has(JsonKey::Tree)) j["tree"] = TreeJson(doc, ui);
-  if (keys.has(JsonKey::Description)) j["description"] = load.description;
-  if (keys.has(JsonKey::Info)) j["info"] = InfoJson(load.info);
-  if (keys.has(JsonKey::Tracks)) j["tracks"] = TracksJson(ListTracks(doc));
-  if (keys.has(JsonKey::Selections)) j["selections"] = SelectionsJson(selections);
-  return j;
+  JsonWriter w(out, pretty);
+  w.BeginObject();
+  if (keys.has(JsonKey::File)) w.Member("file", path);
+  if (keys.has(JsonKey::Error) && request.error) w.Member("error", *request.error);
+  if (keys.has(JsonKey::Caption)) w.Member("caption", ui.caption);
+  if (keys.has(JsonKey::Status)) w.Member("status", load.status);
+  if (keys.has(JsonKey::FormatFlags)) w.Member("formatFlags", doc.file.formatFlags);
+  if (keys.has(JsonKey::FileSize)) w.Member("fileSize", doc.file.fileSize);
+  if (keys.has(JsonKey::Tree)) {
+    w.Key("tree");
+    WriteTreeJson(w, doc, ui);
+  }
+  if (keys.has(JsonKey::Description)) {
+    w.Key("description");
+    WriteLinesJson(w, load.description);
+  }
+  if (keys.has(JsonKey::Info)) {
+    w.Key("info");
+    WriteInfoJson(w, load.info);
+  }
+  if (keys.has(JsonKey::Tracks)) {
+    w.Key("tracks");
+    w.Value(TracksJson(ListTracks(doc)));
+  }
+  if (keys.has(JsonKey::Selections)) {
+    w.Key("selections");
+    w.BeginArray();
+    RunSelections(doc, ui, request,
+                  [&](std::optional<int> node, const std::optional<std::string>& error) {
+                    w.BeginObject();
+                    w.Key("node");
+                    w.Value(node ? Json(*node) : Json(nullptr));
+                    w.Key("description");
+                    WriteLinesJson(w, ui.description);
+                    w.Key("info");
+                    WriteInfoJson(w, ui.info);
+                    w.Member("status", ui.status);
+                    w.Member("offsetEdit", ui.offsetEdit);
+                    w.Member("sizeEdit", ui.sizeEdit);
+                    if (error) w.Member("error", *error);
+                    w.EndObject();
+                  });
+    w.EndArray();
+  }
+  w.EndObject();
+  out << '\n';
 }
 
-void AppendInfoText(std::string& out, const std::vector<InfoLine>& info) {
-  for (const auto& l : info) {
-    out += l.text;
-    out += '\n';
-  }
-}
-
-void AppendText(std::string& out, const HeadlessToolkit& ui, const LoadedPanes& load,
-                const std::vector<Selection>& selections) {
-  for (const auto& node : ui.tree) {
-    out.append(static_cast<std::size_t>(node.depth) * 2, ' ');
-    out += node.label;
-    out += '\n';
-  }
-  out += '\n';
-  AppendInfoText(out, load.info);
-  for (const auto& s : selections) {
-    out += '\n';
-    if (s.node)
-      out += "=== node " + std::to_string(*s.node) + ": " + ui.TreeNodeText(*s.node) + " ===\n";
-    else
-      out += "=== read memory ===\n";
-    if (s.error) {
-      out += "error: " + *s.error + '\n';
-      continue;
-    }
-    for (const auto& l : s.description) {
-      out += l;
-      out += '\n';
-    }
-    out += "--- status: " + s.status + '\n';
-    AppendInfoText(out, s.info);
-  }
+void WriteText(std::ostream& out, Document& doc, HeadlessToolkit& ui, const LoadedPanes& load,
+               const ReportRequest& request) {
+  for (const auto& node : ui.tree)
+    out << std::string(static_cast<std::size_t>(node.depth) * 2, ' ') << Visible(node.label)
+        << '\n';
+  out << '\n';
+  WriteInfoText(out, load.info);
+  RunSelections(doc, ui, request,
+                [&](std::optional<int> node, const std::optional<std::string>& error) {
+                  out << '\n';
+                  if (node)
+                    out << "=== node " << *node << ": " << Visible(ui.TreeNodeText(*node))
+                        << " ===\n";
+                  else
+                    out << "=== read memory ===\n";
+                  if (error) {
+                    out << "error: " << *error << '\n';
+                    return;
+                  }
+                  for (const auto& l : ui.description) out << Visible(l, true) << '\n';
+                  out << "--- status: " << Visible(ui.status) << '\n';
+                  WriteInfoText(out, ui.info);
+                });
 }
 
 }  // namespace
@@ -173,47 +306,33 @@ LoadedPanes LoadForReport(Document& doc, HeadlessToolkit& ui, const std::string&
   return load;
 }
 
-FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
-                        LoadedPanes load, const ReportRequest& request) {
-  std::vector<Selection> selections;
-  for (int n : request.nodes) {
-    ui.TreeSelect(n);
-    ShowSelectedNode(doc);
-    selections.push_back(Capture(ui, n));
-  }
-  if (request.read) {
-    ui.SetOffsetEditText(request.read->first);
-    ui.SetSizeEditText(request.read->second);
-    auto error = RunReadMemory(doc);
-    selections.push_back(Capture(ui, std::nullopt));
-    selections.back().error = error;
-  }
-
+FileReport StreamReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
+                       const LoadedPanes& load, const ReportRequest& request, std::ostream& out) {
   FileReport report;
   report.opened = load.opened;
-  // Text from files is already UTF-8 or U+FFFD; replace guards the rest.
-  constexpr auto kReplace = Json::error_handler_t::replace;
   switch (request.form) {
     case OutputForm::Json:
-      report.out =
-          ReportJson(doc, ui, path, load, selections, request).dump(2, ' ', false, kReplace);
-      report.out += '\n';
-      break;
     case OutputForm::JsonLines:
-      report.out =
-          ReportJson(doc, ui, path, load, selections, request).dump(-1, ' ', false, kReplace);
-      report.out += '\n';
+      WriteJson(out, request.form == OutputForm::Json, doc, ui, path, load, request);
       break;
     case OutputForm::Text:
-      if (request.header) report.out = "=== file: " + path + " ===\n";
-      AppendText(report.out, ui, load, selections);
+      if (request.header) out << "=== file: " << Visible(path) << " ===\n";
+      WriteText(out, doc, ui, load, request);
       if (!load.opened) {
-        report.err = ui.status;
+        report.err = Visible(ui.status);
         if (request.error) report.err += " (" + *request.error + ")";
         report.err += '\n';
       }
       break;
   }
+  return report;
+}
+
+FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
+                        const LoadedPanes& load, const ReportRequest& request) {
+  std::ostringstream out;
+  FileReport report = StreamReport(doc, ui, path, load, request, out);
+  report.out = std::move(out).str();
   return report;
 }
 

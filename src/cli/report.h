@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,7 +38,7 @@ struct ReportRequest {
 };
 
 struct FileReport {
-  std::string out;  // for standard output
+  std::string out;  // for standard output (RenderReport only)
   std::string err;  // for standard error
   bool opened = false;
   // Problems the integrity checks listed in the file; no check is run yet,
@@ -45,9 +46,15 @@ struct FileReport {
   std::size_t problems = 0;
 };
 
-// Runs the requested selections on the loaded document and renders the report.
+// Runs the requested selections on the loaded document and writes the
+// report to `out` as they are made: each selection is written before the
+// next is made, so that only the largest pane is ever held, not the sum of
+// all of them. The report's `out` stays empty.
+FileReport StreamReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
+                       const LoadedPanes& load, const ReportRequest& request, std::ostream& out);
+// The same, with the output kept in the report's `out` (a batch's workers).
 FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
-                        LoadedPanes load, const ReportRequest& request);
+                        const LoadedPanes& load, const ReportRequest& request);
 
 // Why `path` cannot be opened as a file, asked of the system after the load failed.
 std::string OpenFailureReason(const std::string& path);
