@@ -95,6 +95,55 @@ TEST(AviWalk, OddSizesArePaddedAndEmptyUnknownChunksHidden) {
   EXPECT_EQ(s.ui.tree[3].label, "five");
 }
 
+// A recording cut short leaves zero bytes where its chunks were to go: a
+// run of empty chunks is one node, wherever it lies, and the walk steps
+// over it as a whole (over a hole of the file without reading it).
+TEST(AviWalk, RunsOfEmptyChunksAreOneNode) {
+  const Bytes hdrl = List("hdrl", {test::Avih({})});
+  const Bytes strl = List("strl", {test::Strh({}), Payload(800)});
+  const Bytes avi = Riff("AVI ", {hdrl});
+  struct Case {
+    const char* what;
+    std::uint64_t fileSize;  // 0: the content as it is; else a sparse file of this size
+    Bytes content;
+    std::string tree;
+    std::uint64_t runAt, runBytes;
+  } cases[] = {
+      {"a hole of 5 GiB after the RIFF chunk", 5ull << 30, avi,
+       "  RIFF AVI \n    LIST hdrl\n      avih\n  0X00000000\n", avi.size(),
+       ((5ull << 30) - avi.size()) / 8 * 8},
+      {"zeros inside the RIFF form", 0, Riff("AVI ", {hdrl, Payload(4096), Chunk("JUNK", {})}),
+       "  RIFF AVI \n    LIST hdrl\n      avih\n    0X00000000\n    JUNK\n", 12 + hdrl.size(),
+       4096},
+      {"zeros in a stream list", 0, Riff("AVI ", {List("hdrl", {test::Avih({}), strl})}),
+       "  RIFF AVI \n    LIST hdrl\n      avih\n      LIST strl\n        strh\n        0X00000000\n",
+       12 + 12 + 64 + 12 + 64, 800},
+  };
+  for (const auto& c : cases) {
+    test::Session s;
+    std::unique_ptr<test::TempFile> file;
+    std::unique_ptr<test::SparseFile> sparse;
+    if (c.fileSize) {
+      sparse = std::make_unique<test::SparseFile>(
+          c.fileSize, std::vector<std::pair<std::uint64_t, Bytes>>{{0, c.content}});
+      s.Open(sparse->path());
+    } else {
+      file = OpenBytes(s, c.content);
+    }
+    const std::string tree = s.TreeText();
+    ASSERT_EQ(tree.substr(tree.find('\n') + 1), c.tree) << c.what;
+    const int run = s.FindNode("0X00000000");
+    EXPECT_EQ(LookupChunkNode(s.doc, run).offset, c.runAt) << c.what;
+    s.Select(run);
+    const auto& d = s.ui.description;
+    ASSERT_GE(d.size(), 2u) << c.what;
+    EXPECT_EQ(d[d.size() - 2], "Empty chunks : " + FormatCount64(c.runBytes / 8)) << c.what;
+    EXPECT_EQ(d.back(), "Zero bytes   : " + FormatCount64(c.runBytes)) << c.what;
+    EXPECT_EQ(s.ui.sizeEdit, FormatHexPlain(std::min<std::uint64_t>(c.runBytes, 0x40000)))
+        << c.what;
+  }
+}
+
 TEST(AviWalk, ListOfUnknownTypeIsALeafAtItsTypeField) {
   const Bytes hdrl = List("hdrl", {List("rec ", {Chunk("00dc", Payload(4))}), test::Avih({})});
   const Bytes file = Riff("AVI ", {hdrl, List("rec ", {})});

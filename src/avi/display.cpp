@@ -7,6 +7,7 @@
 
 #include "avi/avi.h"
 #include "avi/chunks.h"
+#include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
 #include "core/hexdump.h"
@@ -59,14 +60,21 @@ void ShowAviNode(Document& doc, int n, std::string_view) {
     return;
   }
   const AviNodeEntry entry = LookupChunkNode(doc, n);
+  const FileSpan run = EmptyRunOf(*doc.avi, entry);
   // The chunk with its 8-byte header; saturating, so a size near 0xFFFFFFFF
-  // does not wrap to a few bytes.
-  const std::uint32_t chunkBytes = entry.size > 0xFFFFFFFFu - 8 ? 0xFFFFFFFFu : entry.size + 8;
+  // does not wrap to a few bytes. A run of empty chunks: the whole run.
+  const std::uint64_t chunkBytes =
+      run.size ? run.size : entry.size > 0xFFFFFFFFu - 8 ? 0xFFFFFFFFu : entry.size + 8;
   doc.ui.SetOffsetEditText(FormatHexPlain(entry.offset));
-  doc.ui.SetSizeEditText(FormatHexPlain(entry.size > kMaxDumpSize ? kMaxDumpSize : chunkBytes));
+  doc.ui.SetSizeEditText(FormatHexPlain(std::min<std::uint64_t>(chunkBytes, kMaxDumpSize)));
   ShowChunkHeader(doc, entry);
   AppendDescriptionLine(doc, kAviRule);
-  if (const ShowFn show = FindDisplay(doc, entry)) show(doc, entry.tableIndex);
+  if (run.size) {
+    AppendDescriptionParts(doc, "Empty chunks : ", FormatCount64(run.size / 8));
+    AppendDescriptionParts(doc, "Zero bytes   : ", FormatCount64(run.size));
+  } else if (const ShowFn show = FindDisplay(doc, entry)) {
+    show(doc, entry.tableIndex);
+  }
   ShowDescription(doc);
   HexDump(doc, entry.offset, chunkBytes);
 }

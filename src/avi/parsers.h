@@ -18,6 +18,10 @@ struct ChunkRef {
   std::uint32_t size = 0;  // the size field: payload bytes, without header and pad
   std::uint32_t id = 0;
   std::uint64_t room = 0;  // bytes after the header that still lie inside the container
+  // For a run of empty chunks (8 zero bytes each: what a recording cut
+  // short leaves in its pre-allocated space), the run's length in bytes;
+  // 0 for one chunk.
+  std::uint64_t emptyRun = 0;
   // The payload bytes that may be read: the size field, cut to the container.
   std::uint32_t payload() const {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, room));

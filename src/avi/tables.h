@@ -9,6 +9,7 @@
 
 #include "base/file_span.h"
 #include "base/large_block.h"
+#include "core/registry.h"
 
 namespace tav {
 
@@ -165,7 +166,12 @@ struct AviState {
   // Per stream, its super-index offsets in ascending order, made when a movi
   // list first needs them (a stream's index is final once its strl list ends).
   std::vector<std::vector<FileOffset>> sortedIndexOffsets;
+  // Runs of empty chunks shown as one node each: offset and length in bytes.
+  std::vector<FileSpan> emptyRuns;
 };
+
+// The run of empty chunks a node stands for; none (size 0) for any other node.
+FileSpan EmptyRunOf(const AviState& avi, const AviNodeEntry& entry);
 
 // The record of stream s, or an empty record for a stream without one.
 const StrhRecord& StrhAt(const AviState& avi, std::int32_t s);

@@ -1,6 +1,7 @@
 // The RIFF walk: one loop over the chunks of a container, and per container
 // kind a table of the child ids it knows and what to do with each.
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "avi/parsers.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
+#include "base/file_access.h"
 #include "core/document.h"
 #include "output/line_buffer.h"
 
@@ -24,19 +26,89 @@ constexpr std::uint32_t kJunk = FourCC("JUNK");
 // that a file of nested lists cannot exhaust the stack.
 constexpr int kMaxListDepth = 32;
 
+// Chunk headers of one container, read a block at a time: the headers of
+// the small chunks of a list come from one read, and a run of zero bytes
+// is scanned a large block at a time, holes of the file skipped unread.
+class HeaderReader {
+ public:
+  // end: where the container's bytes end (absolute).
+  HeaderReader(Document& doc, std::uint64_t end) : doc_(doc), end_(end) {}
+
+  // The 8-byte header at `at` (at + 8 <= end); empty when the read failed.
+  ByteView Header(std::uint64_t at) {
+    if (!Holds(at, 8) && !Fill(at, kHeaderBlock)) return {};
+    if (!Holds(at, 8)) return {};
+    return ByteView(std::span(block_->data() + (at - blockStart_), 8));
+  }
+
+  // From a zero header at `at`: the end of the run of whole 8-byte headers
+  // that hold only zero bytes (not past the container).
+  std::uint64_t ZeroRunEnd(std::uint64_t at) {
+    std::uint64_t p = at;  // the bytes [at, p) are all zero
+    while (p < end_) {
+      const FileOffset data = NextDataOffset(doc_.file.handle, p);
+      if (data > p) {
+        p = std::min<std::uint64_t>(data, end_);
+        continue;
+      }
+      if (!Holds(p, 1) && !Fill(p, kScanBlock)) break;
+      const std::uint8_t* first = block_->data() + (p - blockStart_);
+      const std::uint8_t* last = block_->data() + blockLength_;
+      const std::uint8_t* nonZero = std::find_if(first, last, [](std::uint8_t b) { return b != 0; });
+      p += static_cast<std::uint64_t>(nonZero - first);
+      if (nonZero != last) break;
+    }
+    return at + (std::min(p, end_) - at) / 8 * 8;
+  }
+
+ private:
+  static constexpr std::uint32_t kHeaderBlock = 4096;
+  static constexpr std::uint32_t kScanBlock = 1u << 20;
+
+  bool Holds(std::uint64_t at, std::uint64_t n) const {
+    return at >= blockStart_ && at - blockStart_ + n <= blockLength_;
+  }
+  bool Fill(std::uint64_t at, std::uint32_t want) {
+    if (!block_) block_ = std::make_unique<ScratchBuffer>(kScanBlock);
+    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(want, end_ - at));
+    const ByteView got = ReadView(doc_.file.handle, *block_, count, at);
+    blockStart_ = at;
+    blockLength_ = got.size();
+    return !got.empty();
+  }
+
+  Document& doc_;
+  std::uint64_t end_;
+  std::unique_ptr<ScratchBuffer> block_;
+  std::uint64_t blockStart_ = 0;
+  std::size_t blockLength_ = 0;
+};
+
 // Visits the chunks of a container whose payload is bytes [start, start +
 // length) of the file, the first header at `first`. A header is read only
 // where all its 8 bytes lie inside the container, so nothing past the
 // container is read and a container shorter than 8 bytes has no children;
-// positions only grow, so no position is visited twice. visit returns false
-// to end the walk. False when a header read failed or visit ended the walk.
+// positions only grow, so no position is visited twice. Two or more empty
+// chunks in a row are visited as one run (ChunkRef::emptyRun), so that a
+// walk takes time in proportion to the real chunks. visit returns false to
+// end the walk. False when a header read failed or visit ended the walk.
 template <typename Visit>
 bool ForEachChunk(Document& doc, std::uint64_t start, std::uint64_t length, std::uint64_t first,
                   Visit&& visit) {
+  HeaderReader reader(doc, start + length);
   for (std::uint64_t pos = first; pos + 8 <= length;) {
-    const ByteView header = doc.Read(8, start + pos);
+    const ByteView header = reader.Header(start + pos);
     if (header.size() < 8) return false;
-    const ChunkRef chunk{start + pos, header.u32le(4), header.fourcc(0), length - pos - 8};
+    ChunkRef chunk{start + pos, header.u32le(4), header.fourcc(0), length - pos - 8};
+    if (chunk.id == 0 && chunk.size == 0) {
+      const std::uint64_t run = reader.ZeroRunEnd(start + pos) - (start + pos);
+      if (run >= 16) {
+        chunk.emptyRun = run;
+        if (!visit(chunk)) return false;
+        pos += run;
+        continue;
+      }
+    }
     if (!visit(chunk)) return false;
     // 64-bit: a size near 0xFFFFFFFF carries the position past the container
     // (or past 4 GiB into the next RIFF chunk) instead of wrapping back. Odd
@@ -47,6 +119,15 @@ bool ForEachChunk(Document& doc, std::uint64_t start, std::uint64_t length, std:
   return true;
 }
 
+// A run of empty chunks: one node (id 0, size field 0) whose row holds the
+// run's offset and length.
+void AddEmptyRunNode(Document& doc, const ChunkRef& run, int parent) {
+  AviState& avi = *doc.avi;
+  if (doc.file.nodeCount >= kRegistryCapacity) return;
+  AddChunkNode(doc, run.offset, 0, 0, 0, static_cast<std::int32_t>(avi.emptyRuns.size()), parent);
+  avi.emptyRuns.push_back({run.offset, run.emptyRun, 0});
+}
+
 void WalkList(Document& doc, const ChunkRef& list, int parent, int depth);
 
 // The children of a RIFF or LIST chunk, after its form or list type.
@@ -54,6 +135,10 @@ void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& co
                   int depth) {
   ForEachChunk(
       doc, std::uint64_t{container.offset} + 8, container.payload(), 4, [&](const ChunkRef& chunk) {
+        if (chunk.emptyRun) {
+          AddEmptyRunNode(doc, chunk, node);
+          return true;
+        }
         if (chunk.id == kList) {
           WalkList(doc, chunk, node, depth + 1);
           return true;
@@ -179,6 +264,10 @@ bool WalkRiffChunks(Document& doc, std::uint64_t fileSize) {
   const int root = doc.registry.currentNode;
   bool sawRiff = false;
   const bool walked = ForEachChunk(doc, 0, fileSize, 0, [&](const ChunkRef& chunk) {
+    if (chunk.emptyRun && sawRiff) {
+      AddEmptyRunNode(doc, chunk, root);
+      return true;
+    }
     if (chunk.id == kJunk) {
       AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, 0, root);
       return true;
@@ -204,6 +293,14 @@ bool WalkRiffChunks(Document& doc, std::uint64_t fileSize) {
 }
 
 }  // namespace
+
+FileSpan EmptyRunOf(const AviState& avi, const AviNodeEntry& entry) {
+  if (entry.type != 0 || entry.listType != 0 || entry.size != 0 || entry.tableIndex < 0 ||
+      static_cast<std::size_t>(entry.tableIndex) >= avi.emptyRuns.size())
+    return {};
+  const FileSpan& run = avi.emptyRuns[static_cast<std::size_t>(entry.tableIndex)];
+  return run.offset == entry.offset ? run : FileSpan{};
+}
 
 std::uint32_t WalkAviFile(Document& doc, std::uint64_t fileSize) {
   AviState& avi = *doc.avi;

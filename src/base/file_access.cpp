@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -80,6 +81,14 @@ ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_
 bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
             FileOffset offset) {
   return !ReadView(handle, scratch, count, offset).empty();
+}
+
+FileOffset NextDataOffset(const FileHandle& handle, FileOffset from) {
+  constexpr auto kLargestOff = static_cast<FileOffset>(std::numeric_limits<off_t>::max());
+  if (!handle.valid() || from > kLargestOff) return from;
+  const off_t at = ::lseek(handle.fd(), static_cast<off_t>(from), SEEK_DATA);
+  if (at >= 0) return std::max(from, static_cast<FileOffset>(at));
+  return errno == ENXIO ? std::numeric_limits<FileOffset>::max() : from;
 }
 
 }  // namespace tav

@@ -76,4 +76,9 @@ bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t coun
 ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
                   FileOffset offset);
 
+// The first offset from `from` on where the file may hold data: the bytes
+// before it are a hole (they read as zeros). `from` itself where the file
+// system cannot tell, the largest offset when only a hole follows.
+FileOffset NextDataOffset(const FileHandle& handle, FileOffset from);
+
 }  // namespace tav
