@@ -1,7 +1,8 @@
 // Writes the benchmark's sample files into a directory, for bench/compare.sh
 // and for trying the viewer on large files:
-//   tavrelin_make_samples [--large] DIR
-// With --large, the files past 4 GiB and their small counterparts instead.
+//   tavrelin_make_samples [--large | --cli] DIR
+// With --large, the files past 4 GiB and their small counterparts instead;
+// with --cli, the files of the command line's memory benchmark.
 // Prints one line per file: its path, then what it holds.
 #include <cstdio>
 #include <filesystem>
@@ -10,17 +11,23 @@
 #include "sample_files.h"
 
 int main(int argc, char** argv) {
-  const bool large = argc == 3 && std::string_view(argv[1]) == "--large";
-  if (argc != 2 && !large) {
-    std::fprintf(stderr, "usage: tavrelin_make_samples [--large] DIR\n");
+  const std::string_view set = argc == 3 ? argv[1] : "";
+  if (argc != 2 && set != "--large" && set != "--cli") {
+    std::fprintf(stderr, "usage: tavrelin_make_samples [--large | --cli] DIR\n");
     return 2;
   }
   const std::filesystem::path dir = argv[argc - 1];
-  if (!(large ? tav::bench::WriteLargeSampleSet(dir) : tav::bench::WriteSampleSet(dir))) {
+  const bool written = set == "--large" ? tav::bench::WriteLargeSampleSet(dir)
+                       : set == "--cli" ? tav::bench::WriteCliSampleSet(dir)
+                                        : tav::bench::WriteSampleSet(dir);
+  if (!written) {
     std::fprintf(stderr, "tavrelin_make_samples: cannot write the files into %s\n", argv[argc - 1]);
     return 1;
   }
-  for (const auto& f : large ? tav::bench::LargeSampleSet() : tav::bench::SampleSet())
+  const auto files = set == "--large" ? tav::bench::LargeSampleSet()
+                     : set == "--cli" ? tav::bench::CliSampleSet()
+                                      : tav::bench::SampleSet();
+  for (const auto& f : files)
     std::printf("%s\t%s\n", (dir / f.name).c_str(), f.what.c_str());
   return 0;
 }

@@ -531,4 +531,49 @@ bool WriteLargeSampleSet(const std::filesystem::path& dir) {
          WriteIsoSample(dir / names[3].name, {.co64 = true, .mediaDataBytes = 20ull << 30});
 }
 
+std::vector<SampleFile> CliSampleSet() {
+  return {
+      {"boxes-1m.mp4", "MP4, a movie box of 1,000,000 empty boxes (8 MB)"},
+      {"ix-overlap.avi", "AVI, 272 KiB: 1,000 ix## chunks of nearly 4 GiB each, 256 KiB dumps"},
+  };
+}
+
+bool WriteCliSampleSet(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const auto names = CliSampleSet();
+  constexpr std::uint32_t kBoxes = 1000000;
+  Bytes boxes = test::Ftyp("isom", 0x200, {"isom"});
+  test::PutU32BE(boxes, 8 + 8 * kBoxes);
+  test::PutText(boxes, "moov");
+  for (std::uint32_t i = 0; i < kBoxes; ++i) {
+    test::PutU32BE(boxes, 8);
+    test::PutText(boxes, "free");
+  }
+  SparseWriter iso(dir / names[0].name);
+  iso.Put(0, boxes);
+  if (!iso.Finish(boxes.size())) return false;
+
+  // movi holds the ix00 headers 272 bytes apart; the super index, written
+  // first, names each of them.
+  constexpr std::uint32_t kChunks = 1000, kStep = 272;
+  const auto hdrlFor = [&](std::uint64_t moviPayload) {
+    std::vector<test::IndxSlot> slots;
+    for (std::uint32_t i = 0; i < kChunks; ++i) slots.push_back({moviPayload + i * kStep, 0, 1});
+    return test::List("hdrl", {test::Avih({.streams = 1}),
+                               test::List("strl", {test::Strh({}), test::StrfVideo(64, 64, "MJPG"),
+                                                   test::Indx(4, kChunks, "00dc", slots)})});
+  };
+  const std::uint64_t moviPayload = 12 + hdrlFor(0).size() + 12;
+  Bytes movi;
+  for (std::uint32_t i = 0; i < kChunks; ++i) {
+    Bytes ix = test::ChunkWithSize("ix00", 0xFFFFFFF0u, Bytes(kStep - 8, 0x11));
+    movi.insert(movi.end(), ix.begin(), ix.end());
+  }
+  const Bytes avi = test::Riff("AVI ", {hdrlFor(moviPayload), test::List("movi", {movi})});
+  SparseWriter riff(dir / names[1].name);
+  riff.Put(0, avi);
+  return riff.Finish(avi.size());
+}
+
 }  // namespace tav::bench

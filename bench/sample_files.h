@@ -63,4 +63,11 @@ bool WriteSampleSet(const std::filesystem::path& dir);
 std::vector<SampleFile> LargeSampleSet();
 bool WriteLargeSampleSet(const std::filesystem::path& dir);
 
+// Files for the command line's memory: boxes-1m.mp4 (a movie box of
+// 1,000,000 empty boxes) and ix-overlap.avi (272 KiB whose super index names
+// 1,000 standard-index chunks that each claim nearly 4 GiB, so that every
+// one of their nodes dumps 256 KiB of the file).
+std::vector<SampleFile> CliSampleSet();
+bool WriteCliSampleSet(const std::filesystem::path& dir);
+
 }  // namespace tav::bench
