@@ -43,6 +43,24 @@ Bytes VideoEsds() {
   return FullBox("esds", 0, 0, Bytes(p.begin() + 4, p.end()));
 }
 
+// An audio specific config with the escape object type (31, then 6 bits:
+// type 42), 48 kHz stereo, padded to a decoder-specific info of 200 bytes,
+// whose length takes two bytes of the descriptor's length field.
+Bytes EscapeEsds() {
+  test::BitWriter w;
+  w.Put(31, 5).Put(10, 6).Put(3, 4).Put(2, 4);
+  Bytes asc = w.bytes();
+  asc.resize(200, 0);
+  const Bytes p = test::EsdsPayload(0x40, asc);
+  return FullBox("esds", 0, 0, Bytes(p.begin() + 4, p.end()));
+}
+
+// avcC with two sequence and two picture parameter sets.
+Bytes TwoSetAvcC() {
+  return Box("avcC", Bytes{1, 0x64, 0, 0x1F, 0xFF, 0xE2, 0, 3, 0x67, 0x64, 0x00, 0, 1, 0x27,
+                           2, 0, 2, 0x68, 0xEE, 0, 1, 0x28});
+}
+
 Bytes Iods() {
   Bytes p = {0x10, 0x80, 0x80, 0x80, 0x10, 0x00, 0x4F, 0xFF, 0xFF, 0x29, 0x15, 0xFF};
   for (std::uint32_t track : {1u, 2u}) {
@@ -157,12 +175,19 @@ std::vector<Seed> Seeds() {
       {Skeleton::kStsd, VisualEntries()},
       {Skeleton::kStsd, Concat({AudioEntries(), UserData()})},
       {Skeleton::kMp4a, Concat({AudioEsds(), Box("wave", {AudioEsds()})})},
+      {Skeleton::kMp4a, EscapeEsds()},
       {Skeleton::kAvc1, test::AvcC(Bytes{0x67, 0x64, 0, 0x1F}, Bytes{0x68, 0xEB})},
+      {Skeleton::kAvc1, TwoSetAvcC()},
       {Skeleton::kTopLevel,
        Concat({test::Box64("mdat", Bytes(24, 0)), Box("free", {}), UserData()})},
+      // The last box of size 0 runs to the end of the file.
+      {Skeleton::kTopLevel, Concat({Box("udta", {}), test::BoxWithSize("mdat", 0, Bytes(40, 7))})},
       {Skeleton::kRiffAvi, Concat({List("hdrl", {test::Avih({.streams = 2}), List("strl", {strl}),
                                                  List("strl", {audioStrl}), odml}),
                                    info, movi, idx1, Chunk("JUNK", Bytes(6, 0))})},
+      // Zero bytes where chunks were to go: runs of empty chunks.
+      {Skeleton::kRiffAvi, Concat({List("hdrl", {test::Avih({})}), Bytes(512, 0), idx1})},
+      {Skeleton::kStrl, Concat({strl, Bytes(64, 0), Chunk("strn", Bytes{'x', 0})})},
       {Skeleton::kStrl, strl},
       {Skeleton::kStrl, audioStrl},
       {Skeleton::kIndexedMovi,
