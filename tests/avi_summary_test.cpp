@@ -217,6 +217,14 @@ TEST(AviSummary, NoVideoStreamOrShortPlayTimeNeedsNoDivision) {
        Riff("AVI ", {List("hdrl", {test::Avih({.totalFrames = 50}), VideoStrl(50)})}),
        {"  인덱스 정보        : 전체프레임-50/키프레임-0"},
        "  키프레임 정보"},
+      // 0xFFFFFFFF * 8 wraps at 32 bits.
+      {"the largest audio byte rate",
+       Riff("AVI ",
+            {List("hdrl", {test::Avih({}),
+                           List("strl", {test::Strh({.type = "auds", .handler = "mp3 "}),
+                                         test::StrfAudio(0x55, 2, 44100, 0xFFFFFFFF)})})}),
+       {"  비트 전송률        : 34359738 kbps"},
+       "(none)"},
   };
   for (const auto& c : cases) {
     const Lines lines = Summary(c.content);

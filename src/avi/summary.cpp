@@ -82,7 +82,8 @@ void AppendVideoBlock(Document& doc, const AviFileRecord& f, const VideoBlock& v
 }
 
 std::int32_t AudioKbps(const WaveFormat& w) {
-  return static_cast<std::int32_t>(w.nAvgBytesPerSec * 8u / 1000u);
+  // 64-bit: a byte rate from 2^29 up would wrap at 32 bits.
+  return static_cast<std::int32_t>(std::uint64_t{w.nAvgBytesPerSec} * 8 / 1000);
 }
 
 void AppendAudioBlock(Document& doc, const WaveFormat& w) {
