@@ -142,6 +142,17 @@ void WriteLinesJson(JsonWriter& w, const std::vector<std::string>& lines) {
   w.EndArray();
 }
 
+// One per description line: [offset, size] of the bytes its value was
+// decoded from, or null.
+void WriteRangesJson(JsonWriter& w, const std::vector<ByteRange>& ranges, std::size_t lines) {
+  w.BeginArray();
+  for (std::size_t i = 0; i < lines; ++i) {
+    const ByteRange r = i < ranges.size() ? ranges[i] : ByteRange{};
+    w.Value(r.empty() ? Json(nullptr) : Json::array({r.offset, r.size}));
+  }
+  w.EndArray();
+}
+
 void WriteTreeJson(JsonWriter& w, const Document& doc, const HeadlessToolkit& ui) {
   const bool useAvi = doc.registry.iso.empty() && !doc.registry.avi.empty();
   w.BeginArray();
@@ -249,6 +260,8 @@ void WriteJson(std::ostream& out, bool pretty, Document& doc, HeadlessToolkit& u
                     w.Value(node ? Json(*node) : Json(nullptr));
                     w.Key("description");
                     WriteLinesJson(w, ui.description);
+                    w.Key("ranges");
+                    WriteRangesJson(w, ui.descriptionRanges, ui.description.size());
                     w.Key("info");
                     WriteInfoJson(w, ui.info);
                     w.Member("status", ui.status);

@@ -54,6 +54,9 @@ class Document {
   NodeRegistry registry;
   NodeTree tree;  // read from the registry after each walk
   LineBuffer descriptionLines;
+  // While a node is shown: the file offset of its payload, from which its
+  // display gives the positions of its fields.
+  FileOffset fieldOrigin = 0;
   Colour savedInfoColour = kBlack;
   // Each format's record tables, attached by its row (core/format.h).
   std::shared_ptr<IsoState> iso;
@@ -100,6 +103,22 @@ void AppendDescriptionLine(Document& doc, std::string_view line);
 template <typename... Parts>
 void AppendDescriptionParts(Document& doc, const Parts&... parts) {
   doc.descriptionLines.appendParts(parts...);
+}
+// The bytes [pos, pos + width) of the payload of the node being shown.
+inline ByteRange PayloadRange(const Document& doc, std::uint64_t pos, std::uint64_t width) {
+  return {AddOffset(doc.fieldOrigin, pos), width};
+}
+// A field: a line that shows the value decoded from the bytes `range` of the file.
+template <typename... Parts>
+void AppendField(Document& doc, const ByteRange& range, const Parts&... parts) {
+  doc.descriptionLines.appendRanged(range, parts...);
+}
+// A field at `pos`, `width` bytes, from the payload of the node being shown
+// (Document::fieldOrigin).
+template <typename... Parts>
+void AppendPayloadField(Document& doc, std::uint64_t pos, std::uint64_t width,
+                        const Parts&... parts) {
+  doc.descriptionLines.appendRanged(PayloadRange(doc, pos, width), parts...);
 }
 void ShowDescription(Document& doc);
 void AppendInfoLine(Document& doc, std::string_view line);

@@ -26,6 +26,9 @@ std::string HeadlessToolkit::TreeNodeText(int absoluteIndex) const {
 
 void HeadlessToolkit::DescriptionSetLines(LineBuffer& lines) {
   description = lines.toVector();
+  descriptionRanges.resize(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) descriptionRanges[i] = lines.range(i);
+  descriptionValueLines = lines.valueLineCount();
   lines.clear();
 }
 

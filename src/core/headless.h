@@ -29,7 +29,11 @@ class HeadlessToolkit : public Toolkit {
   int TreeSelectedIndex() const override { return selected; }
   std::string TreeNodeText(int absoluteIndex) const override;
 
-  void DescriptionClear() override { description.clear(); }
+  void DescriptionClear() override {
+    description.clear();
+    descriptionRanges.clear();
+    descriptionValueLines = 0;
+  }
   void DescriptionSetLines(LineBuffer& lines) override;
 
   void InfoClear() override { info.clear(); }
@@ -53,6 +57,9 @@ class HeadlessToolkit : public Toolkit {
   int selected = -1;
   bool expanded = false;
   std::vector<std::string> description;
+  // Per description line, the bytes its value was decoded from (empty: none).
+  std::vector<ByteRange> descriptionRanges;
+  std::size_t descriptionValueLines = 0;  // lines that show a value (LineBuffer::valueLineCount)
   std::vector<InfoLine> info;
   Colour insertionColour = kBlack;
   std::string offsetEdit = "0";

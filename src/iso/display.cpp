@@ -24,22 +24,36 @@ IsoDisplay FindIsoDisplay(const Document& doc, const IsoNodeEntry& node) {
   return row ? row->show : nullptr;
 }
 
-void ShowBoxHeader(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type) {
+// The start offset is a position, not a field; the size line shows the
+// size field (the 64-bit one after the type in that form), the type line
+// the type.
+void ShowBoxHeader(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type,
+                   std::uint32_t headerSize) {
   AppendDescriptionParts(doc, "Start offset : ", FormatCount64(offset));
-  AppendDescriptionParts(doc, "Box Size : ", FormatCount64(size));
-  AppendDescriptionParts(doc, "Box Type : ", FormatFourCCHex(type));
+  const ByteRange sizeField = headerSize == kLargeBoxHeaderSize
+                                  ? ByteRange{AddOffset(offset, 8), 8}
+                                  : ByteRange{offset, 4};
+  AppendField(doc, sizeField, "Box Size : ", FormatCount64(size));
+  AppendField(doc, {AddOffset(offset, 4), 4}, "Box Type : ", FormatFourCCHex(type));
 }
 
+// The full box word at payload bytes 0 to 3: the version its first byte,
+// the flags the other three.
 void ShowVersionFlags(Document& doc, VersionFlags versionFlags) {
-  AppendDescriptionParts(doc, "version  : ", FormatCount8(VersionOf(versionFlags)));
-  AppendDescriptionParts(doc, "flags    : ", FormatCount24(FlagsOf(versionFlags)));
+  AppendPayloadField(doc, 0, 1, "version  : ", FormatCount8(VersionOf(versionFlags)));
+  AppendPayloadField(doc, 1, 3, "flags    : ", FormatCount24(FlagsOf(versionFlags)));
 }
 
-void ShowLanguageLetters(Document& doc, PackedLanguage language) {
+// The letters are 5-bit fields of the 16-bit language field at `at`.
+void ShowLanguageLetters(Document& doc, PackedLanguage language, std::uint64_t at) {
   static constexpr const char* kLabels[] = {
       "   Language0  : ", "   Language1  : ", "   Language2  : "};
+  // Letter 0 is in byte 0 (bits 14-10), letter 1 across both, letter 2 in byte 1.
+  static constexpr std::uint64_t kFirst[] = {0, 0, 1};
+  static constexpr std::uint64_t kWidth[] = {1, 2, 1};
   for (int i = 0; i < 3; ++i)
-    AppendDescriptionParts(doc, kLabels[i], FormatBitField(language.letter(i), 5));
+    AppendPayloadField(doc, at + kFirst[i], kWidth[i], kLabels[i],
+                       FormatBitField(language.letter(i), 5));
 }
 
 void ShowIsoNode(Document& doc, int n, std::string_view) {
@@ -50,7 +64,9 @@ void ShowIsoNode(Document& doc, int n, std::string_view) {
     return;
   }
   doc.ui.SetOffsetEditText(FormatHexPlain(node.offset));
-  ShowBoxHeader(doc, node.offset, node.size, node.type);
+  const std::uint32_t headerSize = BoxHeaderSizeOf(*doc.iso, n - 1);
+  doc.fieldOrigin = AddOffset(node.offset, headerSize);
+  ShowBoxHeader(doc, node.offset, node.size, node.type, headerSize);
   AppendDescriptionLine(doc, kSeparatorLine);
   if (const IsoDisplay display = FindIsoDisplay(doc, node)) display(doc, node);
   ShowDescription(doc);

@@ -14,18 +14,39 @@ namespace {
 // Seconds from 1904-01-01 to 1970-01-01.
 constexpr std::int64_t kSeconds1904To1970 = 2082844800;
 
-void ShowDateLine(Document& doc, const char* label, std::uint64_t seconds) {
-  AppendDescriptionParts(doc, label, FormatDate1904(seconds), FormatCount64(seconds));
-}
-
-void ShowTimes(Document& doc, std::uint64_t creation, std::uint64_t modification) {
-  ShowDateLine(doc, "Creation Time : \n   ", creation);
-  ShowDateLine(doc, "Modification Time: \n   ", modification);
-}
-
 // Version 1 of the three headers widens the two times and the duration to
 // 64 bits: every field after the duration sits 12 bytes further on.
 constexpr std::uint32_t kVersion1Shift = 12;
+
+// Where the times, the word after them and the duration lie in the payload.
+struct TimesLayout {
+  std::uint32_t timeWidth;  // 4, or 8 in version 1
+  std::uint32_t creationAt, modificationAt, betweenAt, durationAt;
+  std::uint32_t shift;  // what the fields after the duration moved by
+};
+
+// betweenWords: the u32 words between modification time and duration.
+TimesLayout LayoutOfTimes(VersionFlags vf, std::uint32_t betweenWords) {
+  if (VersionOf(vf) == 1) return {8, 4, 12, 20, 20 + 4 * betweenWords, kVersion1Shift};
+  return {4, 4, 8, 12, 12 + 4 * betweenWords, 0};
+}
+
+void ShowTimes(Document& doc, const TimesLayout& at, std::uint64_t creation,
+               std::uint64_t modification) {
+  AppendPayloadField(doc, at.creationAt, at.timeWidth, "Creation Time : \n   ",
+                     FormatDate1904(creation), FormatCount64(creation));
+  AppendPayloadField(doc, at.modificationAt, at.timeWidth, "Modification Time: \n   ",
+                     FormatDate1904(modification), FormatCount64(modification));
+}
+
+// Runs of fields of one width from a payload position: reserved bytes, a matrix.
+template <typename Values>
+void ShowIndexedFields(Document& doc, const char* label, std::uint64_t at, std::uint32_t width,
+                       const Values& values, std::string (*format)(std::uint32_t)) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    AppendPayloadField(doc, at + width * i, width, label,
+                       FormatIndex(static_cast<std::int32_t>(i)), format(values[i]));
+}
 
 struct HeaderTimes {
   std::uint64_t creation = 0;
@@ -183,60 +204,59 @@ ParseStatus ParseMdhd(Document& doc, const FileSpan& box) {
 
 void ShowMvhd(Document& doc, const IsoNodeEntry&) {
   const MvhdRecord& r = Iso(doc).tables.mvhd;
+  const TimesLayout t = LayoutOfTimes(r.versionFlags, 1);
+  const std::uint32_t at = t.shift;
   ShowVersionFlags(doc, r.versionFlags);
-  ShowTimes(doc, r.creationTime, r.modificationTime);
-  AppendDescriptionParts(doc, "Timescale     : ", FormatCount32(r.timescale));
-  AppendDescriptionParts(doc, "Duration Time : ", FormatCount64(r.duration));
-  AppendDescriptionParts(doc, "Playback speed: ", FormatCount32(r.rate));
-  AppendDescriptionParts(doc, "Volume        : ", FormatCount16(r.volume));
-  for (std::size_t i = 0; i < r.reserved.size(); ++i)
-    AppendDescriptionParts(doc, "   Reserved", FormatIndex(static_cast<std::int32_t>(i)),
-                           FormatCount8(r.reserved[i]));
-  for (std::size_t i = 0; i < r.matrix.size(); ++i)
-    AppendDescriptionParts(doc, "   Matrix", FormatIndex(static_cast<std::int32_t>(i)),
-                           FormatCount32(r.matrix[i]));
-  AppendDescriptionParts(doc, "Preview Time  : ", FormatCount32(r.previewTime));
-  AppendDescriptionParts(doc, "Preview Duration : ", FormatCount32(r.previewDuration));
-  AppendDescriptionParts(doc, "Still Poster  : ", FormatCount32(r.posterTime));
-  AppendDescriptionParts(doc, "Preview Time  : ", FormatCount32(r.selectionTime));
-  AppendDescriptionParts(doc, "Preview Duration : ", FormatCount32(r.selectionDuration));
-  AppendDescriptionParts(doc, "Current Time  : ", FormatCount32(r.currentTime));
-  AppendDescriptionParts(doc, "Next Track ID : ", FormatCount32(r.nextTrackId));
+  ShowTimes(doc, t, r.creationTime, r.modificationTime);
+  AppendPayloadField(doc, t.betweenAt, 4, "Timescale     : ", FormatCount32(r.timescale));
+  AppendPayloadField(doc, t.durationAt, t.timeWidth, "Duration Time : ", FormatCount64(r.duration));
+  AppendPayloadField(doc, at + 20, 4, "Playback speed: ", FormatCount32(r.rate));
+  AppendPayloadField(doc, at + 24, 2, "Volume        : ", FormatCount16(r.volume));
+  ShowIndexedFields(doc, "   Reserved", at + 26, 1, r.reserved, FormatCount8);
+  ShowIndexedFields(doc, "   Matrix", at + 36, 4, r.matrix, FormatCount32);
+  AppendPayloadField(doc, at + 72, 4, "Preview Time  : ", FormatCount32(r.previewTime));
+  AppendPayloadField(doc, at + 76, 4, "Preview Duration : ", FormatCount32(r.previewDuration));
+  AppendPayloadField(doc, at + 80, 4, "Still Poster  : ", FormatCount32(r.posterTime));
+  AppendPayloadField(doc, at + 84, 4, "Preview Time  : ", FormatCount32(r.selectionTime));
+  AppendPayloadField(doc, at + 88, 4, "Preview Duration : ", FormatCount32(r.selectionDuration));
+  AppendPayloadField(doc, at + 92, 4, "Current Time  : ", FormatCount32(r.currentTime));
+  AppendPayloadField(doc, at + 96, 4, "Next Track ID : ", FormatCount32(r.nextTrackId));
 }
 
 void ShowTkhd(Document& doc, const IsoNodeEntry& node) {
   const TkhdRecord& r = Iso(doc).tables.tkhdTable.At(node.tableIndex);
+  const TimesLayout t = LayoutOfTimes(r.versionFlags, 2);
+  const std::uint32_t at = t.shift;
   ShowVersionFlags(doc, r.versionFlags);
-  ShowTimes(doc, r.creationTime, r.modificationTime);
-  AppendDescriptionParts(doc, "Track ID      : ", FormatCount32(r.trackId));
-  AppendDescriptionParts(doc, "Reserved      : ", FormatCount32(r.reserved0));
-  AppendDescriptionParts(doc, "Duration      : ", FormatCount64(r.duration));
-  for (std::size_t i = 0; i < r.reserved1.size(); ++i)
-    AppendDescriptionParts(doc, "   Reserved", FormatIndex(static_cast<std::int32_t>(i)),
-                           FormatCount8(r.reserved1[i]));
-  AppendDescriptionParts(doc, "Video Layer   : ", FormatCount16(r.layer));
-  AppendDescriptionParts(doc, "Alternate     : ", FormatCount16(r.alternateGroup));
-  AppendDescriptionParts(doc, "Audio volume  : ", FormatCount16(r.volume));
-  AppendDescriptionParts(doc, "Reserved      : ", FormatCount16(r.reserved2));
-  for (std::size_t i = 0; i < r.matrix.size(); ++i)
-    AppendDescriptionParts(doc, "   Matrix", FormatIndex(static_cast<std::int32_t>(i)),
-                           FormatCount32(r.matrix[i]));
+  ShowTimes(doc, t, r.creationTime, r.modificationTime);
+  AppendPayloadField(doc, t.betweenAt, 4, "Track ID      : ", FormatCount32(r.trackId));
+  AppendPayloadField(doc, t.betweenAt + 4, 4, "Reserved      : ", FormatCount32(r.reserved0));
+  AppendPayloadField(doc, t.durationAt, t.timeWidth, "Duration      : ", FormatCount64(r.duration));
+  ShowIndexedFields(doc, "   Reserved", at + 24, 4, r.reserved1, FormatCount8);
+  AppendPayloadField(doc, at + 32, 2, "Video Layer   : ", FormatCount16(r.layer));
+  AppendPayloadField(doc, at + 34, 2, "Alternate     : ", FormatCount16(r.alternateGroup));
+  AppendPayloadField(doc, at + 36, 2, "Audio volume  : ", FormatCount16(r.volume));
+  AppendPayloadField(doc, at + 38, 2, "Reserved      : ", FormatCount16(r.reserved2));
+  ShowIndexedFields(doc, "   Matrix", at + 40, 4, r.matrix, FormatCount32);
   // The first parentheses hold the size the track settled on: its header's,
   // or its visual sample entry's where that gives one.
   const IsoTrack* track = TrackOfTkhd(doc, node.tableIndex);
-  AppendDescriptionLine(doc, FormatVideoWidth(track ? track->width : r.width >> 16, r.width));
-  AppendDescriptionLine(doc, FormatVideoHeight(track ? track->height : r.height >> 16, r.height));
+  AppendPayloadField(doc, at + 76, 4,
+                     FormatVideoWidth(track ? track->width : r.width >> 16, r.width));
+  AppendPayloadField(doc, at + 80, 4,
+                     FormatVideoHeight(track ? track->height : r.height >> 16, r.height));
 }
 
 void ShowMdhd(Document& doc, const IsoNodeEntry& node) {
   const MdhdRecord& r = Iso(doc).tables.mdhdTable.At(node.tableIndex);
+  const TimesLayout t = LayoutOfTimes(r.versionFlags, 1);
   ShowVersionFlags(doc, r.versionFlags);
-  ShowTimes(doc, r.creationTime, r.modificationTime);
-  AppendDescriptionParts(doc, "Timescale     : ", FormatCount32(r.timescale));
-  AppendDescriptionParts(doc, "Duration Time : ", FormatCount64(r.duration));
-  AppendDescriptionParts(doc, "Pad           : ", FormatCount8(r.language.pad()));
-  ShowLanguageLetters(doc, r.language);
-  AppendDescriptionParts(doc, "Quality       : ", FormatCount16(r.quality));
+  ShowTimes(doc, t, r.creationTime, r.modificationTime);
+  AppendPayloadField(doc, t.betweenAt, 4, "Timescale     : ", FormatCount32(r.timescale));
+  AppendPayloadField(doc, t.durationAt, t.timeWidth, "Duration Time : ", FormatCount64(r.duration));
+  AppendPayloadField(doc, t.shift + 20, 1, "Pad           : ", FormatCount8(r.language.pad()));
+  ShowLanguageLetters(doc, r.language, t.shift + 20);
+  AppendPayloadField(doc, t.shift + 22, 2, "Quality       : ", FormatCount16(r.quality));
 }
 
 }  // namespace tav

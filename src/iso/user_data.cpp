@@ -153,12 +153,12 @@ void ShowUdtaItem(Document& doc, const IsoNodeEntry& node) {
   if (slot < 0) return;
   const UdtaItem& item = Iso(doc).tables.udtaTable.Find(node.tableIndex, slot);
   ShowVersionFlags(doc, item.versionFlags);
-  AppendDescriptionParts(doc, "Pad           : ", FormatCount8(item.language.pad()));
-  ShowLanguageLetters(doc, item.language);
+  AppendPayloadField(doc, 4, 1, "Pad           : ", FormatCount8(item.language.pad()));
+  ShowLanguageLetters(doc, item.language, 4);
   if (!item.text.empty()) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(item.text.data());
-    AppendDescriptionParts(doc, "Annotation    : \"", DecodeItemText({bytes, item.text.size()}),
-                           "\"");
+    AppendPayloadField(doc, 6, item.text.size(), "Annotation    : \"",
+                       DecodeItemText({bytes, item.text.size()}), "\"");
   }
 }
 

@@ -71,6 +71,12 @@ TablePayload::TablePayload(Document& doc, const FileSpan& box) {
   size_ = length;
 }
 
+std::uint32_t BoxHeaderSizeOf(const IsoState& iso, std::int32_t entry) {
+  return std::binary_search(iso.largeHeaderNodes.begin(), iso.largeHeaderNodes.end(), entry)
+             ? kLargeBoxHeaderSize
+             : kBoxHeaderSize;
+}
+
 // ---- Child tables ----
 
 void PlainChild(Document& doc, const BoxHeader& child, int parent) {
@@ -105,7 +111,10 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
     BoxHeader child = h.box;
     child.extent = std::min<std::uint64_t>(child.size, size - relative);
     const BoxRow* row = boxes.Find(parentType, h.box.type);
+    const std::int32_t entry = doc.file.nodeCount;
     (row && row->walk ? row->walk : fallback)(doc, child, parent);
+    if (child.headerSize == kLargeBoxHeaderSize && doc.file.nodeCount > entry)
+      Iso(doc).largeHeaderNodes.push_back(entry);
     // A 64-bit size may claim nearly 2^64 bytes: stepping past the
     // container ends the loop; nothing wraps back into it.
     if (h.box.size >= size - relative) break;

@@ -10,6 +10,7 @@ void LineBuffer::appendSource(std::shared_ptr<const LineSource> source) {
   const std::size_t n = source->size();
   runs_.push_back({size(), ends_.size(), std::move(source)});
   generated_ += n;
+  valueLines_ += n;
 }
 
 std::string_view LineBuffer::lineAmongRuns(std::size_t i) const {
@@ -26,6 +27,16 @@ std::string_view LineBuffer::lineAmongRuns(std::size_t i) const {
   return stored(run.storedBefore + within - run.source->size());
 }
 
+ByteRange LineBuffer::range(std::size_t i) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                      [](std::size_t n, const Run& run) { return n < run.first; });
+  if (after == runs_.begin()) return storedRange(i);
+  const Run& run = *(after - 1);
+  const std::size_t within = i - run.first;
+  if (within < run.source->size()) return run.source->range(within);
+  return storedRange(run.storedBefore + within - run.source->size());
+}
+
 std::size_t LineBuffer::longestSourceLine() const {
   std::size_t longest = 0;
   for (const Run& run : runs_) longest = std::max(longest, run.source->maxLength());
@@ -35,8 +46,10 @@ std::size_t LineBuffer::longestSourceLine() const {
 void LineBuffer::swap(LineBuffer& other) noexcept {
   text_.swap(other.text_);
   ends_.swap(other.ends_);
+  ranges_.swap(other.ranges_);
   runs_.swap(other.runs_);
   std::swap(generated_, other.generated_);
+  std::swap(valueLines_, other.valueLines_);
 }
 
 std::string LineBuffer::joined() const {

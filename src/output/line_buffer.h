@@ -10,14 +10,25 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/file_span.h"
 #include "base/large_block.h"
 
 namespace tav {
+
+// The bytes of the file a line's value was decoded from; size 0 for a line
+// that shows none (rules, headings, values computed from several fields).
+struct ByteRange {
+  FileOffset offset = 0;
+  std::uint64_t size = 0;
+  bool empty() const { return size == 0; }
+  bool operator==(const ByteRange&) const = default;
+};
 
 // Lines made on demand. A source owns what it needs (a copy of the values
 // it lists), so a buffer holding it stays valid whatever happens to the
@@ -33,6 +44,8 @@ class LineSource {
   virtual std::size_t line(std::size_t i, LineChars& out) const = 0;
   // The length of the longest line, in bytes; every line is ASCII.
   virtual std::size_t maxLength() const = 0;
+  // The bytes line i shows (a table's entry); none unless the source says.
+  virtual ByteRange range(std::size_t) const { return {}; }
 };
 
 class LineBuffer {
@@ -40,6 +53,8 @@ class LineBuffer {
   void clear() {
     text_.clear();
     ends_.clear();
+    ranges_.clear();
+    valueLines_ = 0;
     runs_.clear();
     generated_ = 0;
   }
@@ -56,6 +71,20 @@ class LineBuffer {
   void appendParts(const Parts&... parts) {
     (text_.append(std::string_view(parts)), ...);
     ends_.push_back(text_.size());
+    ++valueLines_;
+  }
+  // A line appended whole (append) is a heading or a rule; one appended in
+  // parts (appendParts, appendRanged) or by a source shows a value. The
+  // count of those, for the share of value lines that carry a range.
+  std::size_t valueLineCount() const { return valueLines_; }
+  // Appends a line that shows the value of the bytes `range`.
+  template <typename... Parts>
+  void appendRanged(const ByteRange& range, const Parts&... parts) {
+    appendParts(parts...);
+    if (range.empty()) return;
+    // Lines before the first ranged one keep no entry of their own.
+    if (ranges_.size() < ends_.size() - 1) ranges_.resize(ends_.size() - 1, ByteRange{});
+    ranges_.push_back(range);
   }
   // Appends the source's lines; they are made when read.
   void appendSource(std::shared_ptr<const LineSource> source);
@@ -68,6 +97,8 @@ class LineBuffer {
     if (runs_.empty()) return stored(i);
     return lineAmongRuns(i);
   }
+  // The bytes line i shows; empty for a line that shows none.
+  ByteRange range(std::size_t i) const;
   // The lines joined with line feeds (no trailing one).
   std::string joined() const;
   std::vector<std::string> toVector() const;
@@ -82,6 +113,7 @@ class LineBuffer {
     const std::size_t begin = j == 0 ? 0 : ends_[j - 1];
     return std::string_view(text_).substr(begin, ends_[j] - begin);
   }
+  ByteRange storedRange(std::size_t j) const { return j < ranges_.size() ? ranges_[j] : ByteRange{}; }
   std::size_t longestSourceLine() const;
 
   void swap(LineBuffer& other) noexcept;
@@ -98,8 +130,11 @@ class LineBuffer {
   // tens of megabytes.
   std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> text_;
   LargeVector<std::size_t> ends_;
+  // Per stored line, its range; lines past the end of this have none.
+  LargeVector<ByteRange> ranges_;
   std::vector<Run> runs_;
   std::size_t generated_ = 0;  // lines of all runs
+  std::size_t valueLines_ = 0;
   mutable LineSource::LineChars made_{};
 };
 
