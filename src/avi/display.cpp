@@ -41,15 +41,23 @@ ShowFn FindDisplay(const Document& doc, const AviNodeEntry& entry) {
 
 }  // namespace
 
-void ShowChunkHeader(Document& doc, const AviNodeEntry& entry) {
-  AppendDescriptionParts(doc, "Start offset : ", FormatCount64(entry.offset));
-  if (entry.listType != 0) {
-    AppendDescriptionParts(doc, "Group ID     : ", FormatFourCCHex(entry.type));
-    AppendDescriptionParts(doc, "Group Size   : ", FormatCount32(entry.size));
-    AppendDescriptionParts(doc, "Type         : ", FormatFourCCHex(entry.listType));
-  } else {
-    AppendDescriptionParts(doc, "Chunk ID     : ", FormatFourCCHex(entry.type));
+// The start offset is a position, not a field; the other lines show the
+// id, size and list-type fields of the header.
+void ShowChunkHeader(Document& doc, const AviNodeEntry& entry, bool listLeaf) {
+  AppendDescriptionLine(doc, "Start offset : " + FormatCount64(entry.offset));
+  const ByteRange id{entry.offset, 4}, size{AddOffset(entry.offset, 4), 4};
+  if (listLeaf) {
+    // A list the walk does not enter stands at its type field: no size of its own.
+    AppendField(doc, id, "Chunk ID     : ", FormatFourCCHex(entry.type));
     AppendDescriptionParts(doc, "Chunk Size   : ", FormatCount32(entry.size));
+  } else if (entry.listType != 0) {
+    AppendField(doc, id, "Group ID     : ", FormatFourCCHex(entry.type));
+    AppendField(doc, size, "Group Size   : ", FormatCount32(entry.size));
+    AppendField(doc, {AddOffset(entry.offset, 8), 4}, "Type         : ",
+                FormatFourCCHex(entry.listType));
+  } else {
+    AppendField(doc, id, "Chunk ID     : ", FormatFourCCHex(entry.type));
+    AppendField(doc, size, "Chunk Size   : ", FormatCount32(entry.size));
   }
 }
 
@@ -67,7 +75,11 @@ void ShowAviNode(Document& doc, int n, std::string_view) {
       run.size ? run.size : entry.size > 0xFFFFFFFFu - 8 ? 0xFFFFFFFFu : entry.size + 8;
   doc.ui.SetOffsetEditText(FormatHexPlain(entry.offset));
   doc.ui.SetSizeEditText(FormatHexPlain(std::min<std::uint64_t>(chunkBytes, kMaxDumpSize)));
-  ShowChunkHeader(doc, entry);
+  // A chunk's fields follow its 8-byte header; a list's its list type.
+  doc.fieldOrigin = AddOffset(entry.offset, entry.listType != 0 ? 12 : 8);
+  doc.fieldPayloadSize = entry.listType != 0 ? (entry.size < 4 ? 0 : entry.size - 4) : entry.size;
+  const auto& leaves = doc.avi->listLeafNodes;
+  ShowChunkHeader(doc, entry, std::binary_search(leaves.begin(), leaves.end(), n - 1));
   AppendDescriptionLine(doc, kAviRule);
   if (run.size) {
     AppendDescriptionParts(doc, "Empty chunks : ", FormatCount64(run.size / 8));

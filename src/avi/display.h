@@ -15,7 +15,9 @@ class Document;
 // A rule of 40 "-".
 inline constexpr std::string_view kAviRule = "----------------------------------------";
 
-void ShowChunkHeader(Document& doc, const AviNodeEntry& entry);
+// "Start offset : " and the header's id and size (and list type) lines; a
+// list leaf (a list the walk does not enter) has only its type field.
+void ShowChunkHeader(Document& doc, const AviNodeEntry& entry, bool listLeaf);
 
 // Header chunks; `stream` is the node's table index.
 void ShowRiff(Document& doc, std::int32_t stream);

@@ -40,7 +40,7 @@ std::string QualityText(std::int32_t dwQuality) {
 }  // namespace
 
 void ShowRiff(Document& doc, std::int32_t) {
-  AppendDescriptionParts(doc, "Data Size    : ", FormatGrouped(doc.avi->file.fileSize), " Byte");
+  AppendUnrangedLine(doc, "Data Size    : ", FormatGrouped(doc.avi->file.fileSize), " Byte");
 }
 
 void ShowHdrlBanner(Document& doc, std::int32_t) {
@@ -71,40 +71,41 @@ void ShowStrdBanner(Document& doc, std::int32_t) {
 void ShowAvih(Document& doc, std::int32_t) {
   const AviMainHeader& h = doc.avi->file.mainHeader;
   Banner(doc, "[ Main AVI Header ]");
-  AppendDescriptionParts(doc, "MicorSecPerFrmae  : ", FormatCount32(h.dwMicroSecPerFrame));
-  AppendDescriptionParts(doc, "Max Transfer Rate : ", FormatCount32(h.dwMaxBytesPerSec));
-  AppendDescriptionParts(doc, "Reserved          : ", FormatCount32(h.dwPaddingGranularity));
-  AppendDescriptionParts(doc, "Flags             : ", FormatHex32(h.dwFlags));
-  AppendDescriptionParts(doc, "    ", AviFlagNames(h.dwFlags));
-  AppendDescriptionParts(doc, "Total Frames      : ", FormatCount32(h.dwTotalFrames));
-  AppendDescriptionParts(doc, "Initial Frames    : ", FormatCount32(h.dwInitialFrames));
-  AppendDescriptionParts(doc, "Streams           : ", FormatCount32(h.dwStreams));
-  AppendDescriptionParts(doc, "Buffer Size       : ", FormatCount32(h.dwSuggestedBufferSize));
-  AppendDescriptionParts(doc, "Width             : ", FormatCount32(h.dwWidth));
-  AppendDescriptionParts(doc, "Height            : ", FormatCount32(h.dwHeight));
-  AppendDescriptionParts(doc, "Reserved(Sacle)   : ", FormatCount32(h.dwReserved[0]));
-  AppendDescriptionParts(doc, "Reserved(Rate )   : ", FormatCount32(h.dwReserved[1]));
-  AppendDescriptionParts(doc, "Reserved(Start)   : ", FormatCount32(h.dwReserved[2]));
-  AppendDescriptionParts(doc, "Reserved(Length)  : ", FormatCount32(h.dwReserved[3]));
+  FieldCursor(doc)
+      .Field(4, "MicorSecPerFrmae  : ", FormatCount32(h.dwMicroSecPerFrame))
+      .Field(4, "Max Transfer Rate : ", FormatCount32(h.dwMaxBytesPerSec))
+      .Field(4, "Reserved          : ", FormatCount32(h.dwPaddingGranularity))
+      .Field(4, "Flags             : ", FormatHex32(h.dwFlags))
+      .Again(4, "    ", AviFlagNames(h.dwFlags))
+      .Field(4, "Total Frames      : ", FormatCount32(h.dwTotalFrames))
+      .Field(4, "Initial Frames    : ", FormatCount32(h.dwInitialFrames))
+      .Field(4, "Streams           : ", FormatCount32(h.dwStreams))
+      .Field(4, "Buffer Size       : ", FormatCount32(h.dwSuggestedBufferSize))
+      .Field(4, "Width             : ", FormatCount32(h.dwWidth))
+      .Field(4, "Height            : ", FormatCount32(h.dwHeight))
+      .Field(4, "Reserved(Sacle)   : ", FormatCount32(h.dwReserved[0]))
+      .Field(4, "Reserved(Rate )   : ", FormatCount32(h.dwReserved[1]))
+      .Field(4, "Reserved(Start)   : ", FormatCount32(h.dwReserved[2]))
+      .Field(4, "Reserved(Length)  : ", FormatCount32(h.dwReserved[3]));
 }
 
 void ShowStrh(Document& doc, std::int32_t stream) {
   const StrhRecord& r = StrhAt(*doc.avi, stream);
   Banner(doc, "[ Stream Header Chunk ]");
-  AppendDescriptionParts(doc, "Type             : ", StreamTypeWord(r.fccType),
-                         FormatFourCC(r.fccType), ")");
-  AppendDescriptionParts(doc, "Codec            : ", FormatFourCC(r.fccHandler));
-  AppendDescriptionParts(doc, "Flags            : ", FormatCount32(r.dwFlags));
-  AppendDescriptionParts(doc, "Priority         : ", FormatCount16(r.wPriority));
-  AppendDescriptionParts(doc, "Language         : ", FormatCount16(r.wLanguage));
-  AppendDescriptionParts(doc, "Initial Frames   : ", FormatCount32(r.dwInitialFrames));
-  AppendDescriptionParts(doc, "Scale            : ", FormatCount32(r.dwScale));
-  AppendDescriptionParts(doc, "Rate             : ", FormatCount32(r.dwRate));
-  AppendDescriptionParts(doc, "Start of stream  : ", FormatCount32(r.dwStart));
-  AppendDescriptionParts(doc, "Length           : ", FormatCount32(r.dwLength));
-  AppendDescriptionParts(doc, "Buffer Size      : ", FormatCount32(r.dwSuggestedBufferSize));
-  AppendDescriptionParts(doc, "Quality(-1~10000): ", QualityText(r.dwQuality));
-  AppendDescriptionParts(doc, "Sample Size      : ", FormatCount32(r.dwSampleSize));
+  FieldCursor(doc)
+      .Field(4, "Type             : ", StreamTypeWord(r.fccType), FormatFourCC(r.fccType), ")")
+      .Field(4, "Codec            : ", FormatFourCC(r.fccHandler))
+      .Field(4, "Flags            : ", FormatCount32(r.dwFlags))
+      .Field(2, "Priority         : ", FormatCount16(r.wPriority))
+      .Field(2, "Language         : ", FormatCount16(r.wLanguage))
+      .Field(4, "Initial Frames   : ", FormatCount32(r.dwInitialFrames))
+      .Field(4, "Scale            : ", FormatCount32(r.dwScale))
+      .Field(4, "Rate             : ", FormatCount32(r.dwRate))
+      .Field(4, "Start of stream  : ", FormatCount32(r.dwStart))
+      .Field(4, "Length           : ", FormatCount32(r.dwLength))
+      .Field(4, "Buffer Size      : ", FormatCount32(r.dwSuggestedBufferSize))
+      .Field(4, "Quality(-1~10000): ", QualityText(r.dwQuality))
+      .Field(4, "Sample Size      : ", FormatCount32(r.dwSampleSize));
 }
 
 void ShowStrf(Document& doc, std::int32_t stream) {
@@ -113,32 +114,32 @@ void ShowStrf(Document& doc, std::int32_t stream) {
   switch (r.fccType) {
     case FourCC("vids"): {
       const BitmapInfoHeader& b = r.videoFormat;
-      AppendDescriptionParts(doc, "Size             : ", FormatCount32(b.biSize));
-      AppendDescriptionParts(
-          doc, "Width            : ", FormatCount32(static_cast<std::uint32_t>(b.biWidth)));
-      AppendDescriptionParts(
-          doc, "Height           : ", FormatCount32(static_cast<std::uint32_t>(b.biHeight)));
-      AppendDescriptionParts(doc, "Number of Planes : ", FormatCount16(b.biPlanes));
-      AppendDescriptionParts(doc, "Bits per pixel   : ", FormatCount16(b.biBitCount));
-      AppendDescriptionParts(doc, "Compression Type : ", CompressionName(b.biCompression));
-      AppendDescriptionParts(doc, "Size Image       : ", FormatCount32(b.biSizeImage));
-      AppendDescriptionParts(
-          doc, "X pixel/Meter    : ", FormatCount32(static_cast<std::uint32_t>(b.biXPelsPerMeter)));
-      AppendDescriptionParts(
-          doc, "Y pixel/Meter    : ", FormatCount32(static_cast<std::uint32_t>(b.biYPelsPerMeter)));
-      AppendDescriptionParts(doc, "Color Used(0=ALL): ", FormatCount32(b.biClrUsed));
-      AppendDescriptionParts(doc, "Color Indexes    : ", FormatCount32(b.biClrImportant));
+      FieldCursor(doc)
+          .Field(4, "Size             : ", FormatCount32(b.biSize))
+          .Field(4, "Width            : ", FormatCount32(static_cast<std::uint32_t>(b.biWidth)))
+          .Field(4, "Height           : ", FormatCount32(static_cast<std::uint32_t>(b.biHeight)))
+          .Field(2, "Number of Planes : ", FormatCount16(b.biPlanes))
+          .Field(2, "Bits per pixel   : ", FormatCount16(b.biBitCount))
+          .Field(4, "Compression Type : ", CompressionName(b.biCompression))
+          .Field(4, "Size Image       : ", FormatCount32(b.biSizeImage))
+          .Field(4, "X pixel/Meter    : ",
+                 FormatCount32(static_cast<std::uint32_t>(b.biXPelsPerMeter)))
+          .Field(4, "Y pixel/Meter    : ",
+                 FormatCount32(static_cast<std::uint32_t>(b.biYPelsPerMeter)))
+          .Field(4, "Color Used(0=ALL): ", FormatCount32(b.biClrUsed))
+          .Field(4, "Color Indexes    : ", FormatCount32(b.biClrImportant));
       break;
     }
     case FourCC("auds"): {
       const WaveFormat& w = r.audioFormat;
-      AppendDescriptionParts(doc, "FormatTag         : ", WaveFormatName(w.wFormatTag));
-      AppendDescriptionParts(doc, "Channels          : ", FormatCount16(w.nChannels));
-      AppendDescriptionParts(doc, "Sample Rate       : ", FormatCount32(w.nSamplesPerSec));
-      AppendDescriptionParts(doc, "Avg.Transfer Rate : ", FormatCount32(w.nAvgBytesPerSec));
-      AppendDescriptionParts(doc, "Block Alignent    : ", FormatCount16(w.nBlockAlign));
-      AppendDescriptionParts(doc, "Bits Per Sample   : ", FormatCount16(w.wBitsPerSample));
-      AppendDescriptionParts(doc, "Size              : ", FormatCount16(w.cbSize));
+      FieldCursor(doc)
+          .Field(2, "FormatTag         : ", WaveFormatName(w.wFormatTag))
+          .Field(2, "Channels          : ", FormatCount16(w.nChannels))
+          .Field(4, "Sample Rate       : ", FormatCount32(w.nSamplesPerSec))
+          .Field(4, "Avg.Transfer Rate : ", FormatCount32(w.nAvgBytesPerSec))
+          .Field(2, "Block Alignent    : ", FormatCount16(w.nBlockAlign))
+          .Field(2, "Bits Per Sample   : ", FormatCount16(w.wBitsPerSample))
+          .Field(2, "Size              : ", FormatCount16(w.cbSize));
       break;
     }
     default:
@@ -148,16 +149,17 @@ void ShowStrf(Document& doc, std::int32_t stream) {
 
 void ShowStrn(Document& doc, std::int32_t stream) {
   Banner(doc, "[ Stream Name Chunk ]");
-  AppendDescriptionParts(doc, " stream name      : ", StrhAt(*doc.avi, stream).name);
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize, " stream name      : ",
+                     StrhAt(*doc.avi, stream).name);
 }
 
 void ShowDmlh(Document& doc, std::int32_t) {
   Banner(doc, "[ Open DML Extended AVI Header ]");
-  AppendDescriptionParts(doc, "TotalFrames       : ", FormatCount32(doc.avi->dmlhTotalFrames));
+  AppendPayloadField(doc, 0, 4, "TotalFrames       : ", FormatCount32(doc.avi->dmlhTotalFrames));
 }
 
 void ShowIsft(Document& doc, std::int32_t) {
-  AppendDescriptionParts(doc, "Tool Name    : ", doc.avi->file.softwareText);
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Tool Name    : ", doc.avi->file.softwareText);
 }
 
 }  // namespace tav

@@ -168,6 +168,9 @@ struct AviState {
   std::vector<std::vector<FileOffset>> sortedIndexOffsets;
   // Runs of empty chunks shown as one node each: offset and length in bytes.
   std::vector<FileSpan> emptyRuns;
+  // The registry entries of lists of a type the walk does not enter: leaves
+  // placed at their type field, with no size field of their own. Ascending.
+  std::vector<std::int32_t> listLeafNodes;
 };
 
 // The run of empty chunks a node stands for; none (size 0) for any other node.

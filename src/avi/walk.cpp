@@ -210,6 +210,7 @@ void WalkList(Document& doc, const ChunkRef& list, int parent, int depth) {
   if (rule == nullptr || depth > kMaxListDepth) {
     // A list of another type ("rec ", ...) is one leaf named by its type,
     // placed at its type field; its children are not walked.
+    doc.avi->listLeafNodes.push_back(doc.file.nodeCount);
     AddChunkNode(doc, list.offset + 8, 0, listType, 0, 0, parent);
     return;
   }

@@ -55,8 +55,9 @@ class Document {
   NodeTree tree;  // read from the registry after each walk
   LineBuffer descriptionLines;
   // While a node is shown: the file offset of its payload, from which its
-  // display gives the positions of its fields.
+  // display gives the positions of its fields, and the payload's size.
   FileOffset fieldOrigin = 0;
+  std::uint64_t fieldPayloadSize = 0;
   Colour savedInfoColour = kBlack;
   // Each format's record tables, attached by its row (core/format.h).
   std::shared_ptr<IsoState> iso;
@@ -108,6 +109,14 @@ void AppendDescriptionParts(Document& doc, const Parts&... parts) {
 inline ByteRange PayloadRange(const Document& doc, std::uint64_t pos, std::uint64_t width) {
   return {AddOffset(doc.fieldOrigin, pos), width};
 }
+// A line that shows no bytes of the file: a heading, a rule, or a value
+// computed from several fields.
+template <typename... Parts>
+void AppendUnrangedLine(Document& doc, const Parts&... parts) {
+  std::string line;
+  (line.append(std::string_view(parts)), ...);
+  doc.descriptionLines.append(line);
+}
 // A field: a line that shows the value decoded from the bytes `range` of the file.
 template <typename... Parts>
 void AppendField(Document& doc, const ByteRange& range, const Parts&... parts) {
@@ -120,6 +129,35 @@ void AppendPayloadField(Document& doc, std::uint64_t pos, std::uint64_t width,
                         const Parts&... parts) {
   doc.descriptionLines.appendRanged(PayloadRange(doc, pos, width), parts...);
 }
+// Fields laid out one after the other in the payload of the node being
+// shown, from a payload position on.
+class FieldCursor {
+ public:
+  explicit FieldCursor(Document& doc, std::uint64_t pos = 0) : doc_(doc), pos_(pos) {}
+  // The next field, `width` bytes.
+  template <typename... Parts>
+  FieldCursor& Field(std::uint64_t width, const Parts&... parts) {
+    AppendPayloadField(doc_, pos_, width, parts...);
+    pos_ += width;
+    return *this;
+  }
+  // Another line about the field just shown (its bytes again).
+  template <typename... Parts>
+  FieldCursor& Again(std::uint64_t width, const Parts&... parts) {
+    AppendPayloadField(doc_, pos_ - width, width, parts...);
+    return *this;
+  }
+  FieldCursor& Skip(std::uint64_t n) {
+    pos_ += n;
+    return *this;
+  }
+  std::uint64_t pos() const { return pos_; }
+
+ private:
+  Document& doc_;
+  std::uint64_t pos_;
+};
+
 void ShowDescription(Document& doc);
 void AppendInfoLine(Document& doc, std::string_view line);
 void RestoreInfoColour(Document& doc);

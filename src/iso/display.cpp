@@ -29,7 +29,7 @@ IsoDisplay FindIsoDisplay(const Document& doc, const IsoNodeEntry& node) {
 // the type.
 void ShowBoxHeader(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type,
                    std::uint32_t headerSize) {
-  AppendDescriptionParts(doc, "Start offset : ", FormatCount64(offset));
+  AppendDescriptionLine(doc, "Start offset : " + FormatCount64(offset));
   const ByteRange sizeField = headerSize == kLargeBoxHeaderSize
                                   ? ByteRange{AddOffset(offset, 8), 8}
                                   : ByteRange{offset, 4};
@@ -66,6 +66,7 @@ void ShowIsoNode(Document& doc, int n, std::string_view) {
   doc.ui.SetOffsetEditText(FormatHexPlain(node.offset));
   const std::uint32_t headerSize = BoxHeaderSizeOf(*doc.iso, n - 1);
   doc.fieldOrigin = AddOffset(node.offset, headerSize);
+  doc.fieldPayloadSize = node.size < headerSize ? 0 : node.size - headerSize;
   ShowBoxHeader(doc, node.offset, node.size, node.type, headerSize);
   AppendDescriptionLine(doc, kSeparatorLine);
   if (const IsoDisplay display = FindIsoDisplay(doc, node)) display(doc, node);
