@@ -3,6 +3,7 @@
 // one process. Also the open-file flow and the selection handling.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -105,9 +106,12 @@ template <typename... Parts>
 void AppendDescriptionParts(Document& doc, const Parts&... parts) {
   doc.descriptionLines.appendParts(parts...);
 }
-// The bytes [pos, pos + width) of the payload of the node being shown.
+// The bytes [pos, pos + width) of the payload of the node being shown, as
+// far as the node holds them: a field past its end (a box or chunk cut
+// short) has none.
 inline ByteRange PayloadRange(const Document& doc, std::uint64_t pos, std::uint64_t width) {
-  return {AddOffset(doc.fieldOrigin, pos), width};
+  if (pos >= doc.fieldPayloadSize) return {};
+  return {AddOffset(doc.fieldOrigin, pos), std::min(width, doc.fieldPayloadSize - pos)};
 }
 // A line that shows no bytes of the file: a heading, a rule, or a value
 // computed from several fields.

@@ -5,9 +5,6 @@
 #include "core/document.h"
 
 namespace tav::test {
-namespace {
-
-// The bytes a node stands for: an ISO box whole, an AVI chunk with its header.
 ByteRange NodeBytes(const Session& s, int n) {
   if (!s.doc.registry.iso.empty()) {
     const IsoNodeEntry e = LookupBoxNode(s.doc, n);
@@ -16,8 +13,6 @@ ByteRange NodeBytes(const Session& s, int n) {
   const AviNodeEntry e = LookupChunkNode(s.doc, n);
   return {e.offset, std::uint64_t{e.size} + 8};
 }
-
-}  // namespace
 
 void AddRangeCoverage(Session& s, std::map<std::string, RangeCoverage>& byType) {
   const int count = s.ui.TreeNodeCount();

@@ -18,6 +18,9 @@ struct RangeCoverage {
   std::size_t outside = 0;      // ranges not inside their node
 };
 
+// The bytes node n stands for: an ISO box whole, an AVI chunk with its header.
+ByteRange NodeBytes(const Session& s, int n);
+
 // Selects every node of the file open in `s` and adds its lines to the
 // figures of its type (the node's label; an AVI list by "LIST" and its type).
 void AddRangeCoverage(Session& s, std::map<std::string, RangeCoverage>& byType);
