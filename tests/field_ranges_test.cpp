@@ -46,6 +46,9 @@ TEST(FieldRanges, EveryRangeHoldsTheBytesOfItsValue) {
         const ByteRange r = ranges[i];
         if (r.empty()) continue;
         ++inNode;
+        // The heading of a table entry ("Entry #2   : ") names its whole
+        // entry but shows no value of it.
+        if (lines[i].ends_with(": ")) continue;
         test::Bytes changed = original;
         for (std::uint64_t b = r.offset; b < r.offset + r.size; ++b) changed[b] ^= 0xFF;
         test::TempFile file(changed, e.path().filename().string());

@@ -125,44 +125,48 @@ ParseStatus ParseUrl(Document& doc, const FileSpan& box) {
 void ShowHdlr(Document& doc, const IsoNodeEntry& node) {
   const HdlrRecord& r = Iso(doc).tables.hdlrTable.At(node.tableIndex);
   ShowVersionFlags(doc, r.versionFlags);
-  AppendDescriptionParts(doc, "Type          : ", FormatCount32(r.preDefined));
-  AppendDescriptionParts(doc, "Sub Type      : ", HandlerTypeName(r.handlerType));
-  AppendDescriptionParts(doc, "Manufacturer  : ", FormatCount32(r.reserved[0]));
-  AppendDescriptionParts(doc, "Component Flags      : ", FormatCount32(r.reserved[1]));
-  AppendDescriptionParts(doc, "Component Flags Mask : ", FormatCount32(r.reserved[2]));
-  AppendDescriptionParts(doc, "Name          : \"", DecodeByteText(r.name), "\"");
+  FieldCursor(doc, 4)
+      .Field(4, "Type          : ", FormatCount32(r.preDefined))
+      .Field(4, "Sub Type      : ", HandlerTypeName(r.handlerType))
+      .Field(4, "Manufacturer  : ", FormatCount32(r.reserved[0]))
+      .Field(4, "Component Flags      : ", FormatCount32(r.reserved[1]))
+      .Field(4, "Component Flags Mask : ", FormatCount32(r.reserved[2]))
+      .Field(r.name.size(), "Name          : \"", DecodeByteText(r.name), "\"");
 }
 
 void ShowVmhd(Document& doc, const IsoNodeEntry& node) {
   const VmhdRecord& r = Iso(doc).tables.vmhdTable.At(node.tableIndex);
   ShowVersionFlags(doc, r.versionFlags);
-  AppendDescriptionParts(doc, "Graphic Mode  : ", FormatCount16(r.graphicsMode));
+  FieldCursor fields(doc, 4);
+  fields.Field(2, "Graphic Mode  : ", FormatCount16(r.graphicsMode));
   for (std::size_t i = 0; i < r.colour.size(); ++i)
-    AppendDescriptionParts(doc, "   Color ", FormatEntryNumber(static_cast<std::int32_t>(i)),
-                           FormatCount16(r.colour[i]));
+    fields.Field(2, "   Color ", FormatEntryNumber(static_cast<std::int32_t>(i)),
+                 FormatCount16(r.colour[i]));
 }
 
 void ShowSmhd(Document& doc, const IsoNodeEntry& node) {
   const SmhdRecord& r = Iso(doc).tables.smhdTable.At(node.tableIndex);
   ShowVersionFlags(doc, r.versionFlags);
-  AppendDescriptionParts(doc, "Blance        : ", FormatCount16(r.balance));
-  AppendDescriptionParts(doc, "Reserved      : ", FormatCount16(r.reserved));
+  FieldCursor(doc, 4)
+      .Field(2, "Blance        : ", FormatCount16(r.balance))
+      .Field(2, "Reserved      : ", FormatCount16(r.reserved));
 }
 
 void ShowHmhd(Document& doc, const IsoNodeEntry& node) {
   const HmhdRecord& r = Iso(doc).tables.hmhdTable.At(node.tableIndex);
   ShowVersionFlags(doc, r.versionFlags);
-  AppendDescriptionParts(doc, "Max  Packet delivery unint: ", FormatCount16(r.maxPduSize));
-  AppendDescriptionParts(doc, "Avg. Packet delivery unint: ", FormatCount16(r.avgPduSize));
-  AppendDescriptionParts(doc, "Max  Bit Rate : ", FormatCount32(r.maxBitrate));
-  AppendDescriptionParts(doc, "Avg. Bit Rate:  ", FormatCount32(r.avgBitrate));
-  AppendDescriptionParts(doc, "Reserved      : ", FormatCount32(r.reserved));
+  FieldCursor(doc, 4)
+      .Field(2, "Max  Packet delivery unint: ", FormatCount16(r.maxPduSize))
+      .Field(2, "Avg. Packet delivery unint: ", FormatCount16(r.avgPduSize))
+      .Field(4, "Max  Bit Rate : ", FormatCount32(r.maxBitrate))
+      .Field(4, "Avg. Bit Rate:  ", FormatCount32(r.avgBitrate))
+      .Field(4, "Reserved      : ", FormatCount32(r.reserved));
 }
 
 void ShowDref(Document& doc, const IsoNodeEntry& node) {
   const DrefRecord& r = Iso(doc).tables.drefTable.At(node.tableIndex);
   ShowVersionFlags(doc, r.versionFlags);
-  AppendDescriptionParts(doc, "entry-count   : ", FormatCount32(r.entryCount));
+  AppendPayloadField(doc, 4, 4, "entry-count   : ", FormatCount32(r.entryCount));
 }
 
 void ShowUrl(Document& doc, const IsoNodeEntry& node) {

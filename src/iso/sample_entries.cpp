@@ -17,12 +17,16 @@ void ReadReserved(const ByteView& v, std::array<std::uint8_t, N>& out) {
   for (std::size_t i = 0; i < N; ++i) out[i] = v.u8(i);
 }
 
-void AppendReservedBytes(Document& doc, std::string_view label,
-                         const std::array<std::uint8_t, 6>& reserved) {
-  for (std::size_t i = 0; i < reserved.size(); ++i) {
-    AppendDescriptionParts(doc, label, FormatIndex(static_cast<std::int32_t>(i)),
-                           FormatCount8(reserved[i]));
-  }
+// The 6 reserved bytes every sample entry starts with, then its data
+// reference index: the cursor stands after them.
+FieldCursor ShowEntryStart(Document& doc, std::string_view label,
+                           const std::array<std::uint8_t, 6>& reserved,
+                           std::uint16_t dataReferenceIndex) {
+  FieldCursor fields(doc);
+  for (std::size_t i = 0; i < reserved.size(); ++i)
+    fields.Field(1, label, FormatIndex(static_cast<std::int32_t>(i)), FormatCount8(reserved[i]));
+  fields.Field(2, "data-reference-index: ", FormatCount16(dataReferenceIndex));
+  return fields;
 }
 
 // The labels that differ between the three visual entries.
@@ -125,62 +129,62 @@ std::uint32_t AudioEntryChildStart(const ByteView& payload) {
 
 void ShowStsdRecord(Document& doc, const StsdRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
-  AppendDescriptionParts(doc, "Entry Count: ", FormatCount32(rec.entryCount));
+  AppendPayloadField(doc, 4, 4, "Entry Count: ", FormatCount32(rec.entryCount));
 }
 
 void ShowVisualEntryFields(Document& doc, VisualEntryKind kind, const VisualEntryFields& f) {
   const VisualLabels& l = LabelsOf(kind);
-  AppendReservedBytes(doc, "   Reserved ", f.reserved);
-  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
-  AppendDescriptionParts(doc, "Enc. version   : ", FormatCount16(f.predefinedWord));
-  AppendDescriptionParts(doc, "Enc. level     : ", FormatCount16(f.reservedWord));
-  AppendDescriptionParts(doc, "Vendor         : ", FormatFourCCHex(f.predefined0));
-  AppendDescriptionParts(doc, "Temp. Quality  : ", FormatCount32(f.predefined1));
-  AppendDescriptionParts(doc, "Spatial Quality: ", FormatCount32(f.predefined2));
-  AppendDescriptionParts(doc, l.width, FormatCount16(f.width));
-  AppendDescriptionParts(doc, l.height, FormatCount16(f.height));
-  AppendDescriptionParts(doc, l.horizontal, FormatCount32(f.horizontalResolution));
-  AppendDescriptionParts(doc, l.vertical, FormatCount32(f.verticalResolution));
-  AppendDescriptionParts(doc, l.reserved, FormatCount32(f.reserved32));
-  AppendDescriptionParts(doc, l.frameCount, FormatCount16(f.frameCount));
-  AppendDescriptionParts(doc, l.nameLength, FormatCount8(f.nameLength));
-  // The name is held like a C string: it ends at its first zero byte.
+  ShowEntryStart(doc, "   Reserved ", f.reserved, f.dataReferenceIndex)
+      .Field(2, "Enc. version   : ", FormatCount16(f.predefinedWord))
+      .Field(2, "Enc. level     : ", FormatCount16(f.reservedWord))
+      .Field(4, "Vendor         : ", FormatFourCCHex(f.predefined0))
+      .Field(4, "Temp. Quality  : ", FormatCount32(f.predefined1))
+      .Field(4, "Spatial Quality: ", FormatCount32(f.predefined2))
+      .Field(2, l.width, FormatCount16(f.width))
+      .Field(2, l.height, FormatCount16(f.height))
+      .Field(4, l.horizontal, FormatCount32(f.horizontalResolution))
+      .Field(4, l.vertical, FormatCount32(f.verticalResolution))
+      .Field(4, l.reserved, FormatCount32(f.reserved32))
+      .Field(2, l.frameCount, FormatCount16(f.frameCount))
+      .Field(1, l.nameLength, FormatCount8(f.nameLength));
+  // The name is held like a C string: it ends at its first zero byte. Its
+  // 31 bytes follow the length byte; depth and the last word end the layout.
   const std::string_view name(f.compressorName.c_str());
-  AppendDescriptionParts(doc, "Compressor Name : \"", DecodeByteText(name), "\"");
-  AppendDescriptionParts(doc, "Depth        : ", FormatCount16(f.depth));
-  AppendDescriptionParts(doc, "Pre-defined2 : ", FormatCount16(f.predefinedLast));
+  // An empty name is what its length byte says.
+  AppendField(doc, f.nameLength ? PayloadRange(doc, 43, f.nameLength) : PayloadRange(doc, 42, 1),
+              "Compressor Name : \"", DecodeByteText(name), "\"");
+  FieldCursor(doc, 74)
+      .Field(2, "Depth        : ", FormatCount16(f.depth))
+      .Field(2, "Pre-defined2 : ", FormatCount16(f.predefinedLast));
 }
 
 void ShowMp4aFields(Document& doc, const AudioEntryFields& f) {
-  AppendReservedBytes(doc, "   Reserved ", f.reserved);
-  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
-  AppendDescriptionParts(doc, "Reserved     : ", FormatCount32(f.reserved0));
-  AppendDescriptionParts(doc, "Reserved     : ", FormatCount32(f.reserved1));
-  AppendDescriptionParts(doc, "Channel count: ", FormatCount16(f.channelCount));
-  AppendDescriptionParts(doc, "Sample Size  : ", FormatCount16(f.sampleSize));
-  AppendDescriptionParts(doc, "Pre-defined  : ", FormatCount16(f.predefined));
-  AppendDescriptionParts(doc, "Reserved     : ", FormatCount16(f.reservedWord));
-  AppendDescriptionParts(doc, "Time Scale   : ", FormatCount16(f.sampleRate));
-  AppendDescriptionParts(doc, "Reserved     : ", FormatCount16(f.sampleRateFraction));
+  ShowEntryStart(doc, "   Reserved ", f.reserved, f.dataReferenceIndex)
+      .Field(4, "Reserved     : ", FormatCount32(f.reserved0))
+      .Field(4, "Reserved     : ", FormatCount32(f.reserved1))
+      .Field(2, "Channel count: ", FormatCount16(f.channelCount))
+      .Field(2, "Sample Size  : ", FormatCount16(f.sampleSize))
+      .Field(2, "Pre-defined  : ", FormatCount16(f.predefined))
+      .Field(2, "Reserved     : ", FormatCount16(f.reservedWord))
+      .Field(2, "Time Scale   : ", FormatCount16(f.sampleRate))
+      .Field(2, "Reserved     : ", FormatCount16(f.sampleRateFraction));
 }
 
 void ShowSpeechEntryFields(Document& doc, const AudioEntryFields& f) {
-  AppendReservedBytes(doc, "   Reserved ", f.reserved);
-  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
-  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount32(f.reserved0));
-  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount32(f.reserved1));
-  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount16(f.channelCount));
-  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount16(f.sampleSize));
-  // The words at 20 and 22 as one u32.
-  AppendDescriptionParts(
-      doc, "   Reserved    : ", FormatCount32(std::uint32_t{f.predefined} << 16 | f.reservedWord));
-  AppendDescriptionParts(doc, "Timescale      : ", FormatCount16(f.sampleRate));
-  AppendDescriptionParts(doc, "   Reserved    : ", FormatCount16(f.sampleRateFraction));
+  ShowEntryStart(doc, "   Reserved ", f.reserved, f.dataReferenceIndex)
+      .Field(4, "   Reserved    : ", FormatCount32(f.reserved0))
+      .Field(4, "   Reserved    : ", FormatCount32(f.reserved1))
+      .Field(2, "   Reserved    : ", FormatCount16(f.channelCount))
+      .Field(2, "   Reserved    : ", FormatCount16(f.sampleSize))
+      // The words at 20 and 22 as one u32.
+      .Field(4, "   Reserved    : ",
+             FormatCount32(std::uint32_t{f.predefined} << 16 | f.reservedWord))
+      .Field(2, "Timescale      : ", FormatCount16(f.sampleRate))
+      .Field(2, "   Reserved    : ", FormatCount16(f.sampleRateFraction));
 }
 
 void ShowMp4sFields(Document& doc, const Mp4sFields& f) {
-  AppendReservedBytes(doc, "   Reserved", f.reserved);
-  AppendDescriptionParts(doc, "data-reference-index: ", FormatCount16(f.dataReferenceIndex));
+  ShowEntryStart(doc, "   Reserved", f.reserved, f.dataReferenceIndex);
 }
 
 }  // namespace tav

@@ -114,11 +114,21 @@ class LineComposer {
 };
 
 // One line of a table listing: a label, then optionally the entry number,
-// then optionally the entry's value in one column.
+// then optionally the entry's value in one column. The line shows the bytes
+// [at, at + width) of its entry; a width of 0 stands for the whole entry.
 struct TableField {
   std::string_view label;  // static text
   bool entryNumber;
   int column;  // index into the listed columns, or -1 for none
+  std::uint32_t at = 0;
+  std::uint32_t width = 0;
+};
+
+// Where a table's entries lie in the file: the first one's offset and the
+// width of each.
+struct EntryPlace {
+  FileOffset first = 0;
+  std::uint32_t stride = 0;
 };
 
 // The listing of a decoded table, made when read: for each entry, one line
@@ -129,9 +139,11 @@ class TableLines final : public LineSource {
   using Column = LargeVector<Value>;
 
   TableLines(std::vector<TableField> fields,
-             std::initializer_list<std::span<const Value>> columns, std::size_t entries)
+             std::initializer_list<std::span<const Value>> columns, std::size_t entries,
+             EntryPlace place)
       : fields_(std::move(fields)),
         entries_(entries),
+        place_(place),
         separator_(CurrentLocale().thousandsSeparator) {
     for (std::span<const Value> c : columns)
       columns_.emplace_back(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(entries));
@@ -148,6 +160,12 @@ class TableLines final : public LineSource {
     return line.size();
   }
   std::size_t maxLength() const override { return maxLength_; }
+  ByteRange range(std::size_t i) const override {
+    const std::size_t entry = i / fields_.size();
+    const TableField& f = fields_[i % fields_.size()];
+    const std::uint64_t start = std::uint64_t{place_.stride} * entry + f.at;
+    return {AddOffset(place_.first, start), f.width ? f.width : place_.stride};
+  }
 
  private:
   // Both numbers widen with their value: in each run of entry numbers of
@@ -182,23 +200,28 @@ class TableLines final : public LineSource {
   std::vector<TableField> fields_;
   std::vector<Column> columns_;
   std::size_t entries_;
+  EntryPlace place_;
   char separator_;
   std::size_t maxLength_ = 0;
 };
 
-// Lists `entries` entries of the columns, each entry as the fields say.
+// Lists `entries` entries of the columns, each entry as the fields say;
+// the entries start at payload position `first`, `stride` bytes each.
 template <typename Value>
 void ListTable(Document& doc, std::vector<TableField> fields,
-               std::initializer_list<std::span<const Value>> columns, std::size_t entries) {
+               std::initializer_list<std::span<const Value>> columns, std::size_t entries,
+               std::uint64_t first, std::uint32_t stride) {
   if (entries == 0 || fields.empty()) return;
+  const EntryPlace place{AddOffset(doc.fieldOrigin, first), stride};
   doc.descriptionLines.appendSource(
-      std::make_shared<TableLines<Value>>(std::move(fields), columns, entries));
+      std::make_shared<TableLines<Value>>(std::move(fields), columns, entries, place));
 }
 
-// One "label #n   : value" line per element.
+// One "label #n   : value" line per element, each element one entry.
 template <typename Value>
-void ListColumn(Document& doc, std::string_view label, std::span<const Value> values) {
-  ListTable<Value>(doc, {{label, true, 0}}, {values}, values.size());
+void ListColumn(Document& doc, std::string_view label, std::span<const Value> values,
+                std::uint64_t first) {
+  ListTable<Value>(doc, {{label, true, 0}}, {values}, values.size(), first, sizeof(Value));
 }
 
 }  // namespace
@@ -273,51 +296,60 @@ void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord
 
 void ShowStszRecord(Document& doc, const StszRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
-  AppendDescriptionParts(doc, "Sample Size  : ", FormatCount32(rec.sampleSize));
-  AppendDescriptionParts(doc, "Sample Count : ", FormatCount32(rec.sampleCount));
-  if (rec.sampleSize == 0) ListColumn<std::uint32_t>(doc, "   Sample ", rec.sizes);
+  FieldCursor(doc, 4)
+      .Field(4, "Sample Size  : ", FormatCount32(rec.sampleSize))
+      .Field(4, "Sample Count : ", FormatCount32(rec.sampleCount));
+  if (rec.sampleSize == 0) ListColumn<std::uint32_t>(doc, "   Sample ", rec.sizes, 12);
+}
+
+// The entry count of the tables below, after the full box word.
+static void ShowEntryCount(Document& doc, std::uint32_t count) {
+  AppendPayloadField(doc, 4, 4, "Entry Count : ", FormatCount32(count));
 }
 
 void ShowStcoRecord(Document& doc, const StcoRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
-  AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
-  ListColumn<std::uint32_t>(doc, "   Chunk ", rec.chunkOffsets);
+  ShowEntryCount(doc, rec.entryCount);
+  ListColumn<std::uint32_t>(doc, "   Chunk ", rec.chunkOffsets, 8);
 }
 
 // Listed exactly as a 32-bit chunk offset table; offsets past 4 GiB show
 // every hexadecimal digit they need.
 void ShowCo64Record(Document& doc, const Co64Record& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
-  AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
-  ListColumn<std::uint64_t>(doc, "   Chunk ", rec.chunkOffsets);
+  ShowEntryCount(doc, rec.entryCount);
+  ListColumn<std::uint64_t>(doc, "   Chunk ", rec.chunkOffsets, 8);
 }
 
 void ShowStssRecord(Document& doc, const StssRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
-  AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
-  ListColumn<std::uint32_t>(doc, "   Sample ", rec.sampleNumbers);
+  ShowEntryCount(doc, rec.entryCount);
+  ListColumn<std::uint32_t>(doc, "   Sample ", rec.sampleNumbers, 8);
 }
 
 void ShowSttsRecord(Document& doc, const SttsRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
-  AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
+  ShowEntryCount(doc, rec.entryCount);
   const std::size_t n = std::min(rec.sampleCounts.size(), rec.sampleDeltas.size());
-  ListTable<std::uint32_t>(
-      doc, {{"Entry ", true, -1}, {"   Sample   : ", false, 0}, {"   Duration : ", false, 1}},
-            {rec.sampleCounts, rec.sampleDeltas}, n);
+  ListTable<std::uint32_t>(doc,
+                           {{"Entry ", true, -1},
+                            {"   Sample   : ", false, 0, 0, 4},
+                            {"   Duration : ", false, 1, 4, 4}},
+                           {rec.sampleCounts, rec.sampleDeltas}, n, 8, 8);
 }
 
 void ShowStscRecord(Document& doc, const StscRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
-  AppendDescriptionParts(doc, "Entry Count : ", FormatCount32(rec.entryCount));
+  ShowEntryCount(doc, rec.entryCount);
   const std::size_t n = std::min(
       {rec.firstChunks.size(), rec.samplesPerChunk.size(), rec.sampleDescriptionIndexes.size()});
   ListTable<std::uint32_t>(doc,
-            {{"Entry ", true, -1},
-             {"   first-chunk      : ", false, 0},
-             {"   sample-per-chunk : ", false, 1},
-             {"   sample-desc-index: ", false, 2}},
-            {rec.firstChunks, rec.samplesPerChunk, rec.sampleDescriptionIndexes}, n);
+                           {{"Entry ", true, -1},
+                            {"   first-chunk      : ", false, 0, 0, 4},
+                            {"   sample-per-chunk : ", false, 1, 4, 4},
+                            {"   sample-desc-index: ", false, 2, 8, 4}},
+                           {rec.firstChunks, rec.samplesPerChunk, rec.sampleDescriptionIndexes}, n,
+                           8, 12);
 }
 
 }  // namespace tav

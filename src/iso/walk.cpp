@@ -263,12 +263,12 @@ ParseStatus ParseFtyp(Document& doc, const FileSpan& box) {
 
 void ShowFtyp(Document& doc, const IsoNodeEntry&) {
   const FtypRecord& ftyp = Iso(doc).tables.ftyp;
-  AppendDescriptionParts(doc, "Major brand : ", FormatFourCCHex(ftyp.majorBrand));
-  AppendDescriptionParts(doc, "Major version : ", FormatCount16(ftyp.majorVersion));
-  AppendDescriptionParts(doc, "Minor version : ", FormatCount16(ftyp.minorVersion));
+  FieldCursor fields(doc);
+  fields.Field(4, "Major brand : ", FormatFourCCHex(ftyp.majorBrand))
+      .Field(2, "Major version : ", FormatCount16(ftyp.majorVersion))
+      .Field(2, "Minor version : ", FormatCount16(ftyp.minorVersion));
   AppendDescriptionLine(doc, "Compatible brand : ");
-  for (std::uint32_t brand : ftyp.compatibleBrands)
-    AppendDescriptionParts(doc, "   ", FormatFourCCHex(brand));
+  for (std::uint32_t brand : ftyp.compatibleBrands) fields.Field(4, "   ", FormatFourCCHex(brand));
 }
 
 }  // namespace tav
