@@ -150,9 +150,8 @@ void ShowVisualEntryFields(Document& doc, VisualEntryKind kind, const VisualEntr
   // The name is held like a C string: it ends at its first zero byte. Its
   // 31 bytes follow the length byte; depth and the last word end the layout.
   const std::string_view name(f.compressorName.c_str());
-  // An empty name is what its length byte says.
-  AppendField(doc, f.nameLength ? PayloadRange(doc, 43, f.nameLength) : PayloadRange(doc, 42, 1),
-              "Compressor Name : \"", DecodeByteText(name), "\"");
+  // The name field: its length byte and 31 bytes.
+  AppendPayloadField(doc, 42, 32, "Compressor Name : \"", DecodeByteText(name), "\"");
   FieldCursor(doc, 74)
       .Field(2, "Depth        : ", FormatCount16(f.depth))
       .Field(2, "Pre-defined2 : ", FormatCount16(f.predefinedLast));
