@@ -1002,9 +1002,11 @@ void MainWindow::restoreSettings() {
   }
   const QByteArray panes = s->value("window/panes").toByteArray();
   if (panes.isEmpty() || !splitter_->restoreState(panes)) {
-    const int info = infoPreferredWidth();
+    // The tree as designed, a whole dump line where the width allows, the
+    // middle pane the rest; on a small screen the dump pane gives way.
     const int total = width() - 2 * splitter_->handleWidth();
-    splitter_->setSizes({kTreeWidth, std::max(kPaneMinimum, total - kTreeWidth - info), info});
+    const int description = std::max(kPaneMinimum, total - kTreeWidth - infoPreferredWidth());
+    splitter_->setSizes({kTreeWidth, description, std::max(kPaneMinimum, total - kTreeWidth - description)});
   }
   SetDetailsShown(s->value("view/offsetSizeColumn", false).toBool());
   findBar_->matchCaseBox->setChecked(s->value("find/matchCase", false).toBool());
