@@ -78,8 +78,8 @@ int NextNodeOfType(const NodeTree& tree, int n, bool forward) {
   // The root (node 0) has no type: the walk round skips it.
   for (int step = 1; step < count; ++step) {
     const int others = count - 1;
-    const int m = forward ? 1 + (n - 1 + step) % others
-                          : 1 + ((n - 1 - step) % others + others) % others;
+    const int m =
+        forward ? 1 + (n - 1 + step) % others : 1 + ((n - 1 - step) % others + others) % others;
     if (tree.kind(m) == kind) return m;
   }
   return n;
@@ -97,7 +97,8 @@ std::string ReadFileSpan(const std::string& fileName, const FileSpan& span,
   ScratchBuffer scratch(blockSize);
   std::uint64_t done = 0;
   while (done < span.size) {
-    const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(blockSize, span.size - done));
+    const auto want =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(blockSize, span.size - done));
     const ByteView bytes = ReadView(handle, scratch, want, AddOffset(span.offset, done));
     if (bytes.empty()) return "the file ends before the node does";
     if (!sink(bytes.bytes())) return {};

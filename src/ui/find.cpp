@@ -60,8 +60,8 @@ FindPane PaneForFind(const LineView* view, bool isDumpPane) {
   // A dump starts with its column heading (padded when addresses are wide)
   // and a rule: their digits would match every byte.
   if (isDumpPane && view->lineCount() >= 2 &&
-      view->lineText(0).endsWith(QLatin1String(kDumpHeaderLine.data(),
-                                               static_cast<qsizetype>(kDumpHeaderLine.size())))) {
+      view->lineText(0).endsWith(
+          QLatin1String(kDumpHeaderLine.data(), static_cast<qsizetype>(kDumpHeaderLine.size())))) {
     pane.firstLine = 2;
     pane.byteRule = true;
   }
@@ -90,8 +90,7 @@ FindHit SearchLines(const FindPane& pane, const LineSearch& search, TextPos from
   } else {
     for (qsizetype i = std::min(from.line, count - 1); i >= first && i >= limit.line; --i) {
       const QString text = pane.view->lineText(i);
-      const qsizetype at =
-          search.previous(text, i == from.line ? from.column : text.size() + 1);
+      const qsizetype at = search.previous(text, i == from.line ? from.column : text.size() + 1);
       if (at >= 0 && (i > limit.line || at >= limit.column)) {
         hit.at = {i, at};
         hit.length = search.length();
@@ -172,14 +171,16 @@ void MatchCounter::step() {
     while (line_ < count) {
       const qsizetype block = (line_ - pane.firstLine) / kBlock;
       if (static_cast<qsizetype>(blocks.size()) <= block) blocks.push_back(0);
-      const qsizetype n = search.count(pane.view->lineText(line_), std::numeric_limits<qsizetype>::max());
+      const qsizetype n =
+          search.count(pane.view->lineText(line_), std::numeric_limits<qsizetype>::max());
       blocks.back() += n;
       total_ += n;
       ++line_;
       if ((line_ & 0x3FF) == 0 && clock.elapsed() >= 12) return;
     }
     ++pane_;
-    if (pane_ < static_cast<int>(panes_.size())) line_ = panes_[static_cast<std::size_t>(pane_)].firstLine;
+    if (pane_ < static_cast<int>(panes_.size()))
+      line_ = panes_[static_cast<std::size_t>(pane_)].firstLine;
   }
   timer_.stop();
   done_ = true;

@@ -81,8 +81,12 @@ void FindBar::open() {
 
 void FindBar::setResult(const QString& text, bool error) {
   resultLabel->setText(text);
-  QPalette palette = resultLabel->parentWidget()->palette();
-  if (error) palette.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+  QPalette palette = this->palette();
+  // Red that reads on the bar's background, light or dark.
+  if (error)
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Window).lightness() < 128
+                                               ? QColor(0xFF, 0x70, 0x70)
+                                               : QColor(0xC0, 0, 0));
   resultLabel->setPalette(palette);
 }
 
@@ -104,6 +108,11 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  emit closed();
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event) {

@@ -41,9 +41,11 @@ class FindBar : public QWidget {
   void findPrevious();
   // The text or an option changed: counts and results start again.
   void requestChanged();
+  void closed();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -253,9 +253,10 @@ QColor LineView::paintedColour(const QColor& colour) const {
   QColor c = colour;
   for (int step = 1; step <= 10 && Contrast(c, background) < 4.5; ++step) {
     const double t = step / 10.0;
-    c = QColor::fromRgbF(static_cast<float>(colour.redF() + (target.redF() - colour.redF()) * t),
-                         static_cast<float>(colour.greenF() + (target.greenF() - colour.greenF()) * t),
-                         static_cast<float>(colour.blueF() + (target.blueF() - colour.blueF()) * t));
+    c = QColor::fromRgbF(
+        static_cast<float>(colour.redF() + (target.redF() - colour.redF()) * t),
+        static_cast<float>(colour.greenF() + (target.greenF() - colour.greenF()) * t),
+        static_cast<float>(colour.blueF() + (target.blueF() - colour.blueF()) * t));
   }
   return c;
 }

@@ -193,9 +193,9 @@ MainWindow::MainWindow(QWidget* parent, const QString& settingsFile)
   });
 
   // A toolbar that keeps all its controls, and panes that keep some room.
-  setMinimumSize(std::max(findChild<QToolBar*>("ToolBar1")->sizeHint().width(),
-                          menuBar()->sizeHint().width()),
-                 menuBar()->sizeHint().height() + 30 + statusBar()->sizeHint().height() + 200);
+  setMinimumSize(
+      std::max(findChild<QToolBar*>("ToolBar1")->sizeHint().width(), menuBar()->sizeHint().width()),
+      menuBar()->sizeHint().height() + 30 + statusBar()->sizeHint().height() + 200);
 
   insertionColour_ = ToColour(infoPane_->defaultColour());
   defaultInsertionColour_ = insertionColour_;
@@ -225,6 +225,9 @@ MainWindow* MainWindow::OpenInNewWindow(const std::string& file, const QString& 
 MainWindow::~MainWindow() {
   // Focus moves while the children go; the edit actions go with them.
   disconnect(qApp, nullptr, this, nullptr);
+  // The bar and the panes report hiding and clearing while they go.
+  disconnect(findBar_, nullptr, this, nullptr);
+  for (LineView* view : {descriptionPane_, infoPane_}) disconnect(view, nullptr, this, nullptr);
   if (matchCounter_) matchCounter_->stop();
   SetCursor(CursorShape::Default);
   doc_.reset();  // releases the tables while the panes still exist
@@ -256,8 +259,8 @@ void MainWindow::createActions() {
   selectAllAction_ =
       MakeAction(this, "EditSelectAll1", "Select &All",
                  "Select All|Selects the whole text of the pane", QKeySequence("Ctrl+A"));
-  findAction_ = MakeAction(this, "Find1", "&Find", "Find|Finds text in the panes",
-                           QKeySequence("Ctrl+F"));
+  findAction_ =
+      MakeAction(this, "Find1", "&Find", "Find|Finds text in the panes", QKeySequence("Ctrl+F"));
   findAction_->setEnabled(false);
   findNextAction_ = MakeAction(this, "FindNext1", "Find &Next", "Find Next|Finds the next match",
                                QKeySequence(Qt::Key_F3));
@@ -277,8 +280,9 @@ void MainWindow::createActions() {
   reloadAction_ = MakeAction(this, "Reload1", "&Reload", "Reload File", QKeySequence("Ctrl+R"));
   reloadAction_->setEnabled(false);
   aboutAction_ = MakeAction(this, "HelpAbout1", "&About...", "", QKeySequence("Alt+A"));
-  detailsAction_ = MakeAction(this, "ViewOffsetSize1", "&Offset and Size Column",
-                              "Offset and Size Column|Shows each node's offset and size in the tree");
+  detailsAction_ =
+      MakeAction(this, "ViewOffsetSize1", "&Offset and Size Column",
+                 "Offset and Size Column|Shows each node's offset and size in the tree");
   detailsAction_->setCheckable(true);
 
   copyOffsetAction_ = MakeAction(this, "CopyOffset1", "Copy &Offset",
@@ -294,8 +298,9 @@ void MainWindow::createActions() {
                                 "Save Bytes As|Saves the node's bytes to a file");
   expandBelowAction_ = MakeAction(this, "ExpandBelow1", "&Expand All Below",
                                   "Expand All Below|Expands the node and every node under it");
-  collapseBelowAction_ = MakeAction(this, "CollapseBelow1", "&Collapse All Below",
-                                    "Collapse All Below|Collapses the node and every node under it");
+  collapseBelowAction_ =
+      MakeAction(this, "CollapseBelow1", "&Collapse All Below",
+                 "Collapse All Below|Collapses the node and every node under it");
 
   connect(openAction_, &QAction::triggered, this, &MainWindow::OpenChosenFile);
   connect(openNewAction_, &QAction::triggered, this, &MainWindow::OpenChosenFileInNewWindow);
@@ -444,6 +449,12 @@ void MainWindow::createPanes() {
     restartCount();
   });
   connect(matchCounter_, &MatchCounter::finished, this, &MainWindow::showFindResult);
+  // Closed with the focus in it: the focus goes back to the pane searched.
+  connect(findBar_, &FindBar::closed, this, [this] {
+    matchCounter_->stop();
+    if (findBar_->isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget())
+      (lastFindPane_ ? lastFindPane_ : lastPane_)->setFocus();
+  });
   setCentralWidget(panel);
 
   const QFont font = PaneFont();
@@ -550,9 +561,8 @@ void MainWindow::InfoSetLines(LineBuffer& lines) {
 }
 
 void MainWindow::InfoAppendLine(std::string_view line) {
-  infoPane_->appendLine(line, insertionColour_ == defaultInsertionColour_
-                                  ? QColor()
-                                  : ToQColor(insertionColour_));
+  infoPane_->appendLine(
+      line, insertionColour_ == defaultInsertionColour_ ? QColor() : ToQColor(insertionColour_));
 }
 
 Colour MainWindow::InfoInsertionColour() const {
@@ -657,15 +667,15 @@ void MainWindow::FileOpenFailed(std::string_view reason) {
 }
 
 void MainWindow::OpenChosenFile() {
-  const QString name = QFileDialog::getOpenFileName(
-      this, "Open", FileName(doc_->file.filePath), "All Files (*)");
+  const QString name =
+      QFileDialog::getOpenFileName(this, "Open", FileName(doc_->file.filePath), "All Files (*)");
   if (name.isEmpty()) return;
   OpenFile(*doc_, QFile::encodeName(name).toStdString());
 }
 
 void MainWindow::OpenChosenFileInNewWindow() {
-  const QString name = QFileDialog::getOpenFileName(
-      this, "Open in New Window", FileName(doc_->file.filePath), "All Files (*)");
+  const QString name = QFileDialog::getOpenFileName(this, "Open in New Window",
+                                                    FileName(doc_->file.filePath), "All Files (*)");
   if (name.isEmpty()) return;
   OpenInNewWindow(QFile::encodeName(name).toStdString(), settingsFile_);
 }
@@ -708,7 +718,8 @@ void MainWindow::ReloadFile() {
 void MainWindow::ReadMemoryClick() {
   if (!loaded_) return;
   // An empty edit is named, and takes the focus for typing.
-  for (const auto& [edit, what] : {std::pair{offsetEdit_, "Offset"}, std::pair{sizeEdit_, "Size"}}) {
+  for (const auto& [edit, what] :
+       {std::pair{offsetEdit_, "Offset"}, std::pair{sizeEdit_, "Size"}}) {
     if (edit->text().trimmed().isEmpty()) {
       SetStatusText(std::string(what) + " is empty: type a hexadecimal number");
       edit->setFocus();
@@ -775,16 +786,23 @@ void MainWindow::showFindResult() {
     findBar_->setResult(of);
     return;
   }
-  QString text = QString("%L1 of %L2").arg(matchCounter_->ordinal(lastHitPane_, lastHitAt_)).arg(total);
+  QString text =
+      QString("%L1 of %L2").arg(matchCounter_->ordinal(lastHitPane_, lastHitAt_)).arg(total);
   if (lastHitWrapped_) text += ", wrapped round";
   findBar_->setResult(text);
 }
 
 void MainWindow::FindNext(bool forward) {
   const FindRequest request = findBar_->request();
-  if (request.text.isEmpty() || !findBar_->isVisible()) {
+  if (request.text.isEmpty()) {
     ShowFindBar();
-    if (request.text.isEmpty()) return;
+    return;
+  }
+  if (!findBar_->isVisible()) {
+    // F3 after the bar was closed: the same text again, the bar shown for
+    // the result.
+    findBar_->show();
+    restartCount();
   }
   const std::vector<LineView*> views = findViews();
   std::vector<FindPane> panes;
@@ -824,10 +842,6 @@ void MainWindow::SelectNextOfType(bool forward) {
   const QModelIndex index = treeModel_->indexOf(node);
   treeView_->scrollTo(index);  // opens collapsed ancestors
   treeView_->setCurrentIndex(index);
-  if (node == treeView_->currentNode()) {
-    // The only one of its type: shown again, as a click would.
-    treeView_->setFocus();
-  }
 }
 
 void MainWindow::SetDetailsShown(bool shown) {
@@ -841,8 +855,8 @@ void MainWindow::updateNodeActions() {
   const FileSpan span = any ? NodeBytes(*doc_, node) : FileSpan{};
   for (QAction* action : {copyOffsetAction_, copySizeAction_, saveBytesAction_})
     action->setEnabled(any);
-  for (QAction* action : {copyTypeAction_, copyPathAction_, nextOfTypeAction_,
-                          previousOfTypeAction_})
+  for (QAction* action :
+       {copyTypeAction_, copyPathAction_, nextOfTypeAction_, previousOfTypeAction_})
     action->setEnabled(any && node > 0);
   copyHexAction_->setEnabled(any && span.size <= kMaxHexCopy);
   copyHexAction_->setText(span.size <= kMaxHexCopy ? QString("Copy Bytes as &Hex")
@@ -908,7 +922,8 @@ void MainWindow::CopyNodeBytesAsHex() {
     SetStatusText("Copy failed: " + error);
     return;
   }
-  QApplication::clipboard()->setText(QString::fromLatin1(hex.data(), static_cast<qsizetype>(hex.size())));
+  QApplication::clipboard()->setText(
+      QString::fromLatin1(hex.data(), static_cast<qsizetype>(hex.size())));
   SetStatusText("Copied " + FormatHexWide(span.size) + " bytes as hex");
 }
 
@@ -919,7 +934,8 @@ QString MainWindow::SaveNodeBytes(int node, const QString& fileName) {
   if (!out.open(QIODevice::WriteOnly)) return out.errorString();
   std::unique_ptr<QProgressDialog> progress;
   if (span.size > kProgressFrom) {
-    progress = std::make_unique<QProgressDialog>("Saving the node's bytes...", "Cancel", 0, 1000, this);
+    progress =
+        std::make_unique<QProgressDialog>("Saving the node's bytes...", "Cancel", 0, 1000, this);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(300);
   }
@@ -969,7 +985,8 @@ void MainWindow::SaveNodeBytesAs() {
     showError("The bytes could not be saved to " + name + ":\n" + error);
     return;
   }
-  SetStatusText("Saved " + FormatHexWide(span.size) + " bytes to " + QFile::encodeName(name).toStdString());
+  SetStatusText("Saved " + FormatHexWide(span.size) + " bytes to " +
+                QFile::encodeName(name).toStdString());
 }
 
 void MainWindow::SetExpandedBelow(bool expanded) {
@@ -995,7 +1012,8 @@ void MainWindow::restoreSettings() {
   const QByteArray geometry = s->value("window/geometry").toByteArray();
   if (geometry.isEmpty() || !restoreGeometry(geometry)) {
     // The first start: two thirds of the screen's free area, centred.
-    const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect area =
+        (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSize size = (area.size() * 2 / 3).expandedTo(minimumSize()).boundedTo(area.size());
     resize(size);
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));
@@ -1006,7 +1024,8 @@ void MainWindow::restoreSettings() {
     // middle pane the rest; on a small screen the dump pane gives way.
     const int total = width() - 2 * splitter_->handleWidth();
     const int description = std::max(kPaneMinimum, total - kTreeWidth - infoPreferredWidth());
-    splitter_->setSizes({kTreeWidth, description, std::max(kPaneMinimum, total - kTreeWidth - description)});
+    splitter_->setSizes(
+        {kTreeWidth, description, std::max(kPaneMinimum, total - kTreeWidth - description)});
   }
   SetDetailsShown(s->value("view/offsetSizeColumn", false).toBool());
   findBar_->matchCaseBox->setChecked(s->value("find/matchCase", false).toBool());

@@ -26,7 +26,8 @@ QSize NodeItemDelegate::sizeHint(const QStyleOptionViewItem& option,
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
-  if (line.isValid()) size.setHeight(std::max(size.height(), static_cast<int>(std::ceil(line.height())) + 2));
+  if (line.isValid())
+    size.setHeight(std::max(size.height(), static_cast<int>(std::ceil(line.height())) + 2));
   return size;
 }
 
@@ -215,7 +216,9 @@ void NodeTreeView::updateContentWidths() {
     initViewItemOption(&option);
     const auto textWidth = [&](int node, int column) {
       const QModelIndex index = nodes_->indexOf(node);
-      return itemDelegate()->sizeHint(option, column == 0 ? index : index.siblingAtColumn(1)).width();
+      return itemDelegate()
+          ->sizeHint(option, column == 0 ? index : index.siblingAtColumn(1))
+          .width();
     };
     labelsWidth_ = indentFor(0) + textWidth(0, 0);
     for (const auto& [kind, node] : deepest)

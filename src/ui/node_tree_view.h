@@ -8,10 +8,9 @@
 // Otherwise it is a QTreeView without a header, rows of one height and
 // the label column sized to the widest label (never cut short), scrolled
 // sideways when it is wider than the pane; column 1 of the model (offset
-// and size) is shown on demand, sized to its text: the same painting through the style and the item delegate,
-// selection and current index, the decoration and double click that expand
-// and collapse, arrow keys, Page Up/Down, Home/End, +, - and *, and
-// type-to-jump over the rows shown.
+// and size) is shown on demand, sized to its text: the same painting through the style and the item
+// delegate, selection and current index, the decoration and double click that expand and collapse,
+// arrow keys, Page Up/Down, Home/End, +, - and *, and type-to-jump over the rows shown.
 #pragma once
 
 #include <QAbstractItemView>

@@ -4,6 +4,7 @@
 // file, the remembered layout, recent files, new windows, the command line
 // and a dark palette.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "core/node_info.h"
 #include "output/format.h"
@@ -55,7 +55,8 @@ Bytes ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 const std::string kDataDir = TAVRELIN_DATA;
@@ -140,7 +141,8 @@ TEST_F(DailyTest, HintsShowOverTheMessageAndGiveItBack) {
     std::function<void()> message;
   } messages[] = {
       {"open failure", [&] { OpenFile(doc, missing); }},
-      {"Read Memory cut", [&] {
+      {"Read Memory cut",
+       [&] {
          OpenFile(doc, file.path());
          window.SetOffsetEditText("60");
          window.SetSizeEditText("10");
@@ -260,14 +262,13 @@ void AddTwoTracks(Document& doc) {
     int parent;
     std::uint64_t offset, size;
   };
-  const Box boxes[] = {{"moov", 0, 0, 0x60},    {"trak", 1, 8, 0x28},   {"stbl", 2, 16, 0x20},
-                       {"stsz", 3, 24, 0x10},   {"stco", 3, 40, 0x8},   {"trak", 1, 48, 0x18},
-                       {"stbl", 6, 56, 0x10},   {"stsz", 7, 64, 0x8},   {"mdat", 0, 0x60, 0x20}};
+  const Box boxes[] = {{"moov", 0, 0, 0x60},  {"trak", 1, 8, 0x28}, {"stbl", 2, 16, 0x20},
+                       {"stsz", 3, 24, 0x10}, {"stco", 3, 40, 0x8}, {"trak", 1, 48, 0x18},
+                       {"stbl", 6, 56, 0x10}, {"stsz", 7, 64, 0x8}, {"mdat", 0, 0x60, 0x20}};
   for (const Box& b : boxes) {
-    const std::uint32_t type = static_cast<std::uint32_t>(b.type[0]) << 24 |
-                               static_cast<std::uint32_t>(b.type[1]) << 16 |
-                               static_cast<std::uint32_t>(b.type[2]) << 8 |
-                               static_cast<std::uint32_t>(b.type[3]);
+    const std::uint32_t type =
+        static_cast<std::uint32_t>(b.type[0]) << 24 | static_cast<std::uint32_t>(b.type[1]) << 16 |
+        static_cast<std::uint32_t>(b.type[2]) << 8 | static_cast<std::uint32_t>(b.type[3]);
     AddBoxNode(doc, b.offset, b.size, type, 0, b.parent);
   }
   doc.tree.Build(doc.registry, doc.file.bareName);
@@ -355,12 +356,12 @@ TEST_F(DailyTest, TreeContextMenuCopiesAndSavesANode) {
   const struct {
     const char* action;
     const char* copied;
-  } copies[] = {{"CopyOffset1", "0X00000018"},
-                {"CopySize1", "0X00000010"},
-                {"CopyType1", "stsz"},
-                {"CopyPath1", "moov/trak/stbl/stsz"},
-                {"CopyHex1",
-                 "A8 AF B6 BD C4 CB D2 D9 E0 E7 EE F5 FC 03 0A 11"}};  // bytes 0x18 to 0x27
+  } copies[] = {
+      {"CopyOffset1", "0X00000018"},
+      {"CopySize1", "0X00000010"},
+      {"CopyType1", "stsz"},
+      {"CopyPath1", "moov/trak/stbl/stsz"},
+      {"CopyHex1", "A8 AF B6 BD C4 CB D2 D9 E0 E7 EE F5 FC 03 0A 11"}};  // bytes 0x18 to 0x27
   for (const auto& c : copies) {
     Action(c.action)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << c.action;
@@ -394,8 +395,8 @@ TEST_F(DailyTest, TreeContextMenuCopiesAndSavesANode) {
 // A real file with two video and two audio tracks; a free box put in after
 // ftyp moves every later box 16 bytes on, as a rewrite of the file would.
 Bytes WithFreeBox(const Bytes& file) {
-  const std::size_t ftyp = std::size_t{file[0]} << 24 | std::size_t{file[1]} << 16 |
-                           std::size_t{file[2]} << 8 | file[3];
+  const std::size_t ftyp =
+      std::size_t{file[0]} << 24 | std::size_t{file[1]} << 16 | std::size_t{file[2]} << 8 | file[3];
   Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(ftyp));
   const Bytes free = test::Box("free", Bytes(8, 0));
   out.insert(out.end(), free.begin(), free.end());
@@ -408,7 +409,8 @@ TEST_F(DailyTest, ReloadKeepsTheNodeAndScrollInARewrittenFile) {
   ASSERT_GT(original.size(), 1000u);
   test::TempFile file(original, "watched.mp4");
   OpenFile(doc, file.path());
-  const NodePath path = {{"moov", 0}, {"trak", 1}, {"mdia", 0}, {"minf", 0}, {"stbl", 0}, {"stsz", 0}};
+  const NodePath path = {{"moov", 0}, {"trak", 1}, {"mdia", 0},
+                         {"minf", 0}, {"stbl", 0}, {"stsz", 0}};
   const int stsz = NodeAt(path);
   ASSERT_EQ(PathOf(doc.tree, stsz), path);
   Select(stsz);
@@ -451,7 +453,8 @@ TEST_F(DailyTest, ReloadKeepsTheNodeAndScrollInARewrittenFile) {
 
 TEST_F(DailyTest, FirstStartTakesTwoThirdsOfTheScreen) {
   const QRect area = window.screen()->availableGeometry();
-  const QSize expected = (area.size() * 2 / 3).expandedTo(window.minimumSize()).boundedTo(area.size());
+  const QSize expected =
+      (area.size() * 2 / 3).expandedTo(window.minimumSize()).boundedTo(area.size());
   EXPECT_EQ(window.size(), expected);
   // The minimum keeps every control of the toolbar.
   EXPECT_GE(window.minimumWidth(), window.findChild<QToolBar*>("ToolBar1")->sizeHint().width());

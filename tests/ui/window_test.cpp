@@ -535,7 +535,8 @@ TEST_F(WindowTest, FindOverADump) {
   const struct {
     qsizetype column;
     const char* result;
-  } expected[] = {{10 + 3 * 3, "1 of 2"}, {10 + 3 * 0xA, "2 of 2"}, {10 + 3 * 3, "1 of 2, wrapped round"}};
+  } expected[] = {
+      {10 + 3 * 3, "1 of 2"}, {10 + 3 * 0xA, "2 of 2"}, {10 + 3 * 3, "1 of 2, wrapped round"}};
   for (const auto& e : expected) {
     QTest::keyClick(bar->textEdit, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->result().startsWith("Counting"); }));
