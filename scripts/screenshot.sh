@@ -21,7 +21,7 @@ display=99
 while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
   display=$((display + 1))
 done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=""
 config="$(mktemp -d)"
@@ -67,24 +67,32 @@ stop() {
 # Without a window manager the keyboard follows the pointer: a click on the
 # root (the selected node) puts it on the tree.
 focus_tree() {
-  xdotool mousemove --window "$window" 60 68 click 1
+  xdotool mousemove --window "$window" 60 58 click 1
   sleep 0.3
 }
 keys() {
   for key in "$@"; do xdotool key "$key"; sleep 0.1; done
 }
-# shoot OUT [root]: the window alone, or the screen cut to the window (a
-# menu is a window of its own).
+# shoot OUT [menu]: the window, with the open popup menu (a window of its
+# own) pasted where it is on the screen.
 shoot() {
   local out="$1"
   mkdir -p "$(dirname "$out")"
-  if [ "${2:-}" = root ]; then
+  xwd -silent -id "$window" | xwdtopnm 2>/dev/null >"$config/window.pnm"
+  if [ "${2:-}" = menu ]; then
+    local line menu geometry
+    line="$(xwininfo -root -tree | grep '"Tavrelin": ("tavrelin"' | head -n 1)"
+    menu="$(awk '{print $1}' <<<"$line")"
+    geometry="$(grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' <<<"$line" | head -n 1)"
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xwd -silent -root | xwdtopnm 2>/dev/null |
-      pnmcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" | pnmtopng >"$out"
-  else
-    xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$out"
+    local mx="${geometry#*+}"
+    local my="${mx#*+}"
+    mx="${mx%%+*}"
+    xwd -silent -id "$menu" | xwdtopnm 2>/dev/null >"$config/menu.pnm"
+    pnmpaste "$config/menu.pnm" $((mx - X)) $((my - Y)) "$config/window.pnm" >"$config/both.pnm"
+    mv "$config/both.pnm" "$config/window.pnm"
   fi
+  pnmtopng <"$config/window.pnm" >"$out"
   echo "wrote $out"
 }
 
@@ -98,7 +106,7 @@ if [ $# -gt 0 ]; then
     for _ in $(seq "$down"); do keys Down; done
   fi
   # The pointer off the window: a hint under it would cover the status text.
-  xdotool mousemove 1279 799
+  xdotool mousemove 1919 1079
   sleep 1
   shoot "$out"
   exit 0
@@ -106,12 +114,15 @@ fi
 
 sample="$here/tests/data/iso/h264_aac.mp4"
 
-# The video track's stsz, typed into the tree, with the offset and size column.
-start "$sample" "[view]" "offsetSizeColumn=true"
+# The video track's stsz, typed into the tree, with the offset and size
+# column (View > Offset and Size Column: the tree pane widens for it).
+start "$sample"
 focus_tree
 xdotool type --delay 60 stsz
 sleep 0.5
-xdotool mousemove 1279 799
+keys alt+v o
+sleep 0.5
+xdotool mousemove 1919 1079
 sleep 1
 shoot docs/screenshot.png
 stop
@@ -128,13 +139,10 @@ sleep 0.5
 shoot docs/screenshot-find.png
 stop
 
-# The context menu of a node (moov, the fourth row).
-start "$sample" "[view]" "offsetSizeColumn=true"
+# The context menu of a node (moov, the fifth row; rows are 16 pixels).
+start "$sample"
 focus_tree
-keys Down Down Down Down
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" 60 $((68 + 4 * 20)) click 3
-sleep 0.8
-shoot docs/screenshot-menu.png root
+xdotool mousemove --window "$window" 60 $((58 + 4 * 16)) click 3
+sleep 2
+shoot docs/screenshot-menu.png menu
 stop

@@ -57,6 +57,8 @@ constexpr std::uint64_t kMaxHexCopy = 4u << 20;
 constexpr std::uint64_t kProgressFrom = 32u << 20;
 // The narrowest the middle and right panes get when the window shrinks.
 constexpr int kPaneMinimum = 120;
+// The middle pane's share of a small first window: its usual lines.
+constexpr int kDescriptionWidth = 300;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -822,6 +824,11 @@ void MainWindow::FindNext(bool forward) {
     return;
   }
   LineView* target = views[static_cast<std::size_t>(hit.pane)];
+  // One match selected at a time: the one left in the other pane becomes a caret.
+  if (lastFindPane_ && lastFindPane_ != target && lastFindPane_->hasSelection()) {
+    const TextPos at = lastFindPane_->selectionFrom();
+    lastFindPane_->selectRange(at, at);
+  }
   target->selectRange(hit.at, {hit.at.line, hit.at.column + hit.length});
   lastFindPane_ = target;
   lastHitPane_ = hit.pane;
@@ -847,6 +854,19 @@ void MainWindow::SelectNextOfType(bool forward) {
 void MainWindow::SetDetailsShown(bool shown) {
   treeView_->setDetailsShown(shown);
   if (detailsAction_->isChecked() != shown) detailsAction_->setChecked(shown);
+  if (!shown || !isVisible()) return;
+  // The tree pane widens to show the new column, up to half the window,
+  // taking from the middle pane first.
+  QList<int> sizes = splitter_->sizes();
+  const int chrome = treeView_->width() - treeView_->viewport()->width();
+  int grow = std::min(treeView_->contentWidth() + chrome, width() / 2) - sizes[0];
+  for (const int pane : {1, 2}) {
+    const int take = std::clamp(sizes[pane] - kPaneMinimum, 0, std::max(grow, 0));
+    sizes[pane] -= take;
+    sizes[0] += take;
+    grow -= take;
+  }
+  splitter_->setSizes(sizes);
 }
 
 void MainWindow::updateNodeActions() {
@@ -1020,12 +1040,14 @@ void MainWindow::restoreSettings() {
   }
   const QByteArray panes = s->value("window/panes").toByteArray();
   if (panes.isEmpty() || !splitter_->restoreState(panes)) {
-    // The tree as designed, a whole dump line where the width allows, the
-    // middle pane the rest; on a small screen the dump pane gives way.
+    // The tree as designed, a whole dump line where the width allows and
+    // the middle pane the rest; on a small screen the two text panes share
+    // what is left, the middle one with room for its usual lines.
     const int total = width() - 2 * splitter_->handleWidth();
-    const int description = std::max(kPaneMinimum, total - kTreeWidth - infoPreferredWidth());
-    splitter_->setSizes(
-        {kTreeWidth, description, std::max(kPaneMinimum, total - kTreeWidth - description)});
+    const int rest = std::max(2 * kPaneMinimum, total - kTreeWidth);
+    const int description = std::max(
+        {kPaneMinimum, std::min(kDescriptionWidth, rest / 2), rest - infoPreferredWidth()});
+    splitter_->setSizes({kTreeWidth, description, std::max(kPaneMinimum, rest - description)});
   }
   SetDetailsShown(s->value("view/offsetSizeColumn", false).toBool());
   findBar_->matchCaseBox->setChecked(s->value("find/matchCase", false).toBool());

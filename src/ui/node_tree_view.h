@@ -48,6 +48,8 @@ class NodeTreeView : public QAbstractItemView {
   // The width of a column as painted: the label column at least as wide as
   // the pane when it is the only one.
   int columnWidth(int column) const;
+  // The width the shown columns' texts need.
+  int contentWidth() const { return labelsWidth_ + (detailsShown_ ? detailsWidth_ : 0); }
 
   // Expanding a leaf does nothing; a leaf is never expanded.
   bool isExpanded(const QModelIndex& index) const;

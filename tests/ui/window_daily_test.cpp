@@ -213,6 +213,8 @@ TEST_F(DailyTest, FindAcrossBothPanesGoesRound) {
     EXPECT_EQ(s.pane->selectionFrom(), s.at) << s.result;
     EXPECT_EQ(s.pane->selectedText(), "stsz") << s.result;
     EXPECT_EQ(Bar()->result(), s.result);
+    // The other pane keeps no old match selected.
+    EXPECT_FALSE((s.pane == middle ? right : middle)->hasSelection()) << s.result;
   }
 
   // One pane: the one that had the focus.
@@ -222,10 +224,13 @@ TEST_F(DailyTest, FindAcrossBothPanesGoesRound) {
   QTest::keyClick(Bar()->textEdit, Qt::Key_Return);
   WaitForCount();
   EXPECT_EQ(right->selectionFrom(), (TextPos{1, 14}));
-  EXPECT_EQ(Bar()->result(), "1 of 1, wrapped round");
+  EXPECT_EQ(right->selectedText(), "stsz");
+  EXPECT_EQ(Bar()->result(), "1 of 1");
   // Shift+Enter goes back, Enter on; the text of the focused pane only.
   QTest::keyClick(Bar()->textEdit, Qt::Key_Return, Qt::ShiftModifier);
+  WaitForCount();
   EXPECT_EQ(right->selectionFrom(), (TextPos{1, 14}));
+  EXPECT_EQ(Bar()->result(), "1 of 1, wrapped round");
 }
 
 TEST_F(DailyTest, TheMatchIsScrolledIntoViewAboveTheBar) {
@@ -319,8 +324,10 @@ TEST_F(DailyTest, LabelsAreNeverCutAndTheOffsetColumnToggles) {
   // The offset and size column, from the View menu.
   const QModelIndex stsz = Model()->indexOf(4);
   EXPECT_FALSE(tree->visualRect(stsz.siblingAtColumn(1)).isValid());
+  const int narrow = tree->width();
   Action("ViewOffsetSize1")->trigger();
   EXPECT_TRUE(tree->detailsShown());
+  EXPECT_GT(tree->width(), narrow);  // the pane widens for the column
   EXPECT_EQ(stsz.siblingAtColumn(1).data().toString(), "0X00000018  0X00000010");
   EXPECT_EQ(Model()->indexOf(0).siblingAtColumn(1).data().toString(), "0X00000000  0X00000080");
   const QRect details = tree->visualRect(stsz.siblingAtColumn(1));
