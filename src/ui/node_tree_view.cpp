@@ -208,9 +208,17 @@ void NodeTreeView::updateContentWidths() {
     // Labels of one type are one text: the deepest node of each type is
     // the widest of them. A million nodes are a few types.
     std::unordered_map<std::uint64_t, int> deepest;
+    // Runs of one type (a million free boxes, the entries of a list) look
+    // their type up once.
+    std::uint64_t runKind = 0;
+    int* runDeepest = nullptr;
     for (int n = 1; n < count; ++n) {
-      const auto [it, added] = deepest.try_emplace(nodes_->kind(n), n);
-      if (!added && nodes_->depth(n) > nodes_->depth(it->second)) it->second = n;
+      const std::uint64_t kind = nodes_->kind(n);
+      if (!runDeepest || kind != runKind) {
+        runKind = kind;
+        runDeepest = &deepest.try_emplace(kind, n).first->second;
+      }
+      if (nodes_->depth(n) > nodes_->depth(*runDeepest)) *runDeepest = n;
     }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
