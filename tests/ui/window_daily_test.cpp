@@ -170,6 +170,17 @@ TEST_F(DailyTest, HintsShowOverTheMessageAndGiveItBack) {
       EXPECT_TRUE(panel->isVisible()) << m.what << " " << name;
       EXPECT_EQ(window.StatusText(), status) << m.what << " " << name;
     }
+    // A menu item's hint, while the menu is open.
+    auto* file = window.findChild<QMenu*>("File1");
+    file->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    file->setActiveAction(window.findChild<QAction*>("FileOpen1"));
+    EXPECT_EQ(bar->currentMessage(), "Open a file") << m.what;
+    file->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->currentMessage(), "") << m.what;
+    EXPECT_TRUE(panel->isVisible()) << m.what;
+    EXPECT_EQ(window.StatusText(), status) << m.what;
   }
 }
 
