@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
-# Starts the viewer on a virtual X server with FILE open and saves the window
-# as docs/screenshot.png (or OUT). With DOWN, the tree's selection first moves
-# DOWN nodes down, so the picture shows a node's fields and dump.
+# Pictures of the viewer for the README, taken on a virtual X server with a
+# settings folder of their own (the user's settings are neither read nor
+# changed):
+#   docs/screenshot.png       a stsz box: its fields, its dump, offsets and sizes in the tree
+#   docs/screenshot-find.png  find over both panes, the second match selected
+#   docs/screenshot-menu.png  the tree's context menu
+# With arguments, one picture as before: FILE open, the tree's selection
+# moved DOWN nodes down, saved as OUT (docs/screenshot.png).
 # Usage: scripts/screenshot.sh [FILE [DOWN [OUT]]]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
-
-file="${1:-}"
-down="${2:-0}"
-out="${3:-docs/screenshot.png}"
-if [ -z "$file" ]; then
-  for sample in tests/data/h264_aac.mp4 tests/data/*.mp4 tests/data/*/*.mp4; do
-    [ -f "$sample" ] && { file="$sample"; break; }
-  done
-fi
-[ -n "$file" ] && file="$(realpath "$file")"
 
 scripts/deps.sh build gui screenshot
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -26,43 +21,128 @@ display=99
 while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
   display=$((display + 1))
 done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=""
+config="$(mktemp -d)"
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -rf "$config"
 }
 trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-LANG=C.UTF-8 QT_QPA_PLATFORM=xcb build/bin/tavrelin ${file:+"$file"} >/dev/null 2>&1 &
-app=$!
-
 window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name '^\(QOR\) Tavrelin' 2>/dev/null | head -n 1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "screenshot.sh: the window did not appear" >&2
-  exit 1
-fi
-sleep 1
-if [ "$down" -gt 0 ]; then
-  # Without a window manager the keyboard follows the pointer: put it on the tree.
-  # A click on the root (the selected node) gives the tree the focus.
-  xdotool mousemove --window "$window" 60 56 click 1
+# start FILE [LINE...]: the viewer on FILE, the lines written first as its
+# settings file ("[view]" "offsetSizeColumn=true").
+start() {
+  local file="$1"
+  shift
+  rm -rf "$config/Tavrelin"
+  mkdir -p "$config/Tavrelin"
+  printf '%s\n' "$@" >"$config/Tavrelin/Tavrelin.conf"
+  XDG_CONFIG_HOME="$config" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    build/bin/tavrelin ${file:+"$file"} >/dev/null 2>&1 &
+  app=$!
+  window=""
+  for _ in $(seq 100); do
+    window="$(xdotool search --name '^\(QOR\) Tavrelin' 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "screenshot.sh: the window did not appear" >&2
+    exit 1
+  fi
+  sleep 1
+}
+stop() {
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  app=""
+}
+# Without a window manager the keyboard follows the pointer: a click on the
+# root (the selected node) puts it on the tree.
+focus_tree() {
+  xdotool mousemove --window "$window" 60 58 click 1
   sleep 0.3
-  for _ in $(seq "$down"); do xdotool key Down; sleep 0.05; done
-fi
-# The pointer off the window: a hint under it would cover the status text.
-xdotool mousemove 1279 799
-sleep 1
+}
+keys() {
+  for key in "$@"; do xdotool key "$key"; sleep 0.1; done
+}
+# shoot OUT [menu]: the window, with the open popup menu (a window of its
+# own) pasted where it is on the screen.
+shoot() {
+  local out="$1"
+  mkdir -p "$(dirname "$out")"
+  xwd -silent -id "$window" | xwdtopnm 2>/dev/null >"$config/window.pnm"
+  if [ "${2:-}" = menu ]; then
+    local line menu geometry
+    line="$(xwininfo -root -tree | grep '"Tavrelin": ("tavrelin"' | head -n 1)"
+    menu="$(awk '{print $1}' <<<"$line")"
+    geometry="$(grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' <<<"$line" | head -n 1)"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local mx="${geometry#*+}"
+    local my="${mx#*+}"
+    mx="${mx%%+*}"
+    xwd -silent -id "$menu" | xwdtopnm 2>/dev/null >"$config/menu.pnm"
+    pnmpaste "$config/menu.pnm" $((mx - X)) $((my - Y)) "$config/window.pnm" >"$config/both.pnm"
+    mv "$config/both.pnm" "$config/window.pnm"
+  fi
+  pnmtopng <"$config/window.pnm" >"$out"
+  echo "wrote $out"
+}
 
-mkdir -p "$(dirname "$out")"
-xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$out"
-echo "wrote $out${file:+ (from $file)}"
+if [ $# -gt 0 ]; then
+  file="$(realpath "$1")"
+  down="${2:-0}"
+  out="${3:-docs/screenshot.png}"
+  start "$file"
+  if [ "$down" -gt 0 ]; then
+    focus_tree
+    for _ in $(seq "$down"); do keys Down; done
+  fi
+  # The pointer off the window: a hint under it would cover the status text.
+  xdotool mousemove 1919 1079
+  sleep 1
+  shoot "$out"
+  exit 0
+fi
+
+sample="$here/tests/data/iso/h264_aac.mp4"
+
+# The video track's stsz, typed into the tree, with the offset and size
+# column (View > Offset and Size Column: the tree pane widens for it).
+start "$sample"
+focus_tree
+xdotool type --delay 60 stsz
+sleep 0.5
+keys alt+v o
+sleep 0.5
+xdotool mousemove 1919 1079
+sleep 1
+shoot docs/screenshot.png
+stop
+
+# Find over both panes: the box type in the fields, then in the dump.
+start "$sample" "[find]" "bothPanes=true"
+focus_tree
+xdotool type --delay 60 stsz
+sleep 0.5
+keys ctrl+f
+xdotool type --delay 60 stsz
+keys Return Return
+sleep 0.5
+shoot docs/screenshot-find.png
+stop
+
+# The context menu of a node (moov, the fifth row; rows are 16 pixels).
+start "$sample"
+focus_tree
+xdotool mousemove --window "$window" 60 $((58 + 4 * 16)) click 3
+sleep 2
+shoot docs/screenshot-menu.png menu
+stop

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "base/large_block.h"
@@ -45,6 +46,19 @@ FileHandle OpenFileHandle(const std::string& name) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
   return handle;
+}
+
+std::string FileOpenError(const std::string& name) {
+  if (name.empty()) return strerrordesc_np(ENOENT);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return strerrordesc_np(errno);
+  struct stat st {};
+  const int statError = ::fstat(fd, &st) != 0 ? errno : 0;
+  ::close(fd);
+  if (statError != 0) return strerrordesc_np(statError);
+  if (S_ISDIR(st.st_mode)) return strerrordesc_np(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "Not a regular file";
+  return {};
 }
 
 void CloseFileHandle(FileHandle& handle) {

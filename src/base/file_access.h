@@ -61,6 +61,10 @@ class FileHandle {
 // devices, pipes and missing files give an invalid handle. Only read modes
 // exist: the file is never written or created.
 FileHandle OpenFileHandle(const std::string& name);
+// Why OpenFileHandle refuses the name, in the system's words ("No such file
+// or directory", "Is a directory", "Permission denied"); empty when it can
+// be opened.
+std::string FileOpenError(const std::string& name);
 void CloseFileHandle(FileHandle& handle);
 
 // The real size of the file in bytes; 0 when it cannot be asked.

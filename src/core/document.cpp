@@ -72,6 +72,7 @@ void LoadFile(Document& doc) {
   doc.file.handle = OpenFileHandle(doc.file.fullName);
   if (!doc.file.handle.valid()) {
     doc.ui.SetStatusText("File Open Fail!!! - " + doc.file.fullName);
+    doc.ui.FileOpenFailed(FileOpenError(doc.file.fullName));
     return;
   }
   doc.ui.SetStatusText(doc.file.bareName + " Open");
@@ -88,6 +89,7 @@ void LoadFile(Document& doc) {
   doc.ui.TreeSelect(0);
   ShowSelectedNode(doc);
   CloseFileHandle(doc.file.handle);
+  doc.ui.FileLoaded();
 }
 
 std::vector<TrackInfo> ListTracks(const Document& doc) {

@@ -62,4 +62,15 @@ std::string NodeTree::label(int n) const {
   return {};
 }
 
+std::uint64_t NodeTree::kind(int n) const {
+  if (n == 0 || !valid(n) || registry_ == nullptr) return 0;
+  const auto i = static_cast<std::size_t>(n) - 1;
+  if (i < registry_->avi.size() && registry_->iso.empty()) {
+    const AviNodeEntry& e = registry_->avi[i];
+    return std::uint64_t{e.type} << 32 | e.listType;
+  }
+  if (i < registry_->iso.size()) return std::uint64_t{registry_->iso[i].type} << 32;
+  return 0;
+}
+
 }  // namespace tav

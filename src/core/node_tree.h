@@ -30,6 +30,9 @@ class NodeTree {
   // The box type ("moov"), the chunk id ("strh") or the chunk id and list
   // type ("LIST movi"); the bare name for the root.
   std::string label(int n) const;
+  // The type and list type of n's entry as one number (type in the upper
+  // half), so that nodes of one type compare without text; 0 for the root.
+  std::uint64_t kind(int n) const;
 
  private:
   bool valid(int n) const { return n >= 0 && n < size(); }

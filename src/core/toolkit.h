@@ -65,6 +65,12 @@ class Toolkit {
   virtual void SetReloadEnabled(bool enabled) = 0;
   virtual CursorShape Cursor() const = 0;
   virtual void SetCursor(CursorShape shape) = 0;
+
+  // The end of a LoadFile: the file was opened and walked, or it could not
+  // be opened, for the system's reason. A window shows a failure beside
+  // the status text; a front end that has nothing more to show keeps these.
+  virtual void FileLoaded() {}
+  virtual void FileOpenFailed(std::string_view /*reason*/) {}
 };
 
 }  // namespace tav

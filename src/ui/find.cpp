@@ -1,5 +1,10 @@
 #include "ui/find.h"
 
+#include <QElapsedTimer>
+#include <limits>
+
+#include "core/hexdump.h"
+
 namespace tav {
 namespace {
 
@@ -8,7 +13,7 @@ bool IsWordChar(QChar c) {
 }
 
 // A word boundary lies between a word character and any other character
-// (the text's ends count as other characters).
+// (the line's ends count as other characters).
 bool IsWordBoundary(const QString& text, qsizetype at) {
   const bool before = at > 0 && IsWordChar(text[at - 1]);
   const bool after = at < text.size() && IsWordChar(text[at]);
@@ -17,27 +22,187 @@ bool IsWordBoundary(const QString& text, qsizetype at) {
 
 }  // namespace
 
-TextSelection FindInText(const QString& text, qsizetype firstLineLength, TextSelection current,
-                         const FindRequest& request) {
-  // Twice the heading of a dump: the search starts past the column heading
-  // and the rule below it, whose digits would otherwise match every byte.
-  const qsizetype home = 2 * firstLineLength;
-  qsizetype from = current.start;
-  if (current.length > 0) ++from;  // past the start of the last match
-  if (from < home) from = home;
-  // Two characters are a byte of the dump: "4F" is searched as "4F " so that
-  // it matches a byte and not half of another.
-  QString needle = request.text;
-  if (needle.size() == 2) needle += u' ';
-  if (needle.isEmpty()) return {home, 0};
-  const Qt::CaseSensitivity cs = request.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (qsizetype at = text.indexOf(needle, from, cs); at >= 0;
-       at = text.indexOf(needle, at + 1, cs)) {
-    if (!request.wholeWord ||
-        (IsWordBoundary(text, at) && IsWordBoundary(text, at + needle.size())))
-      return {at, needle.size()};
+LineSearch::LineSearch(const FindRequest& request, bool byteRule)
+    : needle_(request.text),
+      cs_(request.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
+      wholeWord_(request.wholeWord) {
+  if (byteRule && needle_.size() == 2) needle_ += u' ';
+}
+
+bool LineSearch::accepts(const QString& line, qsizetype at) const {
+  return !wholeWord_ || (IsWordBoundary(line, at) && IsWordBoundary(line, at + needle_.size()));
+}
+
+qsizetype LineSearch::next(const QString& line, qsizetype from) const {
+  if (needle_.isEmpty()) return -1;
+  for (qsizetype at = line.indexOf(needle_, std::max<qsizetype>(from, 0), cs_); at >= 0;
+       at = line.indexOf(needle_, at + 1, cs_))
+    if (accepts(line, at)) return at;
+  return -1;
+}
+
+qsizetype LineSearch::previous(const QString& line, qsizetype before) const {
+  if (needle_.isEmpty() || before <= 0) return -1;
+  for (qsizetype at = line.lastIndexOf(needle_, before - 1, cs_); at >= 0;
+       at = at > 0 ? line.lastIndexOf(needle_, at - 1, cs_) : -1)
+    if (accepts(line, at)) return at;
+  return -1;
+}
+
+qsizetype LineSearch::count(const QString& line, qsizetype before) const {
+  qsizetype n = 0;
+  for (qsizetype at = next(line, 0); at >= 0 && at < before; at = next(line, at + 1)) ++n;
+  return n;
+}
+
+FindPane PaneForFind(const LineView* view, bool isDumpPane) {
+  FindPane pane{view, 0, false};
+  // A dump starts with its column heading (padded when addresses are wide)
+  // and a rule: their digits would match every byte.
+  if (isDumpPane && view->lineCount() >= 2 &&
+      view->lineText(0).endsWith(
+          QLatin1String(kDumpHeaderLine.data(), static_cast<qsizetype>(kDumpHeaderLine.size())))) {
+    pane.firstLine = 2;
+    pane.byteRule = true;
   }
-  return {home, 0};
+  return pane;
+}
+
+namespace {
+
+// The first (last) match in lines [first, end) of one pane, forward
+// starting at `from` in its first line (back: before `from` in its last).
+FindHit SearchLines(const FindPane& pane, const LineSearch& search, TextPos from, bool forward,
+                    TextPos limit) {
+  FindHit hit;
+  const qsizetype first = pane.firstLine;
+  const qsizetype count = pane.view->lineCount();
+  if (forward) {
+    for (qsizetype i = std::max(from.line, first); i < count && i <= limit.line; ++i) {
+      const QString text = pane.view->lineText(i);
+      const qsizetype at = search.next(text, i == from.line ? from.column : 0);
+      if (at >= 0 && (i < limit.line || at < limit.column)) {
+        hit.at = {i, at};
+        hit.length = search.length();
+        return hit;
+      }
+    }
+  } else {
+    for (qsizetype i = std::min(from.line, count - 1); i >= first && i >= limit.line; --i) {
+      const QString text = pane.view->lineText(i);
+      const qsizetype at = search.previous(text, i == from.line ? from.column : text.size() + 1);
+      if (at >= 0 && (i > limit.line || at >= limit.column)) {
+        hit.at = {i, at};
+        hit.length = search.length();
+        return hit;
+      }
+    }
+  }
+  return hit;
+}
+
+}  // namespace
+
+FindHit FindAcross(const std::vector<FindPane>& panes, int pane, TextPos from, bool forward,
+                   const FindRequest& request) {
+  const int n = static_cast<int>(panes.size());
+  if (n == 0 || pane < 0 || pane >= n || request.text.isEmpty()) return {};
+  constexpr qsizetype kEnd = std::numeric_limits<qsizetype>::max();
+  // Each pane once from its start (end), the first from `from`, and the
+  // first again up to `from` after going round.
+  for (int k = 0; k <= n; ++k) {
+    const int p = forward ? (pane + k) % n : ((pane - k) % n + n) % n;
+    const FindPane& target = panes[static_cast<std::size_t>(p)];
+    if (!target.view) continue;
+    const LineSearch search(request, target.byteRule);
+    TextPos start = forward ? TextPos{0, 0} : TextPos{kEnd, kEnd};
+    TextPos limit = forward ? TextPos{kEnd, kEnd} : TextPos{0, 0};
+    if (k == 0) start = from;
+    if (k == n) limit = from;
+    FindHit hit = SearchLines(target, search, start, forward, limit);
+    if (hit.length > 0) {
+      hit.pane = p;
+      // Round the end: into a pane before the first one (after, going
+      // back), or the first one again.
+      hit.wrapped = k == n || (forward ? p < pane : p > pane);
+      return hit;
+    }
+  }
+  return {};
+}
+
+MatchCounter::MatchCounter(QObject* parent) : QObject(parent) {
+  timer_.setSingleShot(false);
+  timer_.setInterval(0);
+  connect(&timer_, &QTimer::timeout, this, &MatchCounter::step);
+}
+
+void MatchCounter::start(const std::vector<FindPane>& panes, const FindRequest& request) {
+  panes_ = panes;
+  request_ = request;
+  blocks_.assign(panes.size(), {});
+  pane_ = 0;
+  line_ = panes.empty() ? 0 : panes.front().firstLine;
+  total_ = 0;
+  done_ = false;
+  if (request.text.isEmpty()) {
+    stop();
+    done_ = true;
+    emit finished();
+    return;
+  }
+  timer_.start();
+}
+
+void MatchCounter::stop() {
+  timer_.stop();
+  done_ = false;
+}
+
+void MatchCounter::step() {
+  // About a frame's time per turn, then the event loop runs again.
+  QElapsedTimer clock;
+  clock.start();
+  while (pane_ < static_cast<int>(panes_.size())) {
+    const FindPane& pane = panes_[static_cast<std::size_t>(pane_)];
+    auto& blocks = blocks_[static_cast<std::size_t>(pane_)];
+    const qsizetype count = pane.view ? pane.view->lineCount() : 0;
+    const LineSearch search(request_, pane.byteRule);
+    while (line_ < count) {
+      const qsizetype block = (line_ - pane.firstLine) / kBlock;
+      if (static_cast<qsizetype>(blocks.size()) <= block) blocks.push_back(0);
+      const qsizetype n =
+          search.count(pane.view->lineText(line_), std::numeric_limits<qsizetype>::max());
+      blocks.back() += n;
+      total_ += n;
+      ++line_;
+      if ((line_ & 0x3FF) == 0 && clock.elapsed() >= 12) return;
+    }
+    ++pane_;
+    if (pane_ < static_cast<int>(panes_.size()))
+      line_ = panes_[static_cast<std::size_t>(pane_)].firstLine;
+  }
+  timer_.stop();
+  done_ = true;
+  emit finished();
+}
+
+qsizetype MatchCounter::ordinal(int pane, TextPos at) const {
+  if (!done_ || pane < 0 || pane >= static_cast<int>(panes_.size())) return 0;
+  qsizetype before = 0;
+  for (int p = 0; p < pane; ++p)
+    for (const qsizetype n : blocks_[static_cast<std::size_t>(p)]) before += n;
+  const FindPane& target = panes_[static_cast<std::size_t>(pane)];
+  const auto& blocks = blocks_[static_cast<std::size_t>(pane)];
+  if (at.line < target.firstLine) return 0;
+  const qsizetype block = (at.line - target.firstLine) / kBlock;
+  for (qsizetype b = 0; b < block && b < static_cast<qsizetype>(blocks.size()); ++b)
+    before += blocks[static_cast<std::size_t>(b)];
+  const LineSearch search(request_, target.byteRule);
+  for (qsizetype i = target.firstLine + block * kBlock; i < at.line; ++i)
+    before += search.count(target.view->lineText(i), std::numeric_limits<qsizetype>::max());
+  before += search.count(target.view->lineText(at.line), at.column);
+  return before + 1;
 }
 
 }  // namespace tav

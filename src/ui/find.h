@@ -1,8 +1,16 @@
-// The search behind Edit > Find: forward through FILEInfo's text, starting
-// after the heading of a dump.
+// The search behind Edit > Find: line by line through one pane or both,
+// forward or back, round the end of the text to its start; and the count of
+// the matches, made a slice at a time so that a listing of a million lines
+// never holds the window. No whole text is built.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
+#include <QTimer>
+#include <vector>
+
+#include "ui/line_view.h"
 
 namespace tav {
 
@@ -12,16 +20,87 @@ struct FindRequest {
   bool wholeWord = false;
 };
 
-// A selection in character positions of a pane's text; length 0 is a caret.
-struct TextSelection {
-  qsizetype start = 0;
-  qsizetype length = 0;
-  bool operator==(const TextSelection&) const = default;
+// What one pane is searched for. In a hex dump two characters are a byte:
+// "4F" is searched as "4F " so that it matches a byte and not half of
+// another (every byte of a dump line is followed by a blank).
+class LineSearch {
+ public:
+  LineSearch(const FindRequest& request, bool byteRule);
+
+  bool empty() const { return needle_.isEmpty(); }
+  qsizetype length() const { return needle_.size(); }
+  // The column of the first match starting at or after `from`; -1 for none.
+  qsizetype next(const QString& line, qsizetype from) const;
+  // The column of the last match starting before `before`; -1 for none.
+  qsizetype previous(const QString& line, qsizetype before) const;
+  // The matches starting before `before`.
+  qsizetype count(const QString& line, qsizetype before) const;
+
+ private:
+  bool accepts(const QString& line, qsizetype at) const;
+
+  QString needle_;
+  Qt::CaseSensitivity cs_;
+  bool wholeWord_;
 };
 
-// The pane's next selection: the next match after the current selection, or
-// the caret at twice the first line's length when there is none.
-TextSelection FindInText(const QString& text, qsizetype firstLineLength, TextSelection current,
-                         const FindRequest& request);
+// A pane as the search sees it: its lines from firstLine on (a dump's
+// heading and rule are left out) and whether the byte rule applies.
+struct FindPane {
+  const LineView* view = nullptr;
+  qsizetype firstLine = 0;
+  bool byteRule = false;
+};
+
+// Where a dump's bytes begin: after its heading and rule; 0 for any other text.
+FindPane PaneForFind(const LineView* view, bool isDumpPane);
+
+struct FindHit {
+  int pane = -1;  // -1: not found
+  TextPos at;
+  qsizetype length = 0;
+  bool wrapped = false;  // found only after going round the end (or the start)
+};
+
+// The next match after `from` (forward: starting at or after it; back:
+// starting before it) in pane `pane`, then in the panes after it (before
+// it, going back), then round from the first pane (the last) to where the
+// search began.
+FindHit FindAcross(const std::vector<FindPane>& panes, int pane, TextPos from, bool forward,
+                   const FindRequest& request);
+
+// Counts the matches of a request in panes, a slice of lines per turn of
+// the event loop; a change of the request or of a pane's text starts again.
+class MatchCounter : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit MatchCounter(QObject* parent = nullptr);
+
+  void start(const std::vector<FindPane>& panes, const FindRequest& request);
+  void stop();
+  bool done() const { return done_; }
+  qsizetype total() const { return total_; }
+  // The number (from 1) of the match starting at `at` in pane `pane`, once done.
+  qsizetype ordinal(int pane, TextPos at) const;
+
+ signals:
+  void finished();
+
+ private:
+  static constexpr qsizetype kBlock = 4096;  // lines per counted block
+
+  void step();
+
+  std::vector<FindPane> panes_;
+  FindRequest request_;
+  // Matches per block of kBlock lines (from each pane's first line), per pane.
+  std::vector<std::vector<qsizetype>> blocks_;
+  int pane_ = 0;
+  qsizetype line_ = 0;
+  qsizetype total_ = 0;
+  bool done_ = true;
+  QTimer timer_;
+};
 
 }  // namespace tav

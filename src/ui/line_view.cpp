@@ -96,6 +96,7 @@ void LineView::contentChanged() {
   starts_.clear();
   updateScrollBars();
   viewport()->update();
+  emit textChanged();
 }
 
 void LineView::widenFor(std::string_view line) {
@@ -210,6 +211,56 @@ void LineView::setSelection(qsizetype start, qsizetype length) {
   ensureVisible(anchor_);
 }
 
+void LineView::selectRange(TextPos from, TextPos to) {
+  setSelectionPos(from, to);
+  ensureVisible(to);
+  ensureVisible(from);
+}
+
+QPoint LineView::scrollPosition() const {
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void LineView::setScrollPosition(QPoint position) {
+  verticalScrollBar()->setValue(position.y());
+  horizontalScrollBar()->setValue(position.x());
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility rules
+// define them: 4.5 is easy reading for text.
+double Luminance(const QColor& c) {
+  const auto channel = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double x = Luminance(a) + 0.05;
+  const double y = Luminance(b) + 0.05;
+  return x > y ? x / y : y / x;
+}
+
+}  // namespace
+
+QColor LineView::paintedColour(const QColor& colour) const {
+  const QColor background = palette().color(QPalette::Base);
+  if (Contrast(colour, background) >= 4.5) return colour;
+  // Towards white on a dark background, towards black on a light one.
+  const QColor target = Luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+  QColor c = colour;
+  for (int step = 1; step <= 10 && Contrast(c, background) < 4.5; ++step) {
+    const double t = step / 10.0;
+    c = QColor::fromRgbF(
+        static_cast<float>(colour.redF() + (target.redF() - colour.redF()) * t),
+        static_cast<float>(colour.greenF() + (target.greenF() - colour.greenF()) * t),
+        static_cast<float>(colour.blueF() + (target.blueF() - colour.blueF()) * t));
+  }
+  return c;
+}
+
 void LineView::setSelectionPos(TextPos anchor, TextPos caret) {
   const bool had = hasSelection();
   const bool changed = anchor != anchor_ || caret != caret_;
@@ -322,7 +373,8 @@ void LineView::paintEvent(QPaintEvent*) {
                          palette().brush(QPalette::Highlight));
       }
     }
-    painter.setPen(lineColour(i));
+    const QColor colour = lineColour(i);
+    painter.setPen(colour == defaultColour() ? colour : paintedColour(colour));
     layout.draw(&painter, QPointF(x, y), ranges);
   }
 }
@@ -336,6 +388,8 @@ void LineView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     updateMetrics();
+    viewport()->update();
+  } else if (event->type() == QEvent::PaletteChange) {
     viewport()->update();
   }
 }

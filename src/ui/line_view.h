@@ -53,8 +53,19 @@ class LineView : public QAbstractScrollArea {
   qsizetype selectionLength() const;
   // Selects, or places the caret when length is 0, and scrolls it into view.
   void setSelection(qsizetype start, qsizetype length);
+  // The same by line and column: from `from` to `to`, both ends scrolled
+  // into view. Builds nothing for the lines between.
+  void selectRange(TextPos from, TextPos to);
+  // The start of the selection, or the caret.
+  TextPos selectionFrom() const { return orderedSelection().first; }
   QString selectedText() const;
   qsizetype firstVisibleLine() const;
+  // The first line in view and the left edge, as a reload restores them.
+  QPoint scrollPosition() const;
+  void setScrollPosition(QPoint position);
+  // The colour a line of `colour` is painted in: the same hue, lighter or
+  // darker where it would be hard to read on the pane's background.
+  QColor paintedColour(const QColor& colour) const;
   int lineHeight() const { return lineHeight_; }
 
  public slots:
@@ -63,6 +74,8 @@ class LineView : public QAbstractScrollArea {
 
  signals:
   void selectionChanged();
+  // The lines were replaced, cleared or added to.
+  void textChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

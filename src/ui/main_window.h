@@ -1,31 +1,40 @@
 // The main window: tree, description and information panes, the toolbar
-// with the two hexadecimal edits and Read Memory, menus and status bar. It
-// is the core's toolkit: the document draws into it through Toolkit.
+// with the two hexadecimal edits and Read Memory, the find bar, menus and
+// status bar. It is the core's toolkit: the document draws into it through
+// Toolkit. Its size, the panes' widths and the options chosen are kept in
+// the user's settings between runs, with the recent files.
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/document.h"
 #include "core/toolkit.h"
+#include "ui/line_view.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMimeData;
 class QPushButton;
+class QSettings;
 class QSplitter;
 class QToolButton;
 
 namespace tav {
 
 class AboutBox;
-class FindDialog;
+class FindBar;
 class LineView;
+class MatchCounter;
 class NodeTreeModel;
 class NodeTreeView;
-struct FindRequest;
+class PaneSplitter;
 
 // The families asked for, in order, before the system's fixed font: faces
 // whose Hangul glyphs are exactly two columns wide.
@@ -35,10 +44,16 @@ class MainWindow : public QMainWindow, public Toolkit {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // settingsFile: an INI file holding the settings instead of the user's
+  // own (the tests give a temporary one).
+  explicit MainWindow(QWidget* parent = nullptr, const QString& settingsFile = {});
   ~MainWindow() override;
 
   Document& document() { return *doc_; }
+
+  // A window of its own (deleted when closed) with the file open, placed a
+  // little apart from the windows already shown.
+  static MainWindow* OpenInNewWindow(const std::string& file, const QString& settingsFile = {});
 
   // What the tree's change and click events run; replaceable for tests.
   std::function<void(Document&)> showNode = ShowSelectedNode;
@@ -67,16 +82,37 @@ class MainWindow : public QMainWindow, public Toolkit {
   void SetReloadEnabled(bool enabled) override;
   CursorShape Cursor() const override;
   void SetCursor(CursorShape shape) override;
+  void FileLoaded() override;
+  void FileOpenFailed(std::string_view reason) override;
 
   QString StatusText() const;
+  bool fileLoaded() const { return loaded_; }
+  QStringList RecentFiles() const;
 
   // Commands.
   void OpenChosenFile();  // the open dialog, then the file chosen
-  void ReloadFile();      // the file named last, again
+  void OpenChosenFileInNewWindow();
+  // The file named last, again; the selected node (by its path of types and
+  // indexes), the collapsed nodes and the scroll positions are kept where
+  // the new structure has them.
+  void ReloadFile();
   void ReadMemoryClick();
   void ShowAbout();
-  void ShowFindDialog();
-  void FindInInfo(const FindRequest& request);
+  void ShowFindBar();
+  // Find Next (F3) and Find Previous (Shift+F3) in the pane that had the
+  // focus last, or in both panes.
+  void FindNext(bool forward = true);
+  // The next (previous) node of the selected node's type, round the tree.
+  void SelectNextOfType(bool forward = true);
+  void SetDetailsShown(bool shown);
+  // The selected node's offset, size, type or path; its bytes as hexadecimal.
+  enum class NodeText { Offset, Size, Type, Path };
+  void CopyNodeText(NodeText what);
+  void CopyNodeBytesAsHex();
+  // Writes the node's bytes into fileName; the error, or an empty text.
+  QString SaveNodeBytes(int node, const QString& fileName);
+  void SaveNodeBytesAs();
+  void SetExpandedBelow(bool expanded);
   // Takes the name of a dropped file: one file names the next file to load,
   // two or more leave the name as it was.
   void TakeDroppedFile(const QMimeData& drop);
@@ -85,6 +121,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void createActions();
@@ -93,11 +130,25 @@ class MainWindow : public QMainWindow, public Toolkit {
   void showChangedNode();
   void showClickedNode();
   void updateEditActions();
+  void updateNodeActions();
   void showError(const QString& message);
+  void showTreeMenu(const QPoint& pos);
+  std::unique_ptr<QSettings> settings() const;
+  void restoreSettings();
+  void saveSettings() const;
+  void addRecentFile(const QString& path);
+  void fillRecentMenu();
+  int infoPreferredWidth() const;
+  // Find: the panes searched, the pane a search starts in, the result.
+  std::vector<LineView*> findViews() const;
+  void restartCount();
+  void showFindResult();
 
   // Their object names (FileOpen1, ToolButton4, Button1, TreeView1, ...)
   // are the ones the window tests look up.
   QAction* openAction_ = nullptr;
+  QAction* openNewAction_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
   QAction* newAction_ = nullptr;
   QAction* saveAction_ = nullptr;
   QAction* saveAsAction_ = nullptr;
@@ -107,22 +158,46 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* pasteAction_ = nullptr;
   QAction* selectAllAction_ = nullptr;
   QAction* findAction_ = nullptr;
+  QAction* findNextAction_ = nullptr;
+  QAction* findPreviousAction_ = nullptr;
+  QAction* nextOfTypeAction_ = nullptr;
+  QAction* previousOfTypeAction_ = nullptr;
+  QAction* detailsAction_ = nullptr;
+  QAction* copyOffsetAction_ = nullptr;
+  QAction* copySizeAction_ = nullptr;
+  QAction* copyTypeAction_ = nullptr;
+  QAction* copyPathAction_ = nullptr;
+  QAction* copyHexAction_ = nullptr;
+  QAction* saveBytesAction_ = nullptr;
+  QAction* expandBelowAction_ = nullptr;
+  QAction* collapseBelowAction_ = nullptr;
   QAction* reloadAction_ = nullptr;
   QAction* aboutAction_ = nullptr;
   QToolButton* reloadButton_ = nullptr;
   QLineEdit* offsetEdit_ = nullptr;
   QLineEdit* sizeEdit_ = nullptr;
   QPushButton* readMemoryButton_ = nullptr;
-  QSplitter* splitter_ = nullptr;
+  PaneSplitter* splitter_ = nullptr;
   NodeTreeModel* treeModel_ = nullptr;
   NodeTreeView* treeView_ = nullptr;
   LineView* descriptionPane_ = nullptr;
   LineView* infoPane_ = nullptr;
   QLabel* statusPanel_ = nullptr;
   AboutBox* aboutBox_ = nullptr;
-  FindDialog* findDialog_ = nullptr;
+  FindBar* findBar_ = nullptr;
+  MatchCounter* matchCounter_ = nullptr;
+  LineView* lastPane_ = nullptr;      // the pane that had the focus last
+  LineView* lastFindPane_ = nullptr;  // where the last match was selected
+  int lastHitPane_ = -1;              // its place among findViews()
+  TextPos lastHitAt_;
+  bool lastHitWrapped_ = false;
 
+  QString settingsFile_;
+  bool loaded_ = false;
   Colour insertionColour_ = kBlack;
+  // The pane's own text colour as the core was told it at the start: lines
+  // in it follow the palette, also when it changes (a dark theme).
+  Colour defaultInsertionColour_ = kBlack;
   bool waitCursor_ = false;
   // Set by a selection change, so that the click which made it does not
   // build the same panes again.

@@ -42,12 +42,16 @@ std::string NodeTreeModel::label(int node) const {
   return hasNode(node) ? tree_->label(node) : std::string();
 }
 
+std::uint64_t NodeTreeModel::kind(int node) const {
+  return hasNode(node) ? tree_->kind(node) : 0;
+}
+
 QModelIndex NodeTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || row < 0) return {};
+  if (column < 0 || column > 1 || row < 0 || (parent.isValid() && parent.column() != 0)) return {};
   // The root is the only top-level node.
   const int node =
       parent.isValid() ? child(nodeOf(parent), row) : (row == 0 && count_ > 0 ? 0 : -1);
-  return node >= 0 ? createIndex(row, 0, static_cast<quintptr>(node)) : QModelIndex();
+  return node >= 0 ? createIndex(row, column, static_cast<quintptr>(node)) : QModelIndex();
 }
 
 QModelIndex NodeTreeModel::parent(const QModelIndex& child) const {
@@ -60,7 +64,7 @@ int NodeTreeModel::rowCount(const QModelIndex& parent) const {
 }
 
 int NodeTreeModel::columnCount(const QModelIndex&) const {
-  return 1;
+  return 2;
 }
 
 bool NodeTreeModel::hasChildren(const QModelIndex& parent) const {
@@ -69,7 +73,8 @@ bool NodeTreeModel::hasChildren(const QModelIndex& parent) const {
 
 QVariant NodeTreeModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const std::string text = label(nodeOf(index));
+  const std::string text =
+      index.column() == 0 ? label(nodeOf(index)) : (details_ ? details_(nodeOf(index)) : "");
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

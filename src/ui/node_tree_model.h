@@ -1,9 +1,11 @@
-// The loaded file's tree as an item model: one column, one index per node,
-// its internal id the node's absolute index. Nothing is copied: every call
-// reads the NodeTree, which stays unchanged while the model shows it.
+// The loaded file's tree as an item model: one index per node, its internal
+// id the node's absolute index. Nothing is copied: every call reads the
+// NodeTree, which stays unchanged while the model shows it. Column 0 is the
+// label; column 1 the node's offset and size, which a view may leave out.
 #pragma once
 
 #include <QAbstractItemModel>
+#include <functional>
 #include <string>
 
 #include "core/node_tree.h"
@@ -35,6 +37,11 @@ class NodeTreeModel : public QAbstractItemModel {
   int child(int node, int row) const;
   int row(int node) const;
   std::string label(int node) const;
+  // The node's type as a number (NodeTree::kind); 0 for the root.
+  std::uint64_t kind(int node) const;
+
+  // The text of column 1 for a node (its offset and size), made when read.
+  void setDetails(std::function<std::string(int node)> details) { details_ = std::move(details); }
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -47,6 +54,7 @@ class NodeTreeModel : public QAbstractItemModel {
  private:
   const NodeTree* tree_ = nullptr;
   int count_ = 0;
+  std::function<std::string(int)> details_;
 };
 
 }  // namespace tav

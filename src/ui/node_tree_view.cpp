@@ -7,14 +7,32 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "ui/node_tree_model.h"
 
 namespace tav {
 
+QSize NodeItemDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  // The height of a line of Latin, Hangul and Han as laid out: the faces
+  // that draw it, fallbacks included.
+  QTextLayout layout(QStringLiteral("Ag\u00C5\uAC00\uD55C\u6F22"), option.font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (line.isValid())
+    size.setHeight(std::max(size.height(), static_cast<int>(std::ceil(line.height())) + 2));
+  return size;
+}
+
 NodeTreeView::NodeTreeView(QWidget* parent) : QAbstractItemView(parent) {
+  setItemDelegate(new NodeItemDelegate(this));
   // As a QTreeView starts.
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
@@ -34,6 +52,7 @@ void NodeTreeView::reset() {
   hoverNode_ = -1;
   pressedNode_ = -1;
   relayout();
+  updateContentWidths();
 }
 
 int NodeTreeView::nodeCount() const {
@@ -42,6 +61,23 @@ int NodeTreeView::nodeCount() const {
 
 int NodeTreeView::currentNode() const {
   return NodeTreeModel::nodeOf(currentIndex());
+}
+
+void NodeTreeView::setDetailsShown(bool shown) {
+  if (shown == detailsShown_) return;
+  detailsShown_ = shown;
+  updateContentWidths();
+}
+
+int NodeTreeView::columnWidth(int column) const {
+  const int pane = viewport()->width();
+  if (column == 0) return detailsShown_ ? labelsWidth_ : std::max(labelsWidth_, pane);
+  if (column == 1 && detailsShown_) return std::max(detailsWidth_, pane - labelsWidth_);
+  return 0;
+}
+
+int NodeTreeView::horizontalOffset() const {
+  return horizontalScrollBar()->value();
 }
 
 bool NodeTreeView::hasChildren(int node) const {
@@ -136,6 +172,23 @@ void NodeTreeView::expandRecursively(const QModelIndex& index) {
   relayout();
 }
 
+void NodeTreeView::collapseRecursively(const QModelIndex& index) {
+  const int node = NodeTreeModel::nodeOf(index);
+  if (!nodes_ || !nodes_->hasNode(node)) return;
+  std::fill(expanded_.begin() + node, expanded_.begin() + subtreeEnd(node), false);
+  // The current node goes to the collapsed node when it was hidden under it.
+  const int current = currentNode();
+  relayout();
+  if (current > node && current < subtreeEnd(node)) setCurrentIndex(index);
+}
+
+std::vector<int> NodeTreeView::collapsedNodes() const {
+  std::vector<int> nodes;
+  for (int n = 0; n < nodeCount(); ++n)
+    if (!expandedBit(n) && hasChildren(n)) nodes.push_back(n);
+  return nodes;
+}
+
 // ---- Geometry ----
 
 void NodeTreeView::updateRowHeight() {
@@ -145,6 +198,44 @@ void NodeTreeView::updateRowHeight() {
   initViewItemOption(&option);
   option.rect.setWidth(-1);
   rowHeight_ = std::max(0, itemDelegate()->sizeHint(option, nodes_->indexOf(0)).height());
+}
+
+void NodeTreeView::updateContentWidths() {
+  labelsWidth_ = 0;
+  detailsWidth_ = 0;
+  const int count = nodeCount();
+  if (count > 0 && itemDelegate()) {
+    // Labels of one type are one text: the deepest node of each type is
+    // the widest of them. A million nodes are a few types.
+    std::unordered_map<std::uint64_t, int> deepest;
+    // Runs of one type (a million free boxes, the entries of a list) look
+    // their type up once.
+    std::uint64_t runKind = 0;
+    int* runDeepest = nullptr;
+    for (int n = 1; n < count; ++n) {
+      const std::uint64_t kind = nodes_->kind(n);
+      if (!runDeepest || kind != runKind) {
+        runKind = kind;
+        runDeepest = &deepest.try_emplace(kind, n).first->second;
+      }
+      if (nodes_->depth(n) > nodes_->depth(*runDeepest)) *runDeepest = n;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const auto textWidth = [&](int node, int column) {
+      const QModelIndex index = nodes_->indexOf(node);
+      return itemDelegate()
+          ->sizeHint(option, column == 0 ? index : index.siblingAtColumn(1))
+          .width();
+    };
+    labelsWidth_ = indentFor(0) + textWidth(0, 0);
+    for (const auto& [kind, node] : deepest)
+      labelsWidth_ = std::max(labelsWidth_, indentFor(node) + textWidth(node, 0));
+    // The root spans the whole file: its size is the longest number.
+    if (detailsShown_) detailsWidth_ = textWidth(0, 1);
+  }
+  updateGeometries();
+  viewport()->update();
 }
 
 bool NodeTreeView::scrollsPerPixel() const {
@@ -196,7 +287,10 @@ void NodeTreeView::updateGeometries() {
     bar->setPageStep(inView);
     bar->setSingleStep(1);
   }
-  horizontalScrollBar()->setRange(0, 0);
+  QScrollBar* across = horizontalScrollBar();
+  across->setRange(0, std::max(0, columnWidth(0) + columnWidth(1) - size.width()));
+  across->setPageStep(size.width());
+  across->setSingleStep(std::max(1, indent_));
   QAbstractItemView::updateGeometries();
 }
 
@@ -212,9 +306,15 @@ void NodeTreeView::scrollContentsBy(int dx, int dy) {
 QRect NodeTreeView::visualRect(const QModelIndex& index) const {
   const int node = NodeTreeModel::nodeOf(index);
   const int row = rowOfNode(node);
-  if (row < 0 || index.column() != 0) return {};
+  if (row < 0) return {};
+  const int left = -horizontalOffset();
+  if (index.column() == 1) {
+    if (!detailsShown_) return {};
+    return {left + columnWidth(0), rowTop(row), columnWidth(1), rowHeight_};
+  }
+  if (index.column() != 0) return {};
   const int indent = indentFor(node);
-  return {indent, rowTop(row), viewport()->width() - indent, rowHeight_};
+  return {left + indent, rowTop(row), columnWidth(0) - indent, rowHeight_};
 }
 
 QModelIndex NodeTreeView::indexAt(const QPoint& point) const {
@@ -239,6 +339,13 @@ void NodeTreeView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   int row = rowOfNode(node);
   if (row < 0) return;
   const QRect area = viewport()->rect();
+  // Sideways as a QTreeView: the label column's start comes into view.
+  const int cell = columnWidth(0);
+  if (hint == PositionAtCenter) {
+    horizontalScrollBar()->setValue(-((area.width() - cell) / 2));
+  } else if (horizontalOffset() > 0 || cell > area.width()) {
+    horizontalScrollBar()->setValue(0);
+  }
   QScrollBar* bar = verticalScrollBar();
   if (!scrollsPerPixel()) {
     const int top = bar->value();
@@ -471,7 +578,8 @@ QRect NodeTreeView::decorationRect(int row) const {
   if (!hasChildren(node)) return {};
   QStyleOption option;
   option.initFrom(this);
-  option.rect = QRect(indentFor(node) - indent_, rowTop(row), indent_, rowHeight_);
+  option.rect =
+      QRect(indentFor(node) - indent_ - horizontalOffset(), rowTop(row), indent_, rowHeight_);
   return style()->subElementRect(QStyle::SE_TreeViewDisclosureItem, &option, this);
 }
 
@@ -566,7 +674,10 @@ void NodeTreeView::changeEvent(QEvent* event) {
   QAbstractItemView::changeEvent(event);
   if (event->type() == QEvent::StyleChange)
     indent_ = style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
-  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) relayout();
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    relayout();
+    updateContentWidths();
+  }
 }
 
 // ---- Painting ----
@@ -597,10 +708,12 @@ void NodeTreeView::drawRow(QPainter& painter, const QStyleOptionViewItem& option
                (moreSiblings ? QStyle::State_Sibling : QStyle::State_None);
   const int y = rowTop(row);
   const int height = rowHeight_;
-  const int width = viewport()->width();
+  const int left = -horizontalOffset();
+  const int width = columnWidth(0);
   // Selected rows are drawn whole, branch area included.
   opt.showDecorationSelected = true;
-  opt.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+  opt.viewItemPosition =
+      detailsShown_ ? QStyleOptionViewItem::Beginning : QStyleOptionViewItem::OnlyOne;
   if (selectionModel()->isSelected(index)) opt.state |= QStyle::State_Selected;
   if (hasFocus() && currentIndex() == index) opt.state |= QStyle::State_HasFocus;
   opt.state.setFlag(QStyle::State_MouseOver,
@@ -610,11 +723,11 @@ void NodeTreeView::drawRow(QPainter& painter, const QStyleOptionViewItem& option
                                                                         : QPalette::Inactive);
 
   const int indent = indentFor(node);
-  const QRect branches(0, y, indent, height);
+  const QRect branches(left, y, indent, height);
   const bool clip = branches.width() > width;
   if (clip) {
     painter.save();
-    painter.setClipRect(QRect(0, y, width, height));
+    painter.setClipRect(QRect(left, y, width, height));
   }
   // The branch area's background (selection) in the style's manner, then the
   // item's background without the selection, which the delegate paints.
@@ -624,13 +737,23 @@ void NodeTreeView::drawRow(QPainter& painter, const QStyleOptionViewItem& option
   style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &painter, this);
   const QStyle::State state = opt.state;
   opt.state &= ~QStyle::State_Selected;
-  opt.rect.setRect(indent, y, width - indent, height);
+  opt.rect.setRect(left + indent, y, width - indent, height);
   style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &painter, this);
   opt.state = state;
   opt.showDecorationSelected = true;
   if (indent_ != 0) drawBranches(painter, branches, row, node, hoverBranch);
   if (clip) painter.restore();
   itemDelegate()->paint(&painter, opt, index);
+  if (!detailsShown_) return;
+  // The offset and size: selected with the row, the focus frame stays on the label.
+  opt.viewItemPosition = QStyleOptionViewItem::End;
+  opt.state &= ~QStyle::State_HasFocus;
+  opt.rect.setRect(left + width, y, columnWidth(1), height);
+  const QStyle::State detailsState = opt.state;
+  opt.state &= ~QStyle::State_Selected;
+  style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &painter, this);
+  opt.state = detailsState;
+  itemDelegate()->paint(&painter, opt, index.siblingAtColumn(1));
 }
 
 void NodeTreeView::drawBranches(QPainter& painter, const QRect& rect, int row, int node,

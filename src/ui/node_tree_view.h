@@ -5,20 +5,31 @@
 // million expanded nodes cost an eighth of a byte each, where a QTreeView
 // keeps some forty bytes of layout for every expanded row.
 //
-// Otherwise it is a QTreeView with one column, no header and rows of one
-// height: the same painting through the style and the item delegate,
-// selection and current index, the decoration and double click that expand
-// and collapse, arrow keys, Page Up/Down, Home/End, +, - and *, and
-// type-to-jump over the rows shown.
+// Otherwise it is a QTreeView without a header, rows of one height and
+// the label column sized to the widest label (never cut short), scrolled
+// sideways when it is wider than the pane; column 1 of the model (offset
+// and size) is shown on demand, sized to its text: the same painting through the style and the item
+// delegate, selection and current index, the decoration and double click that expand and collapse,
+// arrow keys, Page Up/Down, Home/End, +, - and *, and type-to-jump over the rows shown.
 #pragma once
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QStyledItemDelegate>
 #include <vector>
 
 namespace tav {
 
 class NodeTreeModel;
+
+// The tree's item delegate: rows tall enough for every glyph a label may
+// take, also those a fallback face draws (the Hangul of a file name) when
+// they stand taller than the font's own.
+class NodeItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
 
 class NodeTreeView : public QAbstractItemView {
   Q_OBJECT
@@ -31,6 +42,15 @@ class NodeTreeView : public QAbstractItemView {
 
   int currentNode() const;  // -1 when none
 
+  // Column 1 (offset and size) beside the labels.
+  void setDetailsShown(bool shown);
+  bool detailsShown() const { return detailsShown_; }
+  // The width of a column as painted: the label column at least as wide as
+  // the pane when it is the only one.
+  int columnWidth(int column) const;
+  // The width the shown columns' texts need.
+  int contentWidth() const { return labelsWidth_ + (detailsShown_ ? detailsWidth_ : 0); }
+
   // Expanding a leaf does nothing; a leaf is never expanded.
   bool isExpanded(const QModelIndex& index) const;
   void setExpanded(const QModelIndex& index, bool expanded);
@@ -39,6 +59,9 @@ class NodeTreeView : public QAbstractItemView {
   void expandAll();
   // The node and every node below it.
   void expandRecursively(const QModelIndex& index);
+  void collapseRecursively(const QModelIndex& index);
+  // The nodes with children that are not expanded, in node order.
+  std::vector<int> collapsedNodes() const;
 
   // The rows shown, top to bottom.
   int rowCount() const { return rows_; }
@@ -59,7 +82,7 @@ class NodeTreeView : public QAbstractItemView {
 
  protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-  int horizontalOffset() const override { return 0; }
+  int horizontalOffset() const override;
   int verticalOffset() const override;
   bool isIndexHidden(const QModelIndex&) const override { return false; }
   void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
@@ -95,6 +118,9 @@ class NodeTreeView : public QAbstractItemView {
   // the scroll bars and a repaint.
   void relayout();
   void updateRowHeight();
+  // The widths the column's texts need: the label column from the deepest
+  // node of each type, the details column from the root's (widest) text.
+  void updateContentWidths();
 
   bool scrollsPerPixel() const;
   int rowTop(int row) const;      // in viewport coordinates
@@ -119,6 +145,9 @@ class NodeTreeView : public QAbstractItemView {
   int rows_ = 0;
   int rowHeight_ = 0;
   int indent_ = 0;
+  bool detailsShown_ = false;
+  int labelsWidth_ = 0;
+  int detailsWidth_ = 0;
   int hoverNode_ = -1;
   int hoverBranch_ = -1;
   // The node under the press that the item view handled; -1 when the press

@@ -1,42 +1,140 @@
-// The search behind Edit > Find, on a small text.
+// The search behind Edit > Find on small panes: one line, a dump's byte
+// rule and heading, the walk over two panes forward and back with the wrap
+// round the end, and the count of matches with each match's number.
 #include "ui/find.h"
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include "core/hexdump.h"
+
 namespace tav {
 namespace {
 
-// Positions: "ABCD" 0-3, line 2 "4F 4F" 5-9, line 3 "x4F 4F y" 11-18.
-const QString kText = "ABCD\n4F 4F\nx4F 4F y";
-constexpr qsizetype kHome = 8;  // twice the first line
+LineBuffer Lines(std::initializer_list<std::string_view> lines) {
+  LineBuffer buffer;
+  for (auto line : lines) buffer.append(line);
+  return buffer;
+}
 
-struct FindCase {
-  const char* what;
-  const char* needle;
-  bool matchCase;
-  bool wholeWord;
-  TextSelection current;
-  TextSelection expected;
-};
-
-TEST(FindInText, FromSelectionPastTheHeading) {
-  const FindCase cases[] = {
-      // Two characters get a blank: "4F" skips "4F\n" at 8 and finds "4F " at 12.
-      {"two characters", "4F", false, false, {0, 0}, {12, 3}},
-      {"next after a match", "4F", false, false, {12, 3}, {15, 3}},
-      {"past the last match", "4F", false, false, {15, 3}, {kHome, 0}},
-      {"caret is the start", "4F", false, false, {16, 0}, {kHome, 0}},
-      {"case ignored", "4f", false, false, {0, 0}, {12, 3}},
-      {"case matched", "4f", true, false, {0, 0}, {kHome, 0}},
-      {"whole word", "4F", false, true, {0, 0}, {15, 3}},
-      {"heading skipped", "ABC", false, false, {0, 0}, {kHome, 0}},
-      {"other lengths as typed", "4F 4", false, false, {0, 0}, {12, 4}},
-      {"empty text", "", false, false, {0, 0}, {kHome, 0}},
+TEST(LineSearch, OneLine) {
+  const struct {
+    const char* what;
+    const char* needle;
+    bool matchCase, wholeWord, byteRule;
+    const char* line;
+    qsizetype from;  // next from here; previous before here
+    qsizetype next, previous, countBefore;
+  } cases[] = {
+      {"plain", "stsz", false, false, false, "stsz stsz", 0, 0, -1, 0},
+      {"from the middle", "stsz", false, false, false, "stsz stsz", 1, 5, 0, 1},
+      {"case ignored", "STSZ", false, false, false, "a stsz", 0, 2, -1, 0},
+      {"case matched", "STSZ", true, false, false, "a stsz", 0, -1, -1, 0},
+      {"whole word", "sz", false, true, false, "stsz sz", 0, 5, -1, 0},
+      {"whole word at the line's end", "sz", false, true, false, "stsz sz", 7, -1, 5, 1},
+      // A byte of a dump: "4F" is "4F " and skips the "4F" of "x4F0".
+      {"byte rule", "4F", false, false, true, "x4F0 4F 00", 0, 5, -1, 0},
+      {"no byte rule", "4F", false, false, false, "x4F0 4F 00", 0, 1, -1, 0},
+      {"byte rule leaves other lengths", "4F 0", false, false, true, "4F 00", 0, 0, -1, 0},
+      {"previous before a place", "ab", false, false, false, "ab ab ab", 6, 6, 3, 2},
+      {"empty needle", "", false, false, false, "anything", 0, -1, -1, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FindInText(kText, 4, c.current, {c.needle, c.matchCase, c.wholeWord}), c.expected)
-        << c.what;
+    const LineSearch search({c.needle, c.matchCase, c.wholeWord}, c.byteRule);
+    EXPECT_EQ(search.next(c.line, c.from), c.next) << c.what;
+    EXPECT_EQ(search.previous(c.line, c.from), c.previous) << c.what;
+    EXPECT_EQ(search.count(c.line, c.from), c.countBefore) << c.what;
   }
+}
+
+class TwoPanes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // "stsz" at (0, 0) and (2, 5) in the first pane, (1, 0) in the second.
+    first.setLines(Lines({"stsz 1", "other", "the  stsz", "last"}));
+    second.setLines(Lines({"top", "stsz 2"}));
+  }
+  std::vector<FindPane> Panes() { return {{&first, 0, false}, {&second, 0, false}}; }
+
+  LineView first;
+  LineView second;
+};
+
+TEST_F(TwoPanes, ForwardAndBackRoundTheEnd) {
+  const FindRequest stsz{"stsz"};
+  const struct {
+    const char* what;
+    int pane;
+    TextPos from;
+    bool forward;
+    int foundPane;
+    TextPos at;
+    bool wrapped;
+  } cases[] = {
+      {"from the start", 0, {0, 0}, true, 0, {0, 0}, false},
+      {"past the first", 0, {0, 1}, true, 0, {2, 5}, false},
+      {"into the second pane", 0, {2, 6}, true, 1, {1, 0}, false},
+      {"round to the first pane", 1, {1, 1}, true, 0, {0, 0}, true},
+      {"back in the pane", 0, {2, 5}, false, 0, {0, 0}, false},
+      {"back round into the second pane", 0, {0, 0}, false, 1, {1, 0}, true},
+      {"back from the second into the first", 1, {1, 0}, false, 0, {2, 5}, false},
+  };
+  for (const auto& c : cases) {
+    const FindHit hit = FindAcross(Panes(), c.pane, c.from, c.forward, stsz);
+    EXPECT_EQ(hit.pane, c.foundPane) << c.what;
+    EXPECT_EQ(hit.at, c.at) << c.what;
+    EXPECT_EQ(hit.length, 4) << c.what;
+    EXPECT_EQ(hit.wrapped, c.wrapped) << c.what;
+  }
+  // The only match, found again after going round; and none at all.
+  const std::vector<FindPane> one{{&second, 0, false}};
+  const FindHit again = FindAcross(one, 0, {1, 1}, true, stsz);
+  EXPECT_EQ(again.at, (TextPos{1, 0}));
+  EXPECT_TRUE(again.wrapped);
+  EXPECT_EQ(FindAcross(Panes(), 0, {0, 0}, true, {"mdat"}).pane, -1);
+}
+
+TEST_F(TwoPanes, CountsAndNumbersEachMatch) {
+  MatchCounter counter;
+  counter.start(Panes(), {"stsz"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.done(); }));
+  EXPECT_EQ(counter.total(), 3);
+  EXPECT_EQ(counter.ordinal(0, {0, 0}), 1);
+  EXPECT_EQ(counter.ordinal(0, {2, 5}), 2);
+  EXPECT_EQ(counter.ordinal(1, {1, 0}), 3);
+}
+
+TEST(MatchCounter, ManyLinesInSlices) {
+  // More lines than one block, so the numbers come from the block counts.
+  LineBuffer lines;
+  for (int i = 0; i < 20000; ++i) lines.append(i % 7 == 0 ? "stsz entry" : "stco entry");
+  LineView view;
+  view.setLines(std::move(lines));
+  MatchCounter counter;
+  counter.start({{&view, 0, false}}, {"stsz"});
+  EXPECT_FALSE(counter.done());  // not at once: a slice per turn of the event loop
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.done(); }));
+  EXPECT_EQ(counter.total(), (20000 + 6) / 7);
+  EXPECT_EQ(counter.ordinal(0, {19999 / 7 * 7, 0}), (20000 + 6) / 7);
+  EXPECT_EQ(counter.ordinal(0, {7 * 1000, 0}), 1001);
+}
+
+TEST(PaneForFind, ADumpSkipsItsHeadingAndRule) {
+  LineView dump;
+  LineBuffer lines;
+  AppendDumpLines(lines, std::vector<std::uint8_t>{0x4F, 0x00}, 0);
+  dump.setLines(std::move(lines));
+  const FindPane pane = PaneForFind(&dump, true);
+  EXPECT_EQ(pane.firstLine, 2);
+  EXPECT_TRUE(pane.byteRule);
+  // "0F" names a column in the heading, but no byte of the dump.
+  EXPECT_EQ(FindAcross({pane}, 0, {0, 0}, true, {"0F"}).pane, -1);
+  EXPECT_EQ(FindAcross({pane}, 0, {0, 0}, true, {"4F"}).at, (TextPos{2, 10}));
+  // The same text as a description: every line, no byte rule.
+  const FindPane text = PaneForFind(&dump, false);
+  EXPECT_EQ(text.firstLine, 0);
+  EXPECT_FALSE(text.byteRule);
 }
 
 }  // namespace

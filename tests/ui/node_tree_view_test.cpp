@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCursor>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -203,6 +204,11 @@ class SideBySide : public TreeFixture {
     reference.setModel(&model);
     reference.setHeaderHidden(true);
     reference.setUniformRowHeights(true);
+    // The same rows: the view's delegate, the label column alone, as wide
+    // as the view makes it (its widest label), scrolled sideways.
+    reference.setItemDelegate(new NodeItemDelegate(&reference));
+    reference.setColumnHidden(1, true);
+    reference.header()->setStretchLastSection(false);
     for (QAbstractItemView* v : Views()) {
       v->setEditTriggers(QAbstractItemView::NoEditTriggers);
       v->setFont(PaneFont());
@@ -212,6 +218,7 @@ class SideBySide : public TreeFixture {
     }
     view.expandAll();
     reference.expandAll();
+    reference.header()->resizeSection(0, view.columnWidth(0));
     for (QAbstractItemView* v :
          {static_cast<QAbstractItemView*>(&view), static_cast<QAbstractItemView*>(&reference)})
       v->setCurrentIndex(Index(0));

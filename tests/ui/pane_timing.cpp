@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -203,7 +204,9 @@ double Median(std::vector<double> values) {
 }
 
 int MeasureBoxes(bool nested) {
-  tav::MainWindow window;
+  // A settings file of its own: the measurements neither read nor change the user's.
+  const QTemporaryDir settings;
+  tav::MainWindow window(nullptr, settings.filePath("settings.ini"));
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   tav::Document& doc = window.document();
@@ -349,7 +352,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--boxes") == 0) return MeasureBoxes(false);
   if (argc > 1 && std::strcmp(argv[1], "--nested-boxes") == 0) return MeasureBoxes(true);
-  tav::MainWindow window;
+  // A settings file of its own: the measurements neither read nor change the user's.
+  const QTemporaryDir settings;
+  tav::MainWindow window(nullptr, settings.filePath("settings.ini"));
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   tav::Document& doc = window.document();

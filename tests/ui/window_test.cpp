@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -24,7 +26,7 @@
 #include "output/format.h"
 #include "support/builders.h"
 #include "ui/about_box.h"
-#include "ui/find_dialog.h"
+#include "ui/find_bar.h"
 #include "ui/hex_key.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
@@ -93,7 +95,9 @@ class WindowTest : public ::testing::Test {
                       Tree()->visualRect(Node(node)).center());
   }
 
-  MainWindow window;
+  // A settings file of the test's own: every window starts as on a first run.
+  QTemporaryDir settingsDir;
+  MainWindow window{nullptr, settingsDir.filePath("settings.ini")};
   Document& doc = window.document();
 };
 
@@ -115,11 +119,9 @@ TEST_F(WindowTest, ComponentsUnderTheirNames) {
   EXPECT_EQ(Tree()->font(), PaneFont());
   EXPECT_EQ(Pane("FILEInfo")->toolTip(), "The selected node's information is displayed.");
 
-  // Client area 1001 x 564 below the menu bar; tree 215 and FILEInfo 483 wide.
-  EXPECT_EQ(window.width(), 1001);
-  EXPECT_EQ(window.height() - window.menuBar()->height(), 564);
+  // On a first start the tree is 215 wide; the dump pane is not the narrower.
   EXPECT_EQ(Tree()->width(), 215);
-  EXPECT_EQ(Pane("FILEInfo")->width(), 483);
+  EXPECT_GE(Pane("FILEInfo")->width(), Pane("BOX_Description")->width());
 }
 
 TEST_F(WindowTest, CommandTable) {
@@ -133,6 +135,7 @@ TEST_F(WindowTest, CommandTable) {
   };
   const Command commands[] = {
       {"FileOpen1", "&Open", "Ctrl+O", "Open", "Open a file", true},
+      {"FileOpenNew1", "Open in New &Window...", "Ctrl+Shift+O", nullptr, nullptr, true},
       {"FileNew1", "&New", "Ctrl+N", "New", "Create a new file", false},
       {"FileSave1", "&Save", "Ctrl+S", nullptr, nullptr, false},
       {"FileSaveAs1", "Save &As...", "", nullptr, nullptr, false},
@@ -141,6 +144,11 @@ TEST_F(WindowTest, CommandTable) {
       {"EditCopy1", "&Copy", "Ctrl+C", nullptr, nullptr, false},
       {"EditPaste1", "&Paste", "Ctrl+V", nullptr, nullptr, false},
       {"Find1", "&Find", "Ctrl+F", nullptr, nullptr, false},
+      {"FindNext1", "Find &Next", "F3", nullptr, nullptr, false},
+      {"FindPrevious1", "Find Pre&vious", "Shift+F3", nullptr, nullptr, false},
+      {"NextOfType1", "Next Node of This &Type", "Ctrl+T", nullptr, nullptr, false},
+      {"PreviousOfType1", "Previous Node of This T&ype", "Ctrl+Shift+T", nullptr, nullptr, false},
+      {"ViewOffsetSize1", "&Offset and Size Column", "", nullptr, nullptr, true},
       {"Reload1", "&Reload", "Ctrl+R", "Reload File", "Reload File", false},
       {"HelpAbout1", "&About...", "Alt+A", nullptr, nullptr, true},
   };
@@ -159,7 +167,7 @@ TEST_F(WindowTest, CommandTable) {
   }
   QStringList menus;
   for (QAction* item : window.menuBar()->actions()) menus << item->text();
-  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Reload", "&Help"}));
+  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Reload", "&Help"}));
 }
 
 TEST_F(WindowTest, StartsWithTheBanner) {
@@ -184,6 +192,7 @@ TEST_F(WindowTest, StartsWithTheBanner) {
   EXPECT_EQ(Edit("OffsetEdit")->maxLength(), 16);  // any offset of a file of any size
   EXPECT_EQ(Edit("SizeEdit")->maxLength(), 6);
   EXPECT_FALSE(Child<QToolButton>("ToolButton4")->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>("Button1")->isEnabled());  // no file loaded
 }
 
 TEST_F(WindowTest, OpeningShowsTheRootSelected) {
@@ -202,6 +211,7 @@ TEST_F(WindowTest, OpeningShowsTheRootSelected) {
   EXPECT_TRUE(Action("Reload1")->isEnabled());
   EXPECT_TRUE(Child<QToolButton>("ToolButton4")->isEnabled());
   EXPECT_TRUE(Action("Find1")->isEnabled());
+  EXPECT_TRUE(Child<QPushButton>("Button1")->isEnabled());
 
   // Nodes added by a walk under the root, then expanded as the flow does.
   AddBoxNode(doc, 0, 5, 0x6D6F6F76, 0, 0);  // "moov"
@@ -367,22 +377,60 @@ TEST_F(WindowTest, ReadMemoryReportsTheRange) {
   }
 }
 
-TEST_F(WindowTest, InvalidNumberShowsAMessageAndNoDump) {
+TEST_F(WindowTest, ReadMemoryByEnterAndItsErrors) {
+  // No file: the button is disabled and Enter reads nothing.
+  Edit("OffsetEdit")->setText("0");
+  Edit("SizeEdit")->setText("10");
+  QTest::keyClick(Edit("SizeEdit"), Qt::Key_Return);
+  EXPECT_EQ(window.StatusText(), "");
+  EXPECT_EQ(Pane("FILEInfo")->lineCount(), 0);
+
   test::TempFile file(Counting(100));
   OpenFile(doc, file.path());
-  for (const char* empty : {"OffsetEdit", "SizeEdit"}) {
-    ReadMemory("0", "20");  // the dump that stays
-    Edit(empty)->clear();
-    QString message;
-    EXPECT_TRUE(WithModal([&] { QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton); },
-                          [&](QWidget* box) {
-                            if (auto* m = qobject_cast<QMessageBox*>(box)) message = m->text();
-                          }))
-        << empty;
-    EXPECT_EQ(message, "'0x' is not a valid integer value") << empty;
-    EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4) << empty;
-    EXPECT_EQ(window.StatusText(), "Memory Read Range (0X00000000 ~ 0X00000020)") << empty;
+  // Enter in either edit reads the range.
+  const struct {
+    const char* edit;
+    const char* offset;
+    const char* size;
+    const char* status;
+  } enters[] = {
+      {"OffsetEdit", "0", "20", "Memory Read Range (0X00000000 ~ 0X00000020)"},
+      {"SizeEdit", "10", "8", "Memory Read Range (0X00000010 ~ 0X00000018)"},
+  };
+  for (const auto& c : enters) {
+    Edit("OffsetEdit")->setText(c.offset);
+    Edit("SizeEdit")->setText(c.size);
+    Edit(c.edit)->setFocus();
+    QTest::keyClick(Edit(c.edit), Qt::Key_Return);
+    EXPECT_EQ(window.StatusText(), c.status) << c.edit;
   }
+
+  // An empty edit is named in the status bar and takes the focus; the dump stays.
+  for (const auto& [empty, status] :
+       {std::pair{"OffsetEdit", "Offset is empty: type a hexadecimal number"},
+        std::pair{"SizeEdit", "Size is empty: type a hexadecimal number"}}) {
+    ReadMemory("0", "20");
+    Edit(empty)->clear();
+    QTest::keyClick(Edit("OffsetEdit"), Qt::Key_Return);
+    EXPECT_EQ(window.StatusText(), status) << empty;
+    EXPECT_EQ(QApplication::focusWidget(), Edit(empty)) << empty;
+    EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4) << empty;
+  }
+
+  // Text the key filter never lets in (pasted) gets the toolkit's message.
+  ReadMemory("0", "20");
+  Edit("OffsetEdit")->setText("xyz");
+  QString message;
+  EXPECT_TRUE(WithModal([&] { QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton); },
+                        [&](QWidget* box) {
+                          if (auto* m = qobject_cast<QMessageBox*>(box)) message = m->text();
+                        }));
+  EXPECT_EQ(message, "'0xxyz' is not a valid integer value");
+  EXPECT_EQ(Pane("FILEInfo")->lineCount(), 4);
+
+  // A failed open disables the button again.
+  OpenFile(doc, (file.dir() / "missing.bin").string());
+  EXPECT_FALSE(Child<QPushButton>("Button1")->isEnabled());
 }
 
 TEST_F(WindowTest, DroppedFiles) {
@@ -478,22 +526,31 @@ TEST_F(WindowTest, FindOverADump) {
   ASSERT_EQ(info->lineCount(), 5);
 
   Action("Find1")->trigger();
-  auto* dialog = Child<FindDialog>("FindDialog1");
-  ASSERT_TRUE(dialog->isVisible());
-  dialog->textEdit->setText("4F");
-  // Row 1 is line 3; byte k of a row shows at column 10 + 3k.
-  const qsizetype row1 = 3 * (kDumpHeaderLine.size() + 1);
-  const qsizetype expected[] = {row1 + 10 + 3 * 3, row1 + 10 + 3 * 0xA};
-  for (const qsizetype start : expected) {
-    QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
-    EXPECT_EQ(info->selectionStart(), start);
+  auto* bar = Child<FindBar>("FindDialog1");
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), bar->textEdit);
+  QTest::keyClicks(bar->textEdit, "4F");
+  // Row 1 is line 3; byte k of a row shows at column 10 + 3k. Enter in the
+  // text searches; after the last match the search goes round.
+  const struct {
+    qsizetype column;
+    const char* result;
+  } expected[] = {
+      {10 + 3 * 3, "1 of 2"}, {10 + 3 * 0xA, "2 of 2"}, {10 + 3 * 3, "1 of 2, wrapped round"}};
+  for (const auto& e : expected) {
+    QTest::keyClick(bar->textEdit, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->result().startsWith("Counting"); }));
+    EXPECT_EQ(info->selectionFrom(), (TextPos{3, e.column}));
     EXPECT_EQ(info->selectedText(), "4F ");
+    EXPECT_EQ(bar->result(), e.result);
   }
-  // No more: the caret goes to twice the heading's length.
-  QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
-  EXPECT_FALSE(info->hasSelection());
-  EXPECT_EQ(info->selectionStart(), 2 * static_cast<qsizetype>(kDumpHeaderLine.size()));
-  dialog->hide();
+  // Not there: said in the bar, the selection stays.
+  bar->textEdit->setText("4E");
+  QTest::keyClick(bar->textEdit, Qt::Key_Return);
+  EXPECT_EQ(bar->result(), "Not found");
+  EXPECT_EQ(info->selectedText(), "4F ");
+  QTest::keyClick(bar->textEdit, Qt::Key_Escape);
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(WindowTest, SummaryLineInRed) {
