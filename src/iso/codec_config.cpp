@@ -25,16 +25,18 @@ std::vector<ParameterSet> ReadParameterSets(const ByteView& v, std::uint64_t& po
   return sets;
 }
 
-// Each set: its length when it has bytes, then a line per byte.
+// Each set: its length when it has bytes, then a line per byte. The length
+// line shows the bytes present, which the length field bounds.
 void AppendParameterSets(Document& doc, std::string_view lengthLabel, std::string_view byteLabel,
                          const std::vector<ParameterSet>& sets) {
   for (const ParameterSet& set : sets) {
     const auto& b = set.bytes;
     if (!b.empty())
-      AppendDescriptionParts(doc, lengthLabel, FormatCount8(static_cast<std::uint32_t>(b.size())));
+      AppendPayloadField(doc, set.at, 2, lengthLabel,
+                         FormatCount8(static_cast<std::uint32_t>(b.size())));
     for (std::size_t i = 0; i < b.size(); ++i) {
-      AppendDescriptionParts(doc, byteLabel, FormatEntryNumber(static_cast<std::int32_t>(i)),
-                             FormatHex8(b[i]));
+      AppendPayloadField(doc, set.at + 2 + i, 1, byteLabel,
+                         FormatEntryNumber(static_cast<std::int32_t>(i)), FormatHex8(b[i]));
     }
   }
 }
@@ -70,10 +72,15 @@ DevcFields DecodeDevc(const ByteView& payload) {
 }
 
 // d263: size, type, vendor FourCC, decoder version, H.263 level, profile.
-D263Fields DecodeD263(const ByteView& entryPayload) {
+D263Fields DecodeD263(const ByteView& entryPayload, FileOffset payloadOffset) {
   const std::uint32_t at = kD263PayloadOffset;
-  return {entryPayload.u32be(at),   entryPayload.fourcc(at + 4), entryPayload.fourcc(at + 8),
-          entryPayload.u8(at + 12), entryPayload.u8(at + 13),    entryPayload.u8(at + 14)};
+  return {AddOffset(payloadOffset, at),
+          entryPayload.u32be(at),
+          entryPayload.fourcc(at + 4),
+          entryPayload.fourcc(at + 8),
+          entryPayload.u8(at + 12),
+          entryPayload.u8(at + 13),
+          entryPayload.u8(at + 14)};
 }
 
 // damr: size, type, vendor FourCC, decoder version, u16 mode set, mode
@@ -99,37 +106,48 @@ std::uint32_t AmrIndicator(std::uint16_t modeSet) {
 }
 
 void ShowAvcCFields(Document& doc, const AvcCFields& f) {
-  AppendDescriptionParts(doc, "version       : ", FormatCount8(f.configurationVersion));
-  AppendDescriptionParts(doc, "H.264 profile : ", FormatCount8(f.profileIndication));
-  AppendDescriptionParts(doc, "H.264 compatible profile : ", FormatCount8(f.profileCompatibility));
-  AppendDescriptionParts(doc, "H.264 level   : ", FormatCount8(f.levelIndication));
-  AppendDescriptionParts(doc, "Reserved      : ", FormatBitField(f.packedLengthByte & 0x3F, 6));
-  AppendDescriptionParts(doc, "NAL length    : ", FormatBitField(f.packedLengthByte >> 6, 2));
-  AppendDescriptionParts(doc, "Number of SPS : ", FormatCount8(f.spsCountByte));
+  FieldCursor(doc)
+      .Field(1, "version       : ", FormatCount8(f.configurationVersion))
+      .Field(1, "H.264 profile : ", FormatCount8(f.profileIndication))
+      .Field(1, "H.264 compatible profile : ", FormatCount8(f.profileCompatibility))
+      .Field(1, "H.264 level   : ", FormatCount8(f.levelIndication))
+      .Field(1, "Reserved      : ", FormatBitField(f.packedLengthByte & 0x3F, 6))
+      .Again(1, "NAL length    : ", FormatBitField(f.packedLengthByte >> 6, 2))
+      .Field(1, "Number of SPS : ", FormatCount8(f.spsCountByte));
   AppendParameterSets(doc, "SPS Length    : ", "   SPS NAL ", f.sps);
-  AppendDescriptionParts(doc, "Number of PPS : ", FormatCount8(f.ppsCountByte));
+  // Without a PPS count byte in the box, the line shows the 0 it reads as.
+  AppendField(doc, f.ppsCountAt ? PayloadRange(doc, f.ppsCountAt, 1) : ByteRange{},
+              "Number of PPS : ", FormatCount8(f.ppsCountByte));
   AppendParameterSets(doc, "PPS Length    : ", "   PPS NAL ", f.pps);
 }
 
+// The d263 and damr fields are decoded from their entry's payload at fixed
+// places: where the box shown stands there, its payload holds them; a box
+// elsewhere shows values that are not its own bytes, and no ranges.
 void ShowD263Fields(Document& doc, const D263Fields& f) {
-  AppendDescriptionParts(doc, "Vendor         : ", FormatFourCC(f.vendor));
-  AppendDescriptionParts(doc, "Decodre version: ", FormatCount8(f.decoderVersion));
-  AppendDescriptionParts(doc, "H.263 Level    : ", FormatCount8(f.level));
-  AppendDescriptionParts(doc, "H.263 Profile  : ", FormatCount8(f.profile));
+  if (AddOffset(f.offset, 8) != doc.fieldOrigin) doc.fieldPayloadSize = 0;
+  FieldCursor(doc)
+      .Field(4, "Vendor         : ", FormatFourCC(f.vendor))
+      .Field(1, "Decodre version: ", FormatCount8(f.decoderVersion))
+      .Field(1, "H.263 Level    : ", FormatCount8(f.level))
+      .Field(1, "H.263 Profile  : ", FormatCount8(f.profile));
 }
 
 void ShowDamrFields(Document& doc, const DamrFields& f) {
-  AppendDescriptionParts(doc, "Vendor : ", FormatFourCCHex(f.vendor));
-  AppendDescriptionParts(doc, "Decoder version   : ", FormatCount8(f.decoderVersion));
-  AppendDescriptionParts(doc, "Mode Set          : ", FormatCount16(f.modeSet));
-  AppendDescriptionParts(doc, "Mode Cange Period : ", FormatCount8(f.modeChangePeriod));
-  AppendDescriptionParts(doc, "Frames per sample : ", FormatCount8(f.framesPerSample));
+  if (AddOffset(f.offset, 8) != doc.fieldOrigin) doc.fieldPayloadSize = 0;
+  FieldCursor(doc)
+      .Field(4, "Vendor : ", FormatFourCCHex(f.vendor))
+      .Field(1, "Decoder version   : ", FormatCount8(f.decoderVersion))
+      .Field(2, "Mode Set          : ", FormatCount16(f.modeSet))
+      .Field(1, "Mode Cange Period : ", FormatCount8(f.modeChangePeriod))
+      .Field(1, "Frames per sample : ", FormatCount8(f.framesPerSample));
 }
 
 void ShowDevcFields(Document& doc, const DevcFields& f) {
-  AppendDescriptionParts(doc, "Vendor         : ", FormatFourCCHex(f.vendor));
-  AppendDescriptionParts(doc, "Decoder Version: ", FormatCount8(f.decoderVersion));
-  AppendDescriptionParts(doc, "Frame / Sample : ", FormatCount8(f.framesPerSample));
+  FieldCursor(doc)
+      .Field(4, "Vendor         : ", FormatFourCCHex(f.vendor))
+      .Field(1, "Decoder Version: ", FormatCount8(f.decoderVersion))
+      .Field(1, "Frame / Sample : ", FormatCount8(f.framesPerSample));
 }
 
 }  // namespace tav

@@ -37,6 +37,7 @@ struct AvcCFields {
 
 // The d263 box of an s263 entry, decoded from the entry's own payload.
 struct D263Fields {
+  FileOffset offset = 0;  // where the header the fields were read after stands
   std::uint32_t size = 0;
   std::uint32_t type = 0;
   std::uint32_t vendor = 0;
@@ -72,8 +73,9 @@ inline constexpr std::uint32_t kDamrPayloadOffset = 28;
 // avcC payload; one of 6 bytes or less holds no parameter sets.
 AvcCFields DecodeAvcC(const ByteView& payload);
 DevcFields DecodeDevc(const ByteView& payload);
-// The d263 header and fields from an s263 entry payload.
-D263Fields DecodeD263(const ByteView& entryPayload);
+// The d263 header and fields from an s263 entry payload; payloadOffset is
+// the file offset of that payload.
+D263Fields DecodeD263(const ByteView& entryPayload, FileOffset payloadOffset = 0);
 // The damr header and fields from a samr entry payload; payloadOffset is
 // the file offset of that payload.
 DamrFields DecodeDamr(const ByteView& entryPayload, FileOffset payloadOffset);

@@ -80,7 +80,7 @@ ParseStatus ParseS263(Document& doc, const FileSpan& box) {
   S263Table& table = Iso(doc).tables.s263Table;
   S263Record& r = table.Current();
   r.fields = DecodeVisualEntry(p);
-  const D263Fields d263 = DecodeD263(p);
+  const D263Fields d263 = DecodeD263(p, box.payloadOffset());
   if (d263.size == 0) return ParseStatus::kStopped;
   AddBoxNode(doc, AddOffset(box.payloadOffset(), kD263PayloadOffset), d263.size, d263.type,
              static_cast<std::int32_t>(table.count), parent);
