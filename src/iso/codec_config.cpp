@@ -19,21 +19,20 @@ std::vector<ParameterSet> ReadParameterSets(const ByteView& v, std::uint64_t& po
   for (unsigned i = 0; i < count && pos < v.size(); ++i) {
     const std::uint16_t declared = v.u16be(pos);
     const auto present = v.sub(pos + 2, declared);
-    sets.push_back({static_cast<std::uint32_t>(pos), {present.begin(), present.end()}});
+    sets.push_back({static_cast<std::uint32_t>(pos), declared, {present.begin(), present.end()}});
     pos += 2 + std::uint64_t{declared};
   }
   return sets;
 }
 
-// Each set: its length when it has bytes, then a line per byte. The length
-// line shows the bytes present, which the length field bounds.
+// Each set: its length field when it has bytes, then a line per byte
+// present (a set cut by the end of the box shows fewer bytes than its length).
 void AppendParameterSets(Document& doc, std::string_view lengthLabel, std::string_view byteLabel,
                          const std::vector<ParameterSet>& sets) {
   for (const ParameterSet& set : sets) {
     const auto& b = set.bytes;
     if (!b.empty())
-      AppendPayloadField(doc, set.at, 2, lengthLabel,
-                         FormatCount8(static_cast<std::uint32_t>(b.size())));
+      AppendPayloadField(doc, set.at, 2, lengthLabel, FormatCount8(set.declared));
     for (std::size_t i = 0; i < b.size(); ++i) {
       AppendPayloadField(doc, set.at + 2 + i, 1, byteLabel,
                          FormatEntryNumber(static_cast<std::int32_t>(i)), FormatHex8(b[i]));

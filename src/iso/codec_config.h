@@ -16,6 +16,7 @@ class Document;
 // payload, and its bytes as far as the payload holds them.
 struct ParameterSet {
   std::uint32_t at = 0;
+  std::uint16_t declared = 0;  // the length field
   std::vector<std::uint8_t> bytes;
 };
 

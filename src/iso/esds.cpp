@@ -55,9 +55,12 @@ class Cursor {
 // OCR_ES_Id is read after it. Returns false at a tag other than 3.
 bool ReadEsHeader(Cursor& c, EsdsRecord& rec) {
   rec.versionFlags = MakeVersionFlags(c.u32());
+  rec.esTagAt = static_cast<std::uint32_t>(c.pos());
   rec.esTag = c.u8();
   if (rec.esTag != kEsDescrTag) return false;
-  rec.esRawSize = c.length().raw;
+  const DescriptorLength l = c.length();
+  rec.esRawSize = l.raw;
+  rec.esSizeBytes = static_cast<std::uint8_t>(l.bytes);
   rec.esId = c.u16();
   const std::uint8_t flags = c.u8();
   rec.streamDependenceFlag = flags >> 7 & 1;
@@ -77,7 +80,10 @@ bool ReadEsHeader(Cursor& c, EsdsRecord& rec) {
 // bitrate u32.
 void ReadDecoderConfig(Cursor& c, std::uint8_t tag, EsdsRecord& rec) {
   rec.decoderConfigTag = tag;
-  rec.decoderConfigRawSize = c.length().raw;
+  rec.decoderConfigTagAt = static_cast<std::uint32_t>(c.pos() - 1);
+  const DescriptorLength l = c.length();
+  rec.decoderConfigRawSize = l.raw;
+  rec.decoderConfigSizeBytes = static_cast<std::uint8_t>(l.bytes);
   rec.objectTypeIndication = c.u8();
   const std::uint8_t stream = c.u8();
   rec.streamType = stream >> 2;
@@ -91,7 +97,10 @@ void ReadDecoderConfig(Cursor& c, std::uint8_t tag, EsdsRecord& rec) {
 // SLConfigDescriptor after its tag: size, predefined byte.
 void ReadSlConfig(Cursor& c, std::uint8_t tag, EsdsRecord& rec) {
   rec.slConfigTag = tag;
-  rec.slConfigRawSize = c.length().raw;
+  rec.slConfigTagAt = static_cast<std::uint32_t>(c.pos() - 1);
+  const DescriptorLength l = c.length();
+  rec.slConfigRawSize = l.raw;
+  rec.slConfigSizeBytes = static_cast<std::uint8_t>(l.bytes);
   rec.slPredefined = c.u8();
 }
 
@@ -290,8 +299,10 @@ ParseStatus DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRec
     tag = c.u8();
     if (tag == kDecSpecificInfoTag) {
       rec.decSpecificTag = tag;
+      rec.decSpecificTagAt = static_cast<std::uint32_t>(c.pos() - 1);
       const DescriptorLength l = c.length();
       rec.decSpecificRawSize = l.raw;
+      rec.decSpecificSizeBytes = static_cast<std::uint8_t>(l.bytes);
       rec.decSpecificLength = l.value;
       if (video) summary.headerSize = l.value;
       c.skip(l.value);
@@ -315,8 +326,10 @@ ParseStatus DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSumma
   tag = c.u8();
   if (tag != kDecSpecificInfoTag) return ParseStatus::kStopped;
   rec.decSpecificTag = tag;
+  rec.decSpecificTagAt = static_cast<std::uint32_t>(c.pos() - 1);
   const DescriptorLength l = c.length();
   rec.decSpecificRawSize = l.raw;
+  rec.decSpecificSizeBytes = static_cast<std::uint8_t>(l.bytes);
   rec.decSpecificLength = l.value;
   const AudioSpecificConfig asc =
       DecodeAudioSpecificConfig(payload.sub(c.pos(), l.value), l.value);
@@ -343,40 +356,47 @@ std::string_view ObjectTypeName(std::uint8_t code) {
 }
 
 void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
-  auto line = [&doc](std::string_view label, const std::string& value) {
-    AppendDescriptionParts(doc, label, value);
-  };
-  line("version       : ", FormatCount8(rec.versionFlags & 0xFF));
-  line("flags         : ", FormatCount24(rec.versionFlags >> 8));
+  FieldCursor(doc)
+      .Field(1, "version       : ", FormatCount8(VersionOf(rec.versionFlags)))
+      .Field(3, "flags         : ", FormatCount24(FlagsOf(rec.versionFlags)));
   AppendDescriptionLine(doc, "------ ES Descriptor -------------------");
-  line("   Tag        : ", FormatCount8(rec.esTag));
-  line("   Tag Size   : ", SizeText(rec.esRawSize));
-  line("   ES_ID      : ", FormatCount16(rec.esId));
-  line("   StreamDependFlag: ", FormatBitField(rec.streamDependenceFlag, 1));
-  line("   URL Flag   : ", FormatBitField(rec.urlFlag, 1));
-  line("   Reserved   : ", FormatBitField(rec.reservedFlag, 1));
-  line("   StreamPriority  : ", FormatBitField(rec.streamPriority, 5));
+  // The flags byte holds four fields: each line names that byte.
+  FieldCursor(doc, rec.esTagAt)
+      .Field(1, "   Tag        : ", FormatCount8(rec.esTag))
+      .Field(rec.esSizeBytes, "   Tag Size   : ", SizeText(rec.esRawSize))
+      .Field(2, "   ES_ID      : ", FormatCount16(rec.esId))
+      .Field(1, "   StreamDependFlag: ", FormatBitField(rec.streamDependenceFlag, 1))
+      .Again(1, "   URL Flag   : ", FormatBitField(rec.urlFlag, 1))
+      .Again(1, "   Reserved   : ", FormatBitField(rec.reservedFlag, 1))
+      .Again(1, "   StreamPriority  : ", FormatBitField(rec.streamPriority, 5));
   AppendDescriptionLine(doc, "-------- Decoder Config Descriptor -----");
-  line("      Tag         : ", FormatCount8(rec.decoderConfigTag));
-  line("      Tag Size    : ", SizeText(rec.decoderConfigRawSize));
-  line("      objectTypeIndication : ", std::string(ObjectTypeName(rec.objectTypeIndication)));
-  line("      Stream Type : ", FormatBitField(rec.streamType, 6));
-  line("      UpStream    : ", FormatBitField(rec.upstream, 1));
-  line("      Reserved    : ", FormatBitField(rec.reservedBit, 1));
-  line("      Buffer Size : ", FormatCount24(rec.bufferSize));
-  line("      Max BitRate : ", FormatCount32(rec.maxBitrate));
-  line("      Avg. BitRate: ", FormatCount32(rec.averageBitrate));
+  FieldCursor(doc, rec.decoderConfigTagAt)
+      .Field(1, "      Tag         : ", FormatCount8(rec.decoderConfigTag))
+      .Field(rec.decoderConfigSizeBytes, "      Tag Size    : ", SizeText(rec.decoderConfigRawSize))
+      .Field(1, "      objectTypeIndication : ",
+             std::string(ObjectTypeName(rec.objectTypeIndication)))
+      .Field(1, "      Stream Type : ", FormatBitField(rec.streamType, 6))
+      .Again(1, "      UpStream    : ", FormatBitField(rec.upstream, 1))
+      .Again(1, "      Reserved    : ", FormatBitField(rec.reservedBit, 1))
+      .Field(3, "      Buffer Size : ", FormatCount24(rec.bufferSize))
+      .Field(4, "      Max BitRate : ", FormatCount32(rec.maxBitrate))
+      .Field(4, "      Avg. BitRate: ", FormatCount32(rec.averageBitrate));
   if (rec.decSpecificTag != 0) {
     AppendDescriptionLine(doc, "----------- Dec-Specific Info Descriptor");
-    line("         Tag          : ", FormatCount8(rec.decSpecificTag));
-    line("         Tag Size     : ", SizeText(rec.decSpecificRawSize));
-    line("         skip(", std::to_string(rec.decSpecificLength) + ")");
+    FieldCursor(doc, rec.decSpecificTagAt)
+        .Field(1, "         Tag          : ", FormatCount8(rec.decSpecificTag))
+        .Field(rec.decSpecificSizeBytes, "         Tag Size     : ",
+               SizeText(rec.decSpecificRawSize))
+        // The length decoded from the size field: the bytes skipped.
+        .Again(rec.decSpecificSizeBytes, "         skip(",
+               std::to_string(rec.decSpecificLength) + ")");
   }
   if (rec.slConfigTag != 0) {
     AppendDescriptionLine(doc, "----------- Sync Layer Config Descriptor");
-    line("         Tag         : ", FormatCount8(rec.slConfigTag));
-    line("         Tag Size    : ", SizeText(rec.slConfigRawSize));
-    line("         PreDefined  : ", FormatCount8(rec.slPredefined));
+    FieldCursor(doc, rec.slConfigTagAt)
+        .Field(1, "         Tag         : ", FormatCount8(rec.slConfigTag))
+        .Field(rec.slConfigSizeBytes, "         Tag Size    : ", SizeText(rec.slConfigRawSize))
+        .Field(1, "         PreDefined  : ", FormatCount8(rec.slPredefined));
   }
 }
 

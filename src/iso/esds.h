@@ -52,6 +52,11 @@ struct EsdsRecord {
   std::uint8_t slConfigTag = 0;  // 0 when none was read
   std::uint32_t slConfigRawSize = 0;
   std::uint8_t slPredefined = 0;
+  // Where each descriptor's tag stands in the payload, and how many bytes
+  // its size field took: the places of every field the display shows.
+  std::uint32_t esTagAt = 0, decoderConfigTagAt = 0, decSpecificTagAt = 0, slConfigTagAt = 0;
+  std::uint8_t esSizeBytes = 0, decoderConfigSizeBytes = 0, decSpecificSizeBytes = 0,
+               slConfigSizeBytes = 0;
 };
 
 // What the audio specific configuration tells about the stream.
