@@ -26,6 +26,7 @@ ParseStatus ParseIods(Document& doc, const FileSpan& box) {
   if (r.tag != kInitialObjectDescriptorTag) return ParseStatus::kStopped;
   const DescriptorLength length = ReadDescriptorLength(p, 5);
   r.sizeOfInstance = length.raw;
+  r.sizeBytes = static_cast<std::uint8_t>(length.bytes);
   const std::uint64_t idPos = 5 + std::uint64_t{length.bytes};
   r.odId = p.u16be(idPos);
   for (std::size_t i = 0; i < r.profileLevels.size(); ++i) r.profileLevels[i] = p.u8(idPos + 2 + i);
@@ -39,7 +40,9 @@ ParseStatus ParseIods(Document& doc, const FileSpan& box) {
     const std::uint64_t trackIdPos = pos + 1 + incLength.bytes;
     // Room for four; a further descriptor is stepped over like the others.
     if (r.esIdIncCount < kMaxEsIdInc)
-      r.esIdInc[r.esIdIncCount++] = {kEsIdIncTag, incLength.raw, p.u32be(trackIdPos)};
+      r.esIdInc[r.esIdIncCount++] = {kEsIdIncTag, incLength.raw, p.u32be(trackIdPos),
+                                     static_cast<std::uint32_t>(pos),
+                                     static_cast<std::uint8_t>(incLength.bytes)};
     pos = trackIdPos + 4;
   }
   return ParseStatus::kDone;
@@ -59,26 +62,29 @@ ParseStatus ParseMpod(Document& doc, const FileSpan& box) {
 void ShowIods(Document& doc, const IsoNodeEntry&) {
   const IodsRecord& r = Iso(doc).tables.iods;
   ShowVersionFlags(doc, r.versionFlags);
-  AppendDescriptionParts(doc, "IOD Type Tag  : ", FormatCount8(r.tag));
-  AppendDescriptionParts(doc, "sizeOfInstance:", FormatCount8(r.sizeOfInstance));
-  AppendDescriptionParts(doc, "OD ID         : ", FormatCount16(r.odId));
+  FieldCursor fields(doc, 4);
+  fields.Field(1, "IOD Type Tag  : ", FormatCount8(r.tag))
+      .Field(r.sizeBytes, "sizeOfInstance:", FormatCount8(r.sizeOfInstance))
+      .Field(2, "OD ID         : ", FormatCount16(r.odId));
   static constexpr const char* kProfileLabels[] = {
       "OD Profile Level      : ", "Scen Profile Level    : ", "Audio Profile Level   : ",
       "Video Profile Level   : ", "Graphics Profile Level: "};
   for (std::size_t i = 0; i < r.profileLevels.size(); ++i)
-    AppendDescriptionParts(doc, kProfileLabels[i], FormatCount8(r.profileLevels[i]));
+    fields.Field(1, kProfileLabels[i], FormatCount8(r.profileLevels[i]));
   for (std::uint32_t i = 0; i < r.esIdIncCount && i < r.esIdInc.size(); ++i) {
     const EsIdIncEntry& e = r.esIdInc[i];
     AppendDescriptionLine(doc, "--- ES ID Tag --------------------------");
-    AppendDescriptionParts(doc, "   ES ID         : ", FormatCount8(e.tag));
-    AppendDescriptionParts(doc, "   sizeOfInstance: ", FormatCount8(e.sizeOfInstance));
-    AppendDescriptionParts(doc, "   Track ID      : ", FormatCount32(e.trackId));
+    FieldCursor(doc, e.tagAt)
+        .Field(1, "   ES ID         : ", FormatCount8(e.tag))
+        .Field(e.sizeBytes, "   sizeOfInstance: ", FormatCount8(e.sizeOfInstance))
+        .Field(4, "   Track ID      : ", FormatCount32(e.trackId));
   }
 }
 
 void ShowMpod(Document& doc, const IsoNodeEntry& node) {
+  FieldCursor fields(doc);
   for (std::uint32_t trackId : Iso(doc).tables.mpodTable.At(node.tableIndex).trackIds)
-    AppendDescriptionParts(doc, "   Track ID : ", FormatCount32(trackId));
+    fields.Field(4, "   Track ID : ", FormatCount32(trackId));
 }
 
 }  // namespace tav

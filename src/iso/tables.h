@@ -181,6 +181,8 @@ struct EsIdIncEntry {
   std::uint8_t tag = 0;
   std::uint32_t sizeOfInstance = 0;  // the raw bytes of the length field
   std::uint32_t trackId = 0;
+  std::uint32_t tagAt = 0;       // where the tag stands in the payload
+  std::uint8_t sizeBytes = 0;    // the bytes of the length field
 };
 
 inline constexpr int kMaxEsIdInc = 4;
@@ -189,6 +191,7 @@ struct IodsRecord {
   VersionFlags versionFlags = 0;
   std::uint8_t tag = 0;
   std::uint32_t sizeOfInstance = 0;             // the raw bytes of the length field
+  std::uint8_t sizeBytes = 0;                   // the bytes of the length field
   std::uint16_t odId = 0;                       // the 10-bit ID and the flag bits
   std::array<std::uint8_t, 5> profileLevels{};  // OD, scene, audio, visual, graphics
   std::uint32_t esIdIncCount = 0;
