@@ -1,7 +1,7 @@
 // Every line that shows a value read from the file names the bytes it was
 // decoded from: the range lies inside the node, and changing those bytes
 // changes the line (or the node: a changed box type or list id makes it
-// another node). Checked on every node of the muxer-made files, up to 64
+// another node; a changed index entry may drop out of the key frames). Checked on every node of the muxer-made files, up to 64
 // ranged lines a node.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ TEST(FieldRanges, EveryRangeHoldsTheBytesOfItsValue) {
         test::Session t;
         t.Open(file.path());
         t.Select(n);
-        const bool differs = i >= t.ui.description.size() || t.ui.description[i] != lines[i] ||
+        const bool differs = t.ui.description.size() != lines.size() ||
+                             t.ui.description[i] != lines[i] ||
                              n >= t.ui.TreeNodeCount() || test::NodeBytes(t, n) != node;
         EXPECT_TRUE(differs) << path << " node " << n << " line " << i << ": " << lines[i];
         ++checked;

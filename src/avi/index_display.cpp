@@ -42,11 +42,33 @@ std::string KeySampleLine(const KeySample& k, std::size_t field) {
   }
 }
 
-// An entry of a super index with its place in the index.
+// Each line of an idx1 entry shows one of its four fields; the heading
+// names the whole 16-byte entry.
+ByteRange KeySampleRange(const KeySample& k, std::size_t field) {
+  if (field == 0) return {k.position, 16};
+  return {AddOffset(k.position, 4 * (field - 1)), 4};
+}
+
+// An entry of a super index with its place in the index and in the file.
 struct IndexSlot {
   std::uint32_t index;
   IndxEntry entry;
+  FileOffset position;
 };
+
+// qwOffset u64, dwSize u32, dwDuration u32; the heading names the entry.
+ByteRange IndexSlotRange(const IndexSlot& s, std::size_t field) {
+  switch (field) {
+    case 0:
+      return {s.position, 16};
+    case 1:
+      return {s.position, 8};
+    case 2:
+      return {AddOffset(s.position, 8), 4};
+    default:
+      return {AddOffset(s.position, 12), 4};
+  }
+}
 
 constexpr std::size_t kIndexSlotLines = 4;
 
@@ -76,10 +98,11 @@ void ShowIdx1(Document& doc, std::int32_t index) {
   AppendDescriptionLine(doc, "[ Index Box ]");
   AppendDescriptionLine(doc, kAviRule);
   AppendDescriptionLine(doc, "[Audio]");
-  AppendDescriptionParts(doc, "   Audio Sample Count  : ", std::to_string(r.audioEntries));
+  // Counts over the entries: no field of the file holds them.
+  AppendUnrangedLine(doc, "   Audio Sample Count  : ", std::to_string(r.audioEntries));
   AppendDescriptionLine(doc, "[Video]");
-  AppendDescriptionParts(doc, "   Total Sample Count  : ", std::to_string(r.videoEntries));
-  AppendDescriptionParts(doc, "   KeySample Count     : ", std::to_string(r.keyFrames));
+  AppendUnrangedLine(doc, "   Total Sample Count  : ", std::to_string(r.videoEntries));
+  AppendUnrangedLine(doc, "   KeySample Count     : ", std::to_string(r.keyFrames));
   AppendDescriptionLine(doc, kAviRule);
   AppendDescriptionLine(doc, "Key Samples");
   const std::size_t keyEnd = std::min(f.idx1KeyList.size(), r.keyBegin + r.keyFrames);
@@ -97,33 +120,37 @@ void ShowIdx1(Document& doc, std::int32_t index) {
     widest.entry.dwChunkLength =
         std::max(widest.entry.dwChunkLength, keys.back().entry.dwChunkLength);
   }
-  AppendRecordLines(doc.descriptionLines, std::move(keys), kKeySampleLines, KeySampleLine, widest);
+  AppendRecordLines(doc.descriptionLines, std::move(keys), kKeySampleLines, KeySampleLine, widest,
+                    KeySampleRange);
 }
 
 void ShowIndx(Document& doc, std::int32_t stream) {
   const IndxRecord& r = IndxAt(*doc.avi, stream);
   AppendDescriptionLine(doc, "[ Base Index Box ]");
   AppendDescriptionLine(doc, kAviRule);
-  AppendDescriptionParts(doc, "Size of eash Entry  : ", FormatCount16(r.wLongsPerEntry));
-  AppendDescriptionParts(doc, "Sub   Type          : ", IndexSubTypeName(r.bIndexSubType));
-  AppendDescriptionParts(doc, "Index Type          : ", IndexTypeName(r.bIndexType));
-  AppendDescriptionParts(doc, "Entries in Used     : ", FormatCount32(r.nEntriesInUse));
-  AppendDescriptionParts(doc, "Chunk ID            : ", FormatFourCCHex(r.dwChunkId));
-  AppendDescriptionParts(doc, "Resered [0]         : ", FormatCount32(r.dwReserved[0]));
-  AppendDescriptionParts(doc, "Resered [1]         : ", FormatCount32(r.dwReserved[1]));
-  AppendDescriptionParts(doc, "Resered [2]         : ", FormatCount32(r.dwReserved[2]));
+  FieldCursor(doc)
+      .Field(2, "Size of eash Entry  : ", FormatCount16(r.wLongsPerEntry))
+      .Field(1, "Sub   Type          : ", IndexSubTypeName(r.bIndexSubType))
+      .Field(1, "Index Type          : ", IndexTypeName(r.bIndexType))
+      .Field(4, "Entries in Used     : ", FormatCount32(r.nEntriesInUse))
+      .Field(4, "Chunk ID            : ", FormatFourCCHex(r.dwChunkId))
+      .Field(4, "Resered [0]         : ", FormatCount32(r.dwReserved[0]))
+      .Field(4, "Resered [1]         : ", FormatCount32(r.dwReserved[1]))
+      .Field(4, "Resered [2]         : ", FormatCount32(r.dwReserved[2]));
   AppendDescriptionLine(doc, kAviRule);
   LargeVector<IndexSlot> slots;
   slots.reserve(r.entries.size());
   IndexSlot widest{};  // the last index and the largest numbers: the longest lines
   for (std::size_t i = 0; i < r.entries.size(); ++i) {
     const IndxEntry& e = r.entries[i];
-    slots.push_back({static_cast<std::uint32_t>(i), e});
+    // 16-byte entries after the 24-byte header.
+    slots.push_back({static_cast<std::uint32_t>(i), e, PayloadRange(doc, 24 + 16 * i, 16).offset});
     widest.index = static_cast<std::uint32_t>(i);
     widest.entry.dwSize = std::max(widest.entry.dwSize, e.dwSize);
     widest.entry.dwDuration = std::max(widest.entry.dwDuration, e.dwDuration);
   }
-  AppendRecordLines(doc.descriptionLines, std::move(slots), kIndexSlotLines, IndexSlotLine, widest);
+  AppendRecordLines(doc.descriptionLines, std::move(slots), kIndexSlotLines, IndexSlotLine, widest,
+                    IndexSlotRange);
 }
 
 }  // namespace tav

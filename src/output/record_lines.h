@@ -19,14 +19,17 @@ template <typename Record>
 class RecordLines final : public LineSource {
  public:
   using Writer = std::string (*)(const Record& record, std::size_t field);
+  // The file bytes a line of a record shows.
+  using Ranger = ByteRange (*)(const Record& record, std::size_t field);
 
   // widest: a record whose lines are as long as each line of a record can
   // be here (lines longer than kMaxLine are cut).
   RecordLines(LargeVector<Record> records, std::size_t linesPerRecord, Writer write,
-              const Record& widest)
+              const Record& widest, Ranger range = nullptr)
       : records_(std::move(records)),
         linesPerRecord_(linesPerRecord == 0 ? 1 : linesPerRecord),
-        write_(write) {
+        write_(write),
+        range_(range) {
     for (std::size_t field = 0; field < linesPerRecord_; ++field)
       maxLength_ = std::max(maxLength_, std::min(write_(widest, field).size(), kMaxLine));
   }
@@ -39,21 +42,26 @@ class RecordLines final : public LineSource {
     return n;
   }
   std::size_t maxLength() const override { return maxLength_; }
+  ByteRange range(std::size_t i) const override {
+    return range_ ? range_(records_[i / linesPerRecord_], i % linesPerRecord_) : ByteRange{};
+  }
 
  private:
   LargeVector<Record> records_;
   std::size_t linesPerRecord_;
   Writer write_;
+  Ranger range_;
   std::size_t maxLength_ = 0;
 };
 
 // Appends the records' lines to `lines`; nothing when there are none.
 template <typename Record>
 void AppendRecordLines(LineBuffer& lines, LargeVector<Record> records, std::size_t linesPerRecord,
-                       typename RecordLines<Record>::Writer write, const Record& widest) {
+                       typename RecordLines<Record>::Writer write, const Record& widest,
+                       typename RecordLines<Record>::Ranger range = nullptr) {
   if (records.empty()) return;
-  lines.appendSource(
-      std::make_shared<RecordLines<Record>>(std::move(records), linesPerRecord, write, widest));
+  lines.appendSource(std::make_shared<RecordLines<Record>>(std::move(records), linesPerRecord,
+                                                           write, widest, range));
 }
 
 }  // namespace tav
