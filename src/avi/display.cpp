@@ -82,8 +82,9 @@ void ShowAviNode(Document& doc, int n, std::string_view) {
   ShowChunkHeader(doc, entry, std::binary_search(leaves.begin(), leaves.end(), n - 1));
   AppendDescriptionLine(doc, kAviRule);
   if (run.size) {
-    AppendDescriptionParts(doc, "Empty chunks : ", FormatCount64(run.size / 8));
-    AppendDescriptionParts(doc, "Zero bytes   : ", FormatCount64(run.size));
+    // Counted over the run's headers: no field of the file holds them.
+    AppendUnrangedLine(doc, "Empty chunks : ", FormatCount64(run.size / 8));
+    AppendUnrangedLine(doc, "Zero bytes   : ", FormatCount64(run.size));
   } else if (const ShowFn show = FindDisplay(doc, entry)) {
     show(doc, entry.tableIndex);
   }

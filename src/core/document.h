@@ -11,6 +11,7 @@
 
 #include "base/file_access.h"
 #include "core/node_tree.h"
+#include "core/hexdump.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
 #include "core/track_info.h"
@@ -59,6 +60,8 @@ class Document {
   // display gives the positions of its fields, and the payload's size.
   FileOffset fieldOrigin = 0;
   std::uint64_t fieldPayloadSize = 0;
+  // Where the bytes of the latest dump stand in FILEInfo.
+  DumpLayout dump;
   Colour savedInfoColour = kBlack;
   // Each format's record tables, attached by its row (core/format.h).
   std::shared_ptr<IsoState> iso;

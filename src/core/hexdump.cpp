@@ -49,12 +49,44 @@ std::string FormatDumpLine(std::span<const std::uint8_t> data, FileOffset lineAd
   return std::string(buf, static_cast<std::size_t>(p - buf));
 }
 
-void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, FileOffset start) {
-  const std::size_t n = data.size();
-  // The widest address is the last line's; below 4 GiB it is eight digits.
+namespace {
+
+// The widest address is the last line's; below 4 GiB it is eight digits.
+int AddressDigits(FileOffset start, std::uint64_t n) {
   const FileOffset lastLine = AddOffset(start, n > 0 ? n - 1 : 0) & ~FileOffset{0xF};
   int digits = 8;
   while (digits < 16 && (lastLine >> (4 * digits)) != 0) ++digits;
+  return digits;
+}
+
+constexpr std::size_t kDumpHeadingLines = 2;
+
+}  // namespace
+
+std::optional<DumpLayout::Cell> DumpLayout::CellOf(FileOffset b) const {
+  if (b < start || b - start >= count) return std::nullopt;
+  const std::size_t row = static_cast<std::size_t>(((b & ~FileOffset{0xF}) - (start & ~FileOffset{0xF})) / 16);
+  const int c = static_cast<int>(b & 0xF);
+  return Cell{kDumpHeadingLines + row, addressDigits + 1 + 3 * c + 1,
+              addressDigits + 1 + 48 + 3 + c};
+}
+
+std::optional<FileOffset> DumpLayout::ByteAt(std::size_t line, int column) const {
+  if (line < kDumpHeadingLines || count == 0) return std::nullopt;
+  const int hexStart = addressDigits + 1, charStart = addressDigits + 1 + 48 + 3;
+  int c = -1;
+  if (column >= hexStart && column < hexStart + 48) c = (column - hexStart) / 3;
+  if (column >= charStart && column < charStart + 16) c = column - charStart;
+  if (c < 0) return std::nullopt;
+  const FileOffset b = (start & ~FileOffset{0xF}) + 16 * (line - kDumpHeadingLines) +
+                       static_cast<FileOffset>(c);
+  if (b < start || b - start >= count) return std::nullopt;
+  return b;
+}
+
+void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, FileOffset start) {
+  const std::size_t n = data.size();
+  const int digits = AddressDigits(start, n);
   const std::size_t pad = static_cast<std::size_t>(digits - 8);
   lines.reserve(lines.size() + 2 + n / 16 + 2, lines.charCount() + (n / 16 + 4) * (76 + pad));
   if (pad == 0) {
@@ -110,6 +142,7 @@ void HexDump(Document& doc, FileOffset offset, std::uint64_t count) {
   doc.descriptionLines.clear();
   ByteView bytes = ReadView(handle, doc.scratch, static_cast<std::uint32_t>(n), offset);
   if (!bytes.empty()) AppendDumpLines(doc.descriptionLines, bytes.bytes(), offset);
+  doc.dump = {offset, bytes.size(), AddressDigits(offset, bytes.size())};
   doc.ui.InfoSetLines(doc.descriptionLines);
 }
 

@@ -1,6 +1,7 @@
 // The hex dump of a byte range into FILEInfo, and Read Memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,6 +21,24 @@ inline constexpr std::string_view kDumpHeaderLine =
     "          00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ; 0123456789ABCDEF";
 inline constexpr std::string_view kDumpRuleLine =
     "--------------------------------------------------------- ; ----------------";
+
+// Where the bytes of a dump stand in its lines: two lines of heading, then
+// 16 bytes a line from the line of the first byte's 16-byte row.
+struct DumpLayout {
+  FileOffset start = 0;
+  std::uint64_t count = 0;  // bytes dumped
+  int addressDigits = 8;
+
+  struct Cell {
+    std::size_t line;
+    int hexColumn;   // the first of the byte's two hexadecimal digits
+    int charColumn;  // its character after " ; "
+  };
+  // The cell of byte b of the file; none for a byte outside the dump.
+  std::optional<Cell> CellOf(FileOffset b) const;
+  // The byte whose digits or character stand at (line, column); none elsewhere.
+  std::optional<FileOffset> ByteAt(std::size_t line, int column) const;
+};
 
 // Dumps up to kMaxDumpSize bytes at offset into FILEInfo; the status bar
 // says what was read or why the range was cut. The file is opened again by
