@@ -153,6 +153,21 @@ struct Idx1Record {
 // could never be shown.
 inline constexpr std::int32_t kStreamRecordLimit = 1024;
 
+// The header of a standard-index chunk (ix##) the walk found, and its
+// first and last entries' offsets and sizes, as far as present.
+struct IxHeader {
+  FileOffset offset = 0;  // the chunk header
+  std::int32_t node = 0;
+  std::uint32_t id = 0;
+  std::uint32_t size = 0;
+  std::uint16_t longsPerEntry = 0;
+  std::uint8_t indexSubType = 0;
+  std::uint8_t indexType = 0;
+  std::uint32_t entriesInUse = 0;
+  std::uint32_t chunkId = 0;
+  std::uint64_t baseOffset = 0;
+};
+
 struct AviState {
   // Stream lists met so far; while a strl list is walked, its stream number.
   std::int32_t streamCount = 0;
@@ -165,6 +180,12 @@ struct AviState {
   // Per stream, its super-index offsets in ascending order, made when a movi
   // list first needs them (a stream's index is final once its strl list ends).
   std::vector<std::vector<FileOffset>> sortedIndexOffsets;
+  // What the walk passed over or found, for the checks: lists nested too
+  // deep to be walked (the first one's node and their number), and the
+  // headers of the standard-index chunks.
+  std::int32_t deepListNode = 0;
+  std::uint32_t deepLists = 0;
+  std::vector<IxHeader> ixHeaders;
 };
 
 // The record of stream s, or an empty record for a stream without one.

@@ -108,10 +108,19 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
   inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
   for (const FileOffset at : inside) {
     if (doc.file.nodeCount >= kRegistryCapacity) break;
-    const ByteView header = doc.Read(8, at);
+    // The index chunk's header fields come with the chunk header in one
+    // read (as far as movi holds them), for the checks.
+    const ByteView header =
+        doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(32, readableEnd - at)), at);
     if (header.size() < 8) continue;
     const std::uint32_t id = header.fourcc(0);
-    if ((id >> 16) == ('i' << 8 | 'x')) AddChunkNode(doc, at, header.u32le(4), id, 0, 0, node);
+    if ((id >> 16) == ('i' << 8 | 'x')) {
+      AddChunkNode(doc, at, header.u32le(4), id, 0, 0, node);
+      if (header.size() >= 32 && doc.registry.currentNode != node)
+        avi.ixHeaders.push_back({at, doc.registry.currentNode, id, header.u32le(4),
+                                 header.u16le(8), header.u8(10), header.u8(11), header.u32le(12),
+                                 header.fourcc(16), header.u64le(20)});
+    }
   }
 }
 
@@ -126,6 +135,8 @@ void WalkList(Document& doc, const ChunkRef& list, int parent, int depth) {
     // A list of another type ("rec ", ...) is one leaf named by its type,
     // placed at its type field; its children are not walked.
     AddChunkNode(doc, list.offset + 8, 0, listType, 0, 0, parent);
+    if (rule != nullptr && doc.avi->deepLists++ == 0)
+      doc.avi->deepListNode = doc.registry.currentNode;
     return;
   }
   AviState& avi = *doc.avi;

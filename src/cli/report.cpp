@@ -100,6 +100,27 @@ Json TracksJson(const std::vector<TrackInfo>& tracks) {
   return arr;
 }
 
+// One object per problem, in file order.
+Json ProblemsJson(const Document& doc) {
+  auto arr = Json::array();
+  for (const Problem& p : doc.problems.items)
+    arr.push_back({{"severity", SeverityName(p.severity)},
+                   {"node", p.node >= 0 ? Json(p.node) : Json(nullptr)},
+                   {"offset", p.offset},
+                   {"text", p.text}});
+  return arr;
+}
+
+// "severity offset node: text" per problem; "-" for no node.
+void AppendProblemsText(std::string& out, const Document& doc) {
+  for (const Problem& p : doc.problems.items) {
+    out += SeverityName(p.severity);
+    out += ' ' + std::to_string(p.offset) + ' ';
+    out += p.node >= 0 ? std::to_string(p.node) : std::string("-");
+    out += ": " + p.text + '\n';
+  }
+}
+
 // The file's object with the requested keys, in the order of JsonKey.
 Json ReportJson(const Document& doc, const HeadlessToolkit& ui, const std::string& path,
                 const LoadedPanes& load, const std::vector<Selection>& selections,
@@ -116,6 +137,7 @@ Json ReportJson(const Document& doc, const HeadlessToolkit& ui, const std::strin
   if (keys.has(JsonKey::Description)) j["description"] = load.description;
   if (keys.has(JsonKey::Info)) j["info"] = InfoJson(load.info);
   if (keys.has(JsonKey::Tracks)) j["tracks"] = TracksJson(ListTracks(doc));
+  if (keys.has(JsonKey::Problems) && request.check) j["problems"] = ProblemsJson(doc);
   if (keys.has(JsonKey::Selections)) j["selections"] = SelectionsJson(selections);
   return j;
 }
@@ -127,8 +149,8 @@ void AppendInfoText(std::string& out, const std::vector<InfoLine>& info) {
   }
 }
 
-void AppendText(std::string& out, const HeadlessToolkit& ui, const LoadedPanes& load,
-                const std::vector<Selection>& selections) {
+void AppendText(std::string& out, const Document& doc, const HeadlessToolkit& ui,
+                const LoadedPanes& load, const std::vector<Selection>& selections, bool check) {
   for (const auto& node : ui.tree) {
     out.append(static_cast<std::size_t>(node.depth) * 2, ' ');
     out += node.label;
@@ -136,6 +158,7 @@ void AppendText(std::string& out, const HeadlessToolkit& ui, const LoadedPanes& 
   }
   out += '\n';
   AppendInfoText(out, load.info);
+  if (check) AppendProblemsText(out, doc);
   for (const auto& s : selections) {
     out += '\n';
     if (s.node)
@@ -191,6 +214,7 @@ FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& p
 
   FileReport report;
   report.opened = load.opened;
+  if (request.check) report.problems = doc.problems.size();
   // Text from files is already UTF-8 or U+FFFD; replace guards the rest.
   constexpr auto kReplace = Json::error_handler_t::replace;
   switch (request.form) {
@@ -206,7 +230,7 @@ FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& p
       break;
     case OutputForm::Text:
       if (request.header) report.out = "=== file: " + path + " ===\n";
-      AppendText(report.out, ui, load, selections);
+      AppendText(report.out, doc, ui, load, selections, request.check);
       if (!load.opened) {
         report.err = ui.status;
         if (request.error) report.err += " (" + *request.error + ")";

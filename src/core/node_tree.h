@@ -30,6 +30,12 @@ class NodeTree {
   // The box type ("moov"), the chunk id ("strh") or the chunk id and list
   // type ("LIST movi"); the bare name for the root.
   std::string label(int n) const;
+  // Nodes with a problem (core/problems.h): the tree shows their labels in red.
+  void Mark(int n);
+  bool marked(int n) const {
+    return valid(n) && static_cast<std::size_t>(n) < marked_.size() &&
+           marked_[static_cast<std::size_t>(n)];
+  }
 
  private:
   bool valid(int n) const { return n >= 0 && n < size(); }
@@ -42,6 +48,7 @@ class NodeTree {
   // in depth-first (ascending) order.
   std::vector<std::int32_t> childStart_;
   std::vector<std::int32_t> children_;
+  std::vector<bool> marked_;  // empty until a node is marked
 };
 
 }  // namespace tav

@@ -297,6 +297,17 @@ struct CurrentEntryInfo {
   std::uint32_t timescale = 0;
 };
 
+// A header where a walk stopped: a size that is no size (0 below the top
+// of the file, 2 to 7, or a 64-bit size below 16). The checks report it.
+struct WalkStop {
+  FileOffset offset = 0;
+  std::uint64_t size = 0;  // the size field (the 64-bit one in that form)
+  std::uint64_t left = 0;  // the bytes from the header to the container's end
+  std::uint32_t type = 0;
+  std::int32_t parent = 0;  // the container's node (0: the top of the file)
+  bool large = false;       // the 64-bit size form
+};
+
 struct IsoState {
   // The box rows the walk and the displays read: the program's own, unless
   // a caller gave the document others.
@@ -314,6 +325,7 @@ struct IsoState {
   std::int32_t summaryVideoTrack = -1;  // that video track, -1 for none
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
+  std::vector<WalkStop> walkStops;
 };
 
 // The track being walked (or the stray record outside any trak).

@@ -368,6 +368,10 @@ void MainWindow::InfoAppendLine(std::string_view line) {
   infoPane_->appendLine(line, ToQColor(insertionColour_));
 }
 
+int MainWindow::InfoLineCount() const {
+  return static_cast<int>(infoPane_->lineCount());
+}
+
 Colour MainWindow::InfoInsertionColour() const {
   return insertionColour_;
 }

@@ -56,6 +56,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   void InfoClear() override;
   void InfoSetLines(LineBuffer& lines) override;
   void InfoAppendLine(std::string_view line) override;
+  int InfoLineCount() const override;
   Colour InfoInsertionColour() const override;
   void SetInfoInsertionColour(Colour colour) override;
   std::string OffsetEditText() const override;

@@ -1,0 +1,777 @@
+// The integrity checks of an ISO file: the box structure, the fixed fields
+// of the boxes the program decodes, and each track's sample tables against
+// each other, the media data boxes and the other tracks. One function per
+// check and one row in kChecks; docs/checks.md lists every sentence.
+#include <algorithm>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "core/document.h"
+#include "iso/boxes.h"
+#include "iso/iso.h"
+#include "iso/tables.h"
+#include "output/format.h"
+
+namespace tav {
+namespace {
+
+using Entries = std::vector<IsoNodeEntry>;
+
+std::string Name(std::uint32_t type) {
+  return FormatFourCC(type);
+}
+
+std::string N(std::uint64_t v) {
+  return FormatGrouped(v);
+}
+
+// The node of registry entry i.
+int NodeOf(std::size_t i) {
+  return static_cast<int>(i) + 1;
+}
+
+const IsoNodeEntry* ParentOf(const Entries& reg, const IsoNodeEntry& e) {
+  if (e.parent <= 0 || static_cast<std::size_t>(e.parent) > reg.size()) return nullptr;
+  return &reg[static_cast<std::size_t>(e.parent) - 1];
+}
+
+// Where the bytes a box may use end: its container's end (the file's for a
+// box at the top), and never past the end of the file.
+FileOffset ContainerEnd(const Document& doc, const IsoNodeEntry& e) {
+  const IsoNodeEntry* p = ParentOf(doc.registry.iso, e);
+  const FileOffset end = p ? AddOffset(p->offset, p->size) : doc.file.fileSize;
+  return std::min<FileOffset>(end, doc.file.fileSize);
+}
+
+// The bytes of a box that are there to be read: inside its container and
+// inside the file.
+std::uint64_t BytesPresent(const Document& doc, const IsoNodeEntry& e) {
+  const FileOffset limit = ContainerEnd(doc, e);
+  if (e.offset >= limit) return 0;
+  return std::min<std::uint64_t>(e.size, limit - e.offset);
+}
+
+// ---- Structure ----
+
+// Boxes running past their container or the end of the file, and the bytes
+// at the end of a container that are too few to be a box.
+void CheckBoxExtents(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  const std::uint64_t fileSize = doc.file.fileSize;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    const FileOffset parentEnd = p ? AddOffset(p->offset, p->size) : fileSize;
+    const FileOffset end = AddOffset(e.offset, e.size);
+    const FileOffset room = std::min<FileOffset>(parentEnd, fileSize);
+    const std::uint64_t left = e.offset < room ? room - e.offset : 0;
+    const std::string where = p ? "of " + Name(p->type) : "of the file";
+    if (left < kBoxHeaderSize && end > room) {
+      // Too few bytes for a header: what was read as a box is no box.
+      out.Error(NodeOf(i), e.offset,
+                "the last " + N(left) + (left == 1 ? " byte " : " bytes ") + where +
+                    " are no box (a box header needs 8 bytes)");
+      continue;
+    }
+    if (p && end > parentEnd && parentEnd <= fileSize) {
+      out.Error(NodeOf(i), e.offset,
+                Name(e.type) + " runs past the end of its " + Name(p->type) + ": " + N(left) +
+                    " of " + N(e.size) + " bytes inside it");
+    } else if (end > fileSize) {
+      out.Error(NodeOf(i), e.offset,
+                Name(e.type) + " runs past the end of the file: " + N(left) + " of " +
+                    N(e.size) + " bytes present");
+    }
+  }
+}
+
+// A header whose size is no size ended a walk: the bytes after it were not read.
+void CheckWalkStops(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  for (const WalkStop& s : doc.iso->walkStops) {
+    const IsoNodeEntry* p =
+        s.parent > 0 && static_cast<std::size_t>(s.parent) <= reg.size()
+            ? &reg[static_cast<std::size_t>(s.parent) - 1]
+            : nullptr;
+    // Size 0 at the top of the file: the last box runs to the end of the file.
+    if (!p && s.size == 0 && !s.large) continue;
+    // QuickTime ends some lists (udta) with a 32-bit zero.
+    if (p && s.size == 0 && !s.large && s.left < kBoxHeaderSize) continue;
+    const std::string in = p ? " in " + Name(p->type) : "";
+    const std::string rest = "the " + N(s.left) + " bytes from there to the end of " +
+                             (p ? Name(p->type) : std::string("the file")) + " are not read";
+    std::string what;
+    if (s.large) {
+      what = "a box" + in + " has a 64-bit size of " + N(s.size) +
+             ", below the 16 bytes of its own header: ";
+    } else if (s.size == 0) {
+      what = "a box" + in + " has size 0, which only the last box of the file may have: ";
+    } else {
+      what = "a box" + in + " has size " + N(s.size) +
+             ", too small for a box header (8 bytes): ";
+    }
+    out.Error(s.parent, s.offset, what + rest);
+  }
+}
+
+// ---- Fixed fields cut short ----
+
+// The bytes a box of a fixed layout needs: its header and fields (by
+// version), plus entrySize bytes per entry of the count at countAt.
+struct FixedLayout {
+  std::uint32_t parent;  // the container's type; kFileLevel at the top
+  std::uint32_t type;
+  std::uint32_t size0;   // version 0, header included
+  std::uint32_t size1;   // version 1 (0: the same as version 0)
+  std::uint32_t entrySize = 0;
+  std::uint32_t countAt = 0;  // the count's place in the payload
+  bool sizesWhenZeroAt4 = false;  // stsz: entries only when the sample size is 0
+};
+
+constexpr std::uint32_t F(const char (&s)[5]) {
+  return FourCC(s);
+}
+
+// clang-format off
+constexpr FixedLayout kFixedLayouts[] = {
+    {kFileLevel, F("ftyp"), 16, 0},
+    {F("moov"), F("mvhd"), 108, 120},
+    {F("trak"), F("tkhd"), 92, 104},
+    {F("mdia"), F("mdhd"), 32, 44},
+    {F("mdia"), F("hdlr"), 32, 0},
+    {F("minf"), F("hdlr"), 32, 0},
+    {F("minf"), F("vmhd"), 20, 0},
+    {F("minf"), F("smhd"), 16, 0},
+    {F("minf"), F("hmhd"), 28, 0},
+    {F("minf"), F("hint"), 28, 0},
+    {F("dinf"), F("dref"), 16, 0},
+    {F("dref"), F("url "), 12, 0},
+    {F("stbl"), F("stsd"), 16, 0},
+    {F("stbl"), F("stts"), 16, 0, 8, 4},
+    {F("stbl"), F("ctts"), 16, 0, 8, 4},
+    {F("stbl"), F("stsc"), 16, 0, 12, 4},
+    {F("stbl"), F("stco"), 16, 0, 4, 4},
+    {F("stbl"), F("co64"), 16, 0, 8, 4},
+    {F("stbl"), F("stss"), 16, 0, 4, 4},
+    {F("stbl"), F("stsz"), 20, 0, 4, 8, true},
+    {F("stsd"), F("mp4v"), 86, 0},
+    {F("stsd"), F("avc1"), 86, 0},
+    {F("stsd"), F("s263"), 86, 0},
+    {F("stsd"), F("mp4a"), 36, 0},
+    {F("stsd"), F("samr"), 36, 0},
+    {F("stsd"), F("sevc"), 36, 0},
+    {F("stsd"), F("mp4s"), 16, 0},
+    {F("avc1"), F("avcC"), 15, 0},
+    {F("s263"), F("d263"), 15, 0},
+    {F("samr"), F("damr"), 17, 0},
+    {F("sevc"), F("devc"), 14, 0},
+};
+// clang-format on
+
+const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
+  for (const FixedLayout& l : kFixedLayouts)
+    if (l.parent == parent && l.type == type) return &l;
+  return nullptr;
+}
+
+// A box of a fixed layout with fewer bytes than its fields (and entries) need.
+void CheckFixedFields(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    const FixedLayout* layout = FindLayout(p ? p->type : kFileLevel, e.type);
+    if (!layout) continue;
+    const std::uint64_t present = BytesPresent(doc, e);
+    // The header (its 64-bit form too), version and counts, as far as present.
+    const ByteView head =
+        doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 32)), e.offset);
+    const std::uint32_t headerSize = head.u32be(0) == 1 ? kLargeBoxHeaderSize : kBoxHeaderSize;
+    const std::uint32_t version = head.u8(headerSize);
+    std::uint64_t needed = version == 1 && layout->size1 != 0 ? layout->size1 : layout->size0;
+    needed += headerSize - kBoxHeaderSize;
+    bool entries = false;
+    if (layout->entrySize != 0 && present >= needed &&
+        (!layout->sizesWhenZeroAt4 || head.u32be(headerSize + 4) == 0)) {
+      const std::uint64_t count = head.u32be(headerSize + layout->countAt);
+      needed += count * layout->entrySize;
+      entries = count > 0;
+    }
+    if (present >= needed) continue;
+    out.Error(NodeOf(i), e.offset,
+              Name(e.type) + " is cut short: " + N(present) + " of " + N(needed) +
+                  " bytes present, the " + (entries ? "entries" : "fields") +
+                  " after them are missing");
+  }
+}
+
+// ---- Sample tables ----
+
+// The boxes of one track, found in the registry (the first of each type).
+struct TrackBoxes {
+  int trak = -1;
+  int mdhd = -1, stsd = -1, stsz = -1, stts = -1, stsc = -1, stco = -1, co64 = -1, stss = -1,
+      ctts = -1;
+  bool external = false;  // a data reference names another file
+  bool dref = false;
+};
+
+void Note(int& slot, std::size_t i) {
+  if (slot < 0) slot = static_cast<int>(i);
+}
+
+std::vector<TrackBoxes> FindTracks(const Document& doc) {
+  const Entries& reg = doc.registry.iso;
+  std::vector<TrackBoxes> tracks;
+  // The track each entry belongs to: a trak opens one, everything inside
+  // takes its container's.
+  std::vector<std::int32_t> owner(reg.size(), -1);
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    if (e.type == F("trak") && p && p->type == F("moov")) {
+      owner[i] = static_cast<std::int32_t>(tracks.size());
+      tracks.push_back({});
+      tracks.back().trak = static_cast<int>(i);
+      continue;
+    }
+    if (!p) continue;
+    owner[i] = owner[static_cast<std::size_t>(e.parent) - 1];
+    if (owner[i] < 0) continue;
+    TrackBoxes& t = tracks[static_cast<std::size_t>(owner[i])];
+    const std::uint32_t parent = p->type;
+    if (parent == F("mdia") && e.type == F("mdhd")) Note(t.mdhd, i);
+    if (parent == F("dinf") && e.type == F("dref")) t.dref = true;
+    if (parent == F("dref") && e.type != F("url ")) t.external = true;
+    if (parent != F("stbl")) continue;
+    switch (e.type) {
+      case F("stsd"): Note(t.stsd, i); break;
+      case F("stsz"): Note(t.stsz, i); break;
+      case F("stts"): Note(t.stts, i); break;
+      case F("stsc"): Note(t.stsc, i); break;
+      case F("stco"): Note(t.stco, i); break;
+      case F("co64"): Note(t.co64, i); break;
+      case F("stss"): Note(t.stss, i); break;
+      case F("ctts"): Note(t.ctts, i); break;
+      default: break;
+    }
+  }
+  // A url entry without the self-contained flag names another file.
+  const IsoTables& tables = doc.iso->tables;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    if (owner[i] < 0 || !p || p->type != F("dref") || e.type != F("url ")) continue;
+    if ((FlagsOf(tables.urlTable.At(e.tableIndex).versionFlags) & 1) == 0)
+      tracks[static_cast<std::size_t>(owner[i])].external = true;
+  }
+  return tracks;
+}
+
+// A table's record, when its box was decoded whole: its payload fitted the
+// scratch buffer and every entry its count names is there.
+template <typename Record>
+bool Whole(const Document& doc, const Record& rec, std::size_t present, std::uint64_t count) {
+  return rec.box.size > 0 && rec.box.size - kBoxHeaderSize <= doc.scratch.capacity() &&
+         present >= count;
+}
+
+struct TrackTables {
+  const TrackBoxes* boxes = nullptr;
+  std::size_t track = 0;  // 1-based in messages
+  const StszRecord* stsz = nullptr;
+  const SttsRecord* stts = nullptr;
+  const StscRecord* stsc = nullptr;
+  const StcoRecord* stco = nullptr;
+  const Co64Record* co64 = nullptr;
+  const StssRecord* stss = nullptr;
+  const MdhdRecord* mdhd = nullptr;
+  bool stszWhole = false, sttsWhole = false, stscWhole = false, chunksWhole = false;
+  std::uint64_t chunkCount = 0;  // the entries present in stco or co64
+  std::uint32_t chunkType = 0;   // stco or co64
+
+  FileOffset chunkOffset(std::uint64_t c) const {
+    return stco ? stco->chunkOffsets[static_cast<std::size_t>(c)]
+                : co64->chunkOffsets[static_cast<std::size_t>(c)];
+  }
+  int chunkNode() const { return NodeOf(static_cast<std::size_t>(stco ? boxes->stco : boxes->co64)); }
+  FileOffset chunkBoxOffset() const { return stco ? stco->box.offset : co64->box.offset; }
+};
+
+std::vector<TrackTables> GatherTables(const Document& doc, const std::vector<TrackBoxes>& tracks) {
+  const Entries& reg = doc.registry.iso;
+  const IsoTables& t = doc.iso->tables;
+  std::vector<TrackTables> out;
+  for (std::size_t k = 0; k < tracks.size(); ++k) {
+    const TrackBoxes& b = tracks[k];
+    TrackTables tt;
+    tt.boxes = &b;
+    tt.track = k + 1;
+    const auto row = [&](int i) { return reg[static_cast<std::size_t>(i)].tableIndex; };
+    if (b.stsz >= 0) {
+      tt.stsz = &t.stszTable.At(row(b.stsz));
+      tt.stszWhole = Whole(doc, *tt.stsz,
+                           tt.stsz->sampleSize != 0 ? tt.stsz->sampleCount : tt.stsz->sizes.size(),
+                           tt.stsz->sampleCount);
+    }
+    if (b.stts >= 0) {
+      tt.stts = &t.sttsTable.At(row(b.stts));
+      tt.sttsWhole = Whole(doc, *tt.stts, tt.stts->sampleCounts.size(), tt.stts->entryCount);
+    }
+    if (b.stsc >= 0) {
+      tt.stsc = &t.stscTable.At(row(b.stsc));
+      tt.stscWhole = Whole(doc, *tt.stsc, tt.stsc->firstChunks.size(), tt.stsc->entryCount);
+    }
+    if (b.stco >= 0) {
+      tt.stco = &t.stcoTable.At(row(b.stco));
+      tt.chunkCount = tt.stco->chunkOffsets.size();
+      tt.chunkType = F("stco");
+      tt.chunksWhole = Whole(doc, *tt.stco, tt.stco->chunkOffsets.size(), tt.stco->entryCount);
+    } else if (b.co64 >= 0) {
+      tt.co64 = &t.co64Table.At(row(b.co64));
+      tt.chunkCount = tt.co64->chunkOffsets.size();
+      tt.chunkType = F("co64");
+      tt.chunksWhole = Whole(doc, *tt.co64, tt.co64->chunkOffsets.size(), tt.co64->entryCount);
+    }
+    if (b.stss >= 0) tt.stss = &t.stssTable.At(row(b.stss));
+    if (b.mdhd >= 0) tt.mdhd = &t.mdhdTable.At(row(b.mdhd));
+    out.push_back(tt);
+  }
+  return out;
+}
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return b > ~std::uint64_t{0} - a ? ~std::uint64_t{0} : a + b;
+}
+
+std::string TrackName(const TrackTables& t) {
+  return "track " + N(t.track);
+}
+
+// "; 12 more entries do too" after the first of several.
+std::string More(std::uint64_t count, const char* what) {
+  if (count <= 1) return {};
+  return "; " + N(count - 1) + " more " + what + " of this table do too";
+}
+
+// stsz against stts, and the sample description indexes of stsc.
+void CheckSampleCounts(Document& doc, ProblemList& out) {
+  const auto boxes = FindTracks(doc);
+  for (const TrackTables& t : GatherTables(doc, boxes)) {
+    if (!t.stsz || !t.stszWhole) continue;
+    const std::uint64_t count = t.stsz->sampleCount;
+    const int stszNode = NodeOf(static_cast<std::size_t>(t.boxes->stsz));
+    if (t.stts && t.sttsWhole) {
+      std::uint64_t timed = 0;
+      for (std::uint32_t c : t.stts->sampleCounts) timed += c;
+      if (timed != count)
+        out.Error(stszNode, t.stsz->box.offset,
+                  "stsz counts " + N(count) + " samples, stts gives durations to " + N(timed) +
+                      " (" + TrackName(t) + ")");
+    }
+  }
+}
+
+// stsc over the chunks of stco or co64: where its runs start, and the
+// samples they place against the count of stsz.
+void CheckSampleToChunk(Document& doc, ProblemList& out) {
+  const auto boxes = FindTracks(doc);
+  const IsoTables& tables = doc.iso->tables;
+  for (const TrackTables& t : GatherTables(doc, boxes)) {
+    if (!t.stsc || !t.stscWhole) continue;
+    const StscRecord& stsc = *t.stsc;
+    const int node = NodeOf(static_cast<std::size_t>(t.boxes->stsc));
+    const std::size_t n = stsc.firstChunks.size();
+    std::uint32_t descriptions = 0;
+    if (t.boxes->stsd >= 0)
+      descriptions =
+          tables.stsdTable.At(doc.registry.iso[static_cast<std::size_t>(t.boxes->stsd)].tableIndex)
+              .entryCount;
+    bool orderly = true;
+    std::uint64_t badIndex = 0;
+    std::size_t firstBadIndex = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint32_t first = stsc.firstChunks[k];
+      if (k == 0 && first != 1) {
+        out.Error(node, stsc.box.offset,
+                  "stsc entry 1 starts at chunk " + N(first) + ", not at chunk 1");
+        orderly = false;
+      }
+      if (k > 0 && first <= stsc.firstChunks[k - 1]) {
+        out.Error(node, stsc.box.offset,
+                  "stsc entry " + N(k + 1) + " starts at chunk " + N(first) +
+                      ", not after entry " + N(k) + " (chunk " + N(stsc.firstChunks[k - 1]) + ")");
+        orderly = false;
+        break;
+      }
+      if (t.chunksWhole && first > t.chunkCount) {
+        out.Error(node, stsc.box.offset,
+                  "stsc entry " + N(k + 1) + " starts at chunk " + N(first) + ", past the " +
+                      N(t.chunkCount) + " chunks of " + Name(t.chunkType));
+        orderly = false;
+        break;
+      }
+      const std::uint32_t index = stsc.sampleDescriptionIndexes[k];
+      if (t.boxes->stsd >= 0 && (index == 0 || index > descriptions)) {
+        if (badIndex++ == 0) firstBadIndex = k;
+      }
+    }
+    if (badIndex > 0)
+      out.Error(node, stsc.box.offset,
+                "stsc entry " + N(firstBadIndex + 1) + " names sample description " +
+                    N(stsc.sampleDescriptionIndexes[firstBadIndex]) + ", stsd has " +
+                    N(descriptions) + More(badIndex, "entries"));
+    if (!orderly || !t.chunksWhole || !t.stsz || !t.stszWhole) continue;
+    // The samples the runs place: each run to the next run's first chunk,
+    // the last to the last chunk.
+    std::uint64_t placed = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint64_t end = k + 1 < n ? stsc.firstChunks[k + 1] : t.chunkCount + 1;
+      placed = SaturatingAdd(placed, (end - stsc.firstChunks[k]) * stsc.samplesPerChunk[k]);
+    }
+    if (placed != t.stsz->sampleCount)
+      out.Error(node, stsc.box.offset,
+                "stsc and " + Name(t.chunkType) + " put " + N(placed) + " samples in " +
+                    N(t.chunkCount) + " chunks, stsz counts " + N(t.stsz->sampleCount) + " (" +
+                    TrackName(t) + ")");
+  }
+}
+
+// The sample count of ctts against stsz. The program keeps no ctts record:
+// its entries are read here.
+void CheckCompositionOffsets(Document& doc, ProblemList& out) {
+  const auto boxes = FindTracks(doc);
+  for (const TrackTables& t : GatherTables(doc, boxes)) {
+    if (t.boxes->ctts < 0 || !t.stsz || !t.stszWhole) continue;
+    const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->ctts)];
+    const std::uint64_t present = BytesPresent(doc, e);
+    if (e.size != present || present < 16 || present - kBoxHeaderSize > doc.scratch.capacity())
+      continue;  // cut short (reported) or too large to read in one piece
+    const ByteView p = doc.Read(static_cast<std::uint32_t>(present - kBoxHeaderSize),
+                                e.offset + kBoxHeaderSize);
+    const std::uint64_t entries = p.u32be(4);
+    if (!p.has(8, entries * 8)) continue;
+    std::uint64_t covered = 0;
+    for (std::uint64_t k = 0; k < entries; ++k) covered += p.u32be(8 + 8 * k);
+    if (covered != t.stsz->sampleCount)
+      out.Error(NodeOf(static_cast<std::size_t>(t.boxes->ctts)), e.offset,
+                "ctts gives offsets to " + N(covered) + " samples, stsz counts " +
+                    N(t.stsz->sampleCount) + " (" + TrackName(t) + ")");
+  }
+}
+
+// stss: sample numbers that increase, from 1 to the count of stsz.
+void CheckSyncSamples(Document& doc, ProblemList& out) {
+  const auto boxes = FindTracks(doc);
+  for (const TrackTables& t : GatherTables(doc, boxes)) {
+    if (!t.stss) continue;
+    const StssRecord& stss = *t.stss;
+    const int node = NodeOf(static_cast<std::size_t>(t.boxes->stss));
+    const bool counted = t.stsz && t.stszWhole;
+    const std::uint64_t count = counted ? t.stsz->sampleCount : 0;
+    std::uint64_t outOfOrder = 0, outside = 0;
+    std::size_t firstOutOfOrder = 0, firstOutside = 0;
+    const std::size_t n = stss.sampleNumbers.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint32_t s = stss.sampleNumbers[k];
+      if (s == 0 || (counted && s > count)) {
+        if (outside++ == 0) firstOutside = k;
+      }
+      if (k > 0 && s <= stss.sampleNumbers[k - 1]) {
+        if (outOfOrder++ == 0) firstOutOfOrder = k;
+      }
+    }
+    if (outside > 0) {
+      const std::uint32_t s = stss.sampleNumbers[firstOutside];
+      out.Error(node, stss.box.offset,
+                "stss entry " + N(firstOutside + 1) + " names sample " + N(s) +
+                    (s == 0 ? ", but samples are numbered from 1"
+                            : ", past the " + N(count) + " samples of stsz") +
+                    More(outside, "entries"));
+    }
+    if (outOfOrder > 0)
+      out.Error(node, stss.box.offset,
+                "stss entry " + N(firstOutOfOrder + 1) + " names sample " +
+                    N(stss.sampleNumbers[firstOutOfOrder]) + ", not after entry " +
+                    N(firstOutOfOrder) + " (sample " +
+                    N(stss.sampleNumbers[firstOutOfOrder - 1]) + ")" +
+                    More(outOfOrder, "entries"));
+  }
+}
+
+// mdhd's duration against the durations of stts.
+void CheckMediaDuration(Document& doc, ProblemList& out) {
+  const auto boxes = FindTracks(doc);
+  for (const TrackTables& t : GatherTables(doc, boxes)) {
+    if (!t.mdhd || !t.stts || !t.sttsWhole) continue;
+    // A header cut short has no duration to compare.
+    const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->mdhd)];
+    if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u)) continue;
+    std::uint64_t total = 0;
+    const std::size_t n = t.stts->sampleCounts.size();
+    for (std::size_t k = 0; k < n; ++k)
+      total = SaturatingAdd(total, std::uint64_t{t.stts->sampleCounts[k]} * t.stts->sampleDeltas[k]);
+    if (total == t.mdhd->duration) continue;
+    out.Warning(NodeOf(static_cast<std::size_t>(t.boxes->mdhd)), t.mdhd->box.offset,
+                "mdhd gives a duration of " + N(t.mdhd->duration) + ", the samples of stts add up to " +
+                    N(total) + " (" + TrackName(t) + ", timescale " + N(t.mdhd->timescale) + ")");
+  }
+}
+
+// ---- Where the samples are ----
+
+// The media data: the payloads of the top-level mdat boxes, in file order.
+struct DataRange {
+  FileOffset begin, end;
+  FileOffset box;
+};
+
+std::vector<DataRange> MediaData(const Document& doc) {
+  std::vector<DataRange> out;
+  const Entries& reg = doc.registry.iso;
+  for (const IsoNodeEntry& e : reg) {
+    if (e.parent != 0 || e.type != F("mdat")) continue;
+    const FileOffset end = std::min<FileOffset>(AddOffset(e.offset, e.size), doc.file.fileSize);
+    out.push_back({AddOffset(e.offset, kBoxHeaderSize), end, e.offset});
+  }
+  // A last mdat of size 0 runs to the end of the file.
+  for (const WalkStop& s : doc.iso->walkStops)
+    if (s.parent == 0 && s.size == 0 && !s.large && s.type == F("mdat"))
+      out.push_back({AddOffset(s.offset, kBoxHeaderSize), doc.file.fileSize, s.offset});
+  std::sort(out.begin(), out.end(),
+            [](const DataRange& a, const DataRange& b) { return a.begin < b.begin; });
+  return out;
+}
+
+// One track's chunks, one after the other in the order of its chunk offset
+// table, each with the bytes of its samples (stsc expanded over stsz).
+class ChunkCursor {
+ public:
+  explicit ChunkCursor(const TrackTables& t) : t_(&t) {}
+
+  bool next() {
+    if (chunk_ + 1 >= t_->chunkCount) return false;
+    ++chunk_;
+    const StscRecord& stsc = *t_->stsc;
+    // Runs are numbered from 1; a run starts at its first chunk.
+    while (run_ + 1 < stsc.firstChunks.size() && stsc.firstChunks[run_ + 1] <= chunk_ + 1) ++run_;
+    const std::uint64_t samples =
+        run_ < stsc.firstChunks.size() && stsc.firstChunks[run_] <= chunk_ + 1
+            ? stsc.samplesPerChunk[run_]
+            : 0;
+    const StszRecord& stsz = *t_->stsz;
+    const std::uint64_t left = sample_ < stsz.sampleCount ? stsz.sampleCount - sample_ : 0;
+    const std::uint64_t n = std::min(samples, left);
+    std::uint64_t bytes = 0;
+    if (stsz.sampleSize != 0) {
+      bytes = n * stsz.sampleSize;
+    } else {
+      const std::uint32_t* s = stsz.sizes.data() + sample_;
+      for (std::uint64_t k = 0; k < n; ++k) bytes += s[k];
+    }
+    sample_ += n;
+    offset_ = t_->chunkOffset(chunk_);
+    end_ = AddOffset(offset_, bytes);
+    return true;
+  }
+
+  const TrackTables& tables() const { return *t_; }
+  std::uint64_t chunk() const { return chunk_; }  // 0-based
+  FileOffset offset() const { return offset_; }
+  FileOffset end() const { return end_; }
+
+ private:
+  const TrackTables* t_;
+  std::uint64_t chunk_ = ~std::uint64_t{0};
+  std::size_t run_ = 0;
+  std::uint64_t sample_ = 0;
+  FileOffset offset_ = 0, end_ = 0;
+};
+
+// What a track's chunks did wrong: the first of each fault and how many.
+struct ChunkFaults {
+  std::uint64_t pastFile = 0, outside = 0, pastMdat = 0;
+  std::uint64_t pastFileChunk = 0, outsideChunk = 0, pastMdatChunk = 0;
+  FileOffset pastFileOffset = 0, pastFileEnd = 0, outsideOffset = 0, outsideEnd = 0;
+  FileOffset pastMdatEnd = 0, pastMdatOffset = 0;
+  const DataRange* pastMdatRange = nullptr;
+};
+
+// Two tracks whose samples share bytes: the first chunk found inside
+// another track's chunk, and how many did.
+struct Overlap {
+  std::size_t a, b;  // the pair of cursors, a < b
+  std::uint64_t count = 0;
+  std::size_t inner = 0, outer = 0;  // the cursor of the chunk found inside, of the other
+  std::uint64_t innerChunk = 0, outerChunk = 0;
+  FileOffset innerOffset = 0, outerBegin = 0, outerEnd = 0;
+};
+
+// Every chunk's samples inside the file and inside an mdat, and no two
+// tracks' samples on the same bytes. The chunks of all tracks are visited in
+// offset order (each track's table in its own order, merged), so that the
+// media data boxes and the overlaps are found in one pass.
+void CheckChunkData(Document& doc, ProblemList& out) {
+  const auto boxes = FindTracks(doc);
+  const auto tracks = GatherTables(doc, boxes);
+  const std::vector<DataRange> mdats = MediaData(doc);
+  const std::uint64_t fileSize = doc.file.fileSize;
+
+  std::vector<ChunkCursor> cursors;
+  std::vector<bool> ascending;
+  for (const TrackTables& t : tracks) {
+    if (t.boxes->external || !t.stsz || !t.stszWhole || !t.stsc || !t.stscWhole ||
+        t.chunkCount == 0)
+      continue;
+    cursors.emplace_back(t);
+    bool up = true;
+    for (std::uint64_t c = 1; c < t.chunkCount && up; ++c)
+      up = t.chunkOffset(c) >= t.chunkOffset(c - 1);
+    ascending.push_back(up);
+  }
+  std::vector<ChunkFaults> faults(cursors.size());
+  std::vector<Overlap> overlaps;
+
+  const auto visit = [&](std::size_t k, const ChunkCursor& c) {
+    ChunkFaults& f = faults[k];
+    const FileOffset at = c.offset(), end = c.end();
+    if (at >= fileSize || end > fileSize) {
+      if (f.pastFile++ == 0) {
+        f.pastFileChunk = c.chunk();
+        f.pastFileOffset = at;
+        f.pastFileEnd = end;
+      }
+      return;
+    }
+    if (end == at) return;  // a chunk without samples
+    // The mdat holding the chunk's first byte, if any.
+    auto it = std::upper_bound(mdats.begin(), mdats.end(), at,
+                               [](FileOffset v, const DataRange& r) { return v < r.begin; });
+    const DataRange* in = it != mdats.begin() && at < std::prev(it)->end ? &*std::prev(it) : nullptr;
+    if (!in) {
+      if (f.outside++ == 0) {
+        f.outsideChunk = c.chunk();
+        f.outsideOffset = at;
+        f.outsideEnd = end;
+      }
+    } else if (end > in->end) {
+      if (f.pastMdat++ == 0) {
+        f.pastMdatChunk = c.chunk();
+        f.pastMdatOffset = at;
+        f.pastMdatEnd = end;
+        f.pastMdatRange = in;
+      }
+    }
+  };
+
+  // The merge: a heap of cursors by their chunk's offset. Tracks whose
+  // offsets do not ascend are visited on their own, outside the overlap test.
+  const auto later = [&](std::size_t a, std::size_t b) {
+    return cursors[a].offset() > cursors[b].offset();
+  };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
+  for (std::size_t k = 0; k < cursors.size(); ++k) {
+    if (!ascending[k]) {
+      while (cursors[k].next()) visit(k, cursors[k]);
+      continue;
+    }
+    if (cursors[k].next()) heap.push(k);
+  }
+  FileOffset reach = 0;  // the furthest end of the samples visited so far
+  std::size_t reachTrack = 0;
+  std::uint64_t reachChunk = 0;
+  FileOffset reachBegin = 0;
+  while (!heap.empty()) {
+    const std::size_t k = heap.top();
+    heap.pop();
+    const ChunkCursor& c = cursors[k];
+    visit(k, c);
+    if (c.end() > c.offset()) {
+      if (c.offset() < reach && reachTrack != k) {
+        const std::size_t a = std::min(k, reachTrack), b = std::max(k, reachTrack);
+        auto o = std::find_if(overlaps.begin(), overlaps.end(),
+                              [&](const Overlap& v) { return v.a == a && v.b == b; });
+        if (o == overlaps.end()) {
+          overlaps.push_back({a, b, 0, k, reachTrack, c.chunk(), reachChunk, c.offset(),
+                              reachBegin, reach});
+          o = std::prev(overlaps.end());
+        }
+        ++o->count;
+      }
+      if (c.end() > reach) {
+        reach = c.end();
+        reachTrack = k;
+        reachChunk = c.chunk();
+        reachBegin = c.offset();
+      }
+    }
+    if (cursors[k].next()) heap.push(k);
+  }
+
+  for (std::size_t k = 0; k < cursors.size(); ++k) {
+    const TrackTables& t = cursors[k].tables();
+    const ChunkFaults& f = faults[k];
+    const std::string table = Name(t.chunkType);
+    const int node = t.chunkNode();
+    const FileOffset at = t.chunkBoxOffset();
+    if (f.pastFile > 0) {
+      const std::string entry = table + " entry " + N(f.pastFileChunk + 1);
+      const std::string more = More(f.pastFile, "entries");
+      if (f.pastFileOffset >= fileSize)
+        out.Error(node, at,
+                  entry + " points past the end of the file (offset " + N(f.pastFileOffset) +
+                      ", file size " + N(fileSize) + ")" + more);
+      else
+        out.Error(node, at,
+                  "the samples of " + entry + " run past the end of the file (offset " +
+                      N(f.pastFileOffset) + " to " + N(f.pastFileEnd) + ", file size " +
+                      N(fileSize) + ")" + more);
+    }
+    if (f.outside > 0)
+      out.Error(node, at,
+                "the samples of " + table + " entry " + N(f.outsideChunk + 1) + " (offset " +
+                    N(f.outsideOffset) + " to " + N(f.outsideEnd) + ") lie outside every mdat" +
+                    More(f.outside, "entries"));
+    if (f.pastMdat > 0)
+      out.Error(node, at,
+                "the samples of " + table + " entry " + N(f.pastMdatChunk + 1) + " (offset " +
+                    N(f.pastMdatOffset) + " to " + N(f.pastMdatEnd) +
+                    ") run past the end of the mdat at " + N(f.pastMdatRange->box) +
+                    " (its data ends at " + N(f.pastMdatRange->end) + ")" +
+                    More(f.pastMdat, "entries"));
+  }
+  for (const Overlap& o : overlaps) {
+    const TrackTables& inner = cursors[o.inner].tables();
+    const TrackTables& outer = cursors[o.outer].tables();
+    out.Error(inner.chunkNode(), inner.chunkBoxOffset(),
+              "the samples of " + TrackName(outer) + " and " + TrackName(inner) +
+                  " overlap: chunk " + N(o.innerChunk + 1) + " of " + TrackName(inner) + " at " +
+                  N(o.innerOffset) + " lies inside chunk " + N(o.outerChunk + 1) + " of " +
+                  TrackName(outer) + " (" + N(o.outerBegin) + " to " + N(o.outerEnd) + ")" +
+                  (o.count > 1 ? "; " + N(o.count - 1) + " more chunks overlap" : ""));
+  }
+}
+
+// The checks, in the order they run. A check for a new box is one
+// function above and one row here.
+constexpr CheckRow kChecks[] = {
+    {"box extents", CheckBoxExtents},
+    {"sizes that are no size", CheckWalkStops},
+    {"fixed fields cut short", CheckFixedFields},
+    {"sample counts", CheckSampleCounts},
+    {"sample to chunk", CheckSampleToChunk},
+    {"composition offsets", CheckCompositionOffsets},
+    {"sync samples", CheckSyncSamples},
+    {"media duration", CheckMediaDuration},
+    {"chunk data", CheckChunkData},
+};
+
+}  // namespace
+
+std::span<const CheckRow> IsoChecks() {
+  return kChecks;
+}
+
+}  // namespace tav
