@@ -63,6 +63,8 @@ class LineView : public QAbstractScrollArea {
 
  signals:
   void selectionChanged();
+  // A click that selected nothing (no drag), on line `line`.
+  void lineClicked(qsizetype line);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -302,12 +302,22 @@ void MainWindow::createPanes() {
   SetHint(infoPane_, "The selected node's information is displayed.");
   for (LineView* view : {descriptionPane_, infoPane_})
     connect(view, &LineView::selectionChanged, this, &MainWindow::updateEditActions);
+  connect(infoPane_, &LineView::lineClicked, this, &MainWindow::showProblemNode);
 
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setStretchFactor(2, 0);
   const int handles = 2 * splitter_->handleWidth();
   splitter_->setSizes({kTreeWidth, kClientWidth - kTreeWidth - kInfoWidth - handles, kInfoWidth});
+}
+
+// A click on a problem line of the root's summary selects the problem's node.
+void MainWindow::showProblemNode(qsizetype line) {
+  if (TreeSelectedIndex() != 0) return;
+  const int node = ProblemNodeAtInfoLine(*doc_, static_cast<int>(line));
+  if (node <= 0 || node >= TreeNodeCount()) return;
+  TreeSelect(node);
+  showNode(*doc_);
 }
 
 // ---- Toolkit: tree ----

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   void createPanes();
   void showChangedNode();
   void showClickedNode();
+  void showProblemNode(qsizetype line);
   void updateEditActions();
   void showError(const QString& message);
 

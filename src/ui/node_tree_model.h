@@ -35,6 +35,8 @@ class NodeTreeModel : public QAbstractItemModel {
   int child(int node, int row) const;
   int row(int node) const;
   std::string label(int node) const;
+  // A node with a problem: its label is red.
+  bool marked(int node) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
