@@ -21,11 +21,6 @@ constexpr std::uint32_t kJunk = FourCC("JUNK");
 constexpr std::uint32_t kVids = FourCC("vids");
 constexpr std::uint32_t kAuds = FourCC("auds");
 
-// idx1 entries whose chunks are read to compare: at most this many,
-// spread evenly over the index, the first and the last always among them.
-// A load reads headers and indexes only, whatever the size of movi.
-constexpr std::uint64_t kSampledIndexEntries = 256;
-
 using Entries = std::vector<AviNodeEntry>;
 
 std::string N(std::uint64_t v) {
@@ -105,44 +100,38 @@ bool LooksLikeId(std::uint32_t id) {
          IsFourCCChar(id & 0xFF);
 }
 
-// After the last RIFF chunk: bytes that are no chunk, and a RIFF size short
-// of the bytes that follow it.
+// The last top-level RIFF node before a file position; -1 for none.
+int RiffBefore(const Entries& reg, FileOffset at) {
+  int node = -1;
+  for (std::size_t i = 0; i < reg.size(); ++i)
+    if (reg[i].parent == 0 && reg[i].type == kRiff && reg[i].offset < at) node = NodeOf(i);
+  return node;
+}
+
+// After the last RIFF chunk (as the walk saw the top level): bytes that are
+// no chunk, where its size said the RIFF chunk ends.
 void CheckTopLevel(Document& doc, ProblemList& out) {
-  const std::uint64_t fileSize = doc.file.fileSize;
-  std::uint64_t pos = 0;
-  bool sawRiff = false;
-  FileOffset lastRiff = 0;
-  int lastRiffNode = -1;
+  const AviState& avi = *doc.avi;
   const Entries& reg = doc.registry.avi;
-  std::size_t entry = 0;
-  while (pos + 8 <= fileSize) {
-    const ByteView h = doc.Read(8, pos);
-    if (h.size() < 8) return;
-    const std::uint32_t id = h.fourcc(0);
-    if (id == kRiff) {
-      sawRiff = true;
-      lastRiff = pos;
-      lastRiffNode = -1;
-      while (entry < reg.size() && reg[entry].offset <= pos) {
-        if (reg[entry].offset == pos && reg[entry].parent == 0) lastRiffNode = NodeOf(entry);
-        ++entry;
-      }
-    } else if (sawRiff && id != kJunk && id != kList && !LooksLikeId(id)) {
-      // What follows the last RIFF chunk is no chunk.
-      const std::string riff = lastRiffNode > 0 ? Label(reg[static_cast<std::size_t>(lastRiffNode) - 1]) : "RIFF";
-      out.Error(lastRiffNode, pos,
-                "the " + N(fileSize - pos) + " bytes after " + riff + " (from " + N(pos) +
-                    ") are no chunk: its size says " + N(pos - lastRiff - 8) +
-                    " bytes, the file holds " + N(fileSize - lastRiff - 8) + " after its header");
-      return;
+  const std::uint64_t fileSize = doc.file.fileSize;
+  if (avi.strayBytes < fileSize) {
+    const FileOffset at = avi.strayBytes;
+    const int riff = RiffBefore(reg, at);
+    if (riff > 0) {
+      const AviNodeEntry& r = reg[static_cast<std::size_t>(riff) - 1];
+      out.Error(riff, at,
+                "the " + N(fileSize - at) + " bytes after " + Label(r) + " (from " + N(at) +
+                    ") are no chunk: its size says " + N(r.size) + " bytes, the file holds " +
+                    N(fileSize - r.offset - 8) + " after its header");
     }
-    pos += 8 + std::uint64_t{h.u32le(4)};
-    pos += pos & 1;
+    return;
   }
-  if (sawRiff && pos < fileSize)
-    out.Warning(lastRiffNode, pos,
-                "the last " + N(fileSize - pos) + (fileSize - pos == 1 ? " byte" : " bytes") +
+  if (avi.topLevelEnd < fileSize) {
+    const std::uint64_t left = fileSize - avi.topLevelEnd;
+    out.Warning(RiffBefore(reg, avi.topLevelEnd), avi.topLevelEnd,
+                "the last " + N(left) + (left == 1 ? " byte" : " bytes") +
                     " of the file are no chunk (a chunk header needs 8 bytes)");
+  }
 }
 
 // Lists too deep to walk, and the end of the tree's room.
@@ -245,7 +234,10 @@ int FirstNode(const Document& doc, std::uint32_t type, std::int32_t tableIndex =
   return -1;
 }
 
-// avih's total frames against the video index and the video stream's length.
+// avih's total frames against the video index and the video stream's
+// length. In an OpenDML file avih counts the first part only (and muxers
+// differ by a frame there): the stream's length is compared with the
+// entries of its standard indexes instead.
 void CheckFrameCounts(Document& doc, ProblemList& out) {
   const AviState& avi = *doc.avi;
   const int avih = FirstNode(doc, FourCC("avih"));
@@ -255,24 +247,42 @@ void CheckFrameCounts(Document& doc, ProblemList& out) {
   if (PayloadPresent(doc, a) < 56) return;  // cut short: reported
   const std::uint32_t total = avi.file.mainHeader.dwTotalFrames;
   const StrhRecord& v = avi.strh[static_cast<std::size_t>(video)];
-  const bool openDml = avi.file.riffAvixSize > 0;
-  // The idx1 index covers the first RIFF part, as total frames does.
+  const int strh = FirstNode(doc, FourCC("strh"), video);
+  const FileOffset strhAt = strh > 0 ? LookupChunkNode(doc, strh).offset : 0;
+  if (avi.file.riffAvixSize > 0) {
+    const auto ixId = static_cast<std::uint32_t>('i' << 24 | 'x' << 16 |
+                                                 ('0' + video / 10 % 10) << 8 | ('0' + video % 10));
+    std::uint64_t indexed = 0;
+    std::size_t chunks = 0;
+    for (const IxHeader& ix : avi.ixHeaders)
+      if (ix.id == ixId) {
+        indexed += ix.entriesInUse;
+        ++chunks;
+      }
+    const bool whole = doc.registry.dropped == 0 && video < static_cast<std::int32_t>(avi.indx.size()) &&
+                       chunks == avi.indx[static_cast<std::size_t>(video)].entries.size();
+    if (strh > 0 && chunks > 0 && whole && indexed != v.dwLength)
+      out.Warning(strh, strhAt,
+                  "strh of the video stream gives a length of " + N(v.dwLength) +
+                      " frames, its index chunks list " + N(indexed));
+    return;
+  }
   if (!avi.idx1.empty() && v.indexEntries != total)
     out.Warning(avih, a.offset,
                 "avih gives " + N(total) + " total frames, idx1 lists " + N(v.indexEntries) +
                     " chunks of the video stream");
-  // The stream's length covers every part; in an OpenDML file dmlh has the total.
-  const int strh = FirstNode(doc, FourCC("strh"), video);
-  const std::uint32_t frames = openDml && avi.dmlhTotalFrames != 0 ? avi.dmlhTotalFrames : total;
-  if (strh > 0 && v.dwLength != frames)
-    out.Warning(strh, LookupChunkNode(doc, strh).offset,
-                "strh of the video stream gives a length of " + N(v.dwLength) + " frames, " +
-                    (openDml && avi.dmlhTotalFrames != 0 ? "dmlh " : "avih ") + "gives " +
-                    N(frames));
+  if (strh > 0 && v.dwLength != total)
+    out.Warning(strh, strhAt,
+                "strh of the video stream gives a length of " + N(v.dwLength) + " frames, avih gives " +
+                    N(total));
 }
 
-// idx1 entries point at a chunk header with their id and size. Checked on
-// up to kSampledIndexEntries entries spread over the index.
+// idx1 entries point at a chunk header with their id and size. The first
+// and the last kEndEntries entries of each idx1 are compared (two reads of
+// the index, one of each chunk header): an index that counts its offsets
+// from the wrong place, or names chunks a cut file lost, shows at its ends.
+constexpr std::uint64_t kEndEntries = 16;
+
 void CheckIdx1Offsets(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.avi;
   const std::uint64_t fileSize = doc.file.fileSize;
@@ -286,61 +296,69 @@ void CheckIdx1Offsets(Document& doc, ProblemList& out) {
     for (const AviNodeEntry& m : reg)
       if (m.type == kList && m.listType == FourCC("movi") && m.parent == idx1.parent)
         moviType = AddOffset(m.offset, 8);
-    const FileOffset entries = AddOffset(idx1.offset, 8);
-    const auto entryAt = [&](std::uint64_t k, std::uint32_t& id, std::uint32_t& offset,
-                             std::uint32_t& length) {
-      const ByteView e = doc.Read(16, entries + 16 * k);
-      id = e.fourcc(0);
-      offset = e.u32le(8);
-      length = e.u32le(12);
-      return e.size() == 16;
+    struct Entry {
+      std::uint64_t index;
+      std::uint32_t id, offset, length;
     };
-    // Offsets from the movi list, or absolute: the first entry decides.
-    std::uint32_t id = 0, offset = 0, length = 0;
-    if (!entryAt(0, id, offset, length)) continue;
-    const auto headerAt = [&](FileOffset at, std::uint32_t& hid, std::uint32_t& hsize) {
+    std::vector<Entry> entries;
+    const FileOffset first = AddOffset(idx1.offset, 8);
+    const auto take = [&](std::uint64_t from, std::uint64_t n) {
+      const ByteView v = doc.Read(static_cast<std::uint32_t>(16 * n), first + 16 * from);
+      for (std::uint64_t k = 0; k < n && v.has(16 * k, 16); ++k)
+        entries.push_back({from + k, v.fourcc(16 * k), v.u32le(16 * k + 8), v.u32le(16 * k + 12)});
+    };
+    const std::uint64_t head = std::min(count, kEndEntries);
+    take(0, head);
+    if (count > head) {
+      const std::uint64_t tail = std::min(count - head, kEndEntries);
+      take(count - tail, tail);
+    }
+    if (entries.empty()) continue;
+    const auto headerAt = [&](FileOffset at, std::uint32_t& id, std::uint32_t& size) {
+      if (at >= fileSize) return false;
       const ByteView h = doc.Read(8, at);
-      hid = h.fourcc(0);
-      hsize = h.u32le(4);
+      id = h.fourcc(0);
+      size = h.u32le(4);
       return h.size() == 8;
     };
-    std::uint32_t hid = 0, hsize = 0;
-    const bool absolute = headerAt(offset, hid, hsize) && hid == id && hsize == length;
+    // Offsets from the movi list's type field, or from the start of the
+    // file: the first entry decides.
+    std::uint32_t id = 0, size = 0;
+    const Entry& e0 = entries.front();
+    const bool absolute = headerAt(e0.offset, id, size) && id == e0.id && size == e0.length;
     const FileOffset base = absolute ? 0 : moviType;
-    const std::uint64_t step = count <= kSampledIndexEntries ? 1 : count / kSampledIndexEntries;
-    std::uint64_t bad = 0, firstBad = 0, pastFile = 0;
-    std::uint32_t badId = 0, badLength = 0, foundId = 0, foundSize = 0;
+    std::uint64_t bad = 0;
+    const Entry* firstBad = nullptr;
     FileOffset badAt = 0;
-    const auto check = [&](std::uint64_t k) {
-      std::uint32_t eid = 0, eoffset = 0, elength = 0;
-      if (!entryAt(k, eid, eoffset, elength)) return;
-      const FileOffset at = AddOffset(base, eoffset);
+    std::uint32_t foundId = 0, foundSize = 0;
+    bool foundRead = false;
+    for (const Entry& e : entries) {
+      // Padding entries ("JUNK", "rec ") name no chunk of a stream.
+      if (!IsFourCCChar(e.id >> 24) || !IsFourCCChar(e.id >> 16 & 0xFF)) continue;
+      const FileOffset at = AddOffset(base, e.offset);
       std::uint32_t fid = 0, fsize = 0;
-      const bool read = at < fileSize && headerAt(at, fid, fsize);
-      if (read && fid == eid && fsize == elength) return;
-      if (!read) ++pastFile;
+      const bool read = headerAt(at, fid, fsize);
+      if (read && fid == e.id && fsize == e.length) continue;
       if (bad++ == 0) {
-        firstBad = k;
-        badId = eid;
-        badLength = elength;
+        firstBad = &e;
         badAt = at;
         foundId = fid;
         foundSize = fsize;
+        foundRead = read;
       }
-    };
-    for (std::uint64_t k = 0; k < count; k += step) check(k);
-    if ((count - 1) % step != 0) check(count - 1);
+    }
     if (bad == 0) continue;
-    const std::uint64_t checked = (count + step - 1) / step + ((count - 1) % step != 0);
-    std::string text = "idx1 entry " + N(firstBad + 1) + " (" + FormatFourCC(badId) + ", " +
-                       N(badLength) + " bytes) points at " + N(badAt) + ", ";
-    if (badAt >= fileSize)
+    std::string text = "idx1 entry " + N(firstBad->index + 1) + " (" + FormatFourCC(firstBad->id) +
+                       ", " + N(firstBad->length) + " bytes) points at " + N(badAt) + ", ";
+    if (!foundRead)
       text += "past the end of the file";
+    else if (LooksLikeId(foundId))
+      text += "where the file has " + FormatFourCC(foundId) + ", " + N(foundSize) + " bytes";
     else
-      text += "where the file has " + (LooksLikeId(foundId) ? FormatFourCC(foundId) : std::string("no chunk header")) +
-              (LooksLikeId(foundId) ? ", " + N(foundSize) + " bytes" : std::string());
-    text += " (offsets " + std::string(absolute ? "from the start of the file" : "from the movi list") + ")";
-    if (bad > 1) text += "; " + N(bad - 1) + " more of the " + N(checked) + " entries checked do too";
+      text += "where the file has no chunk header";
+    text += absolute ? " (offsets from the start of the file)" : " (offsets from the movi list)";
+    if (bad > 1)
+      text += "; " + N(bad - 1) + " more of the " + N(entries.size()) + " entries checked do too";
     out.Error(NodeOf(i), idx1.offset, text);
   }
 }
@@ -399,24 +417,38 @@ void CheckSuperIndexes(Document& doc, ProblemList& out) {
                     ", not at " + FormatFourCC(ixId) + " indexing " + FormatFourCC(r.dwChunkId) +
                     (foreign > 1 ? "; " + N(foreign - 1) + " more entries do too" : std::string()));
   }
-  // The entries of each index chunk: its first and last (they ascend).
+  // The entries of the index chunks lie inside the file: the first entry of
+  // each (the walk read it), and the last entry of each stream's last chunk,
+  // which holds the highest offsets (entries ascend).
+  const auto report = [&](const IxHeader& ix, std::uint64_t k, std::uint32_t offset,
+                          std::uint32_t size) {
+    const std::uint64_t at = AddOffset(ix.baseOffset, offset);
+    const std::uint64_t end = AddOffset(at, size & 0x7FFFFFFF);
+    if (end <= fileSize) return false;
+    out.Error(ix.node, ix.offset,
+              FormatFourCC(ix.id) + " entry " + N(k + 1) + " points past the end of the file (" +
+                  N(at) + " to " + N(end) + ", file size " + N(fileSize) + ")");
+    return true;
+  };
+  std::vector<const IxHeader*> lastOfStream;
   for (const IxHeader& ix : avi.ixHeaders) {
     if (ix.entriesInUse == 0 || ix.longsPerEntry != 2) continue;
-    const AviNodeEntry e = LookupChunkNode(doc, ix.node);
+    if (ix.firstEntry && report(ix, 0, ix.firstOffset, ix.firstSize)) continue;
+    auto it = std::find_if(lastOfStream.begin(), lastOfStream.end(),
+                           [&](const IxHeader* h) { return h->id == ix.id; });
+    if (it == lastOfStream.end())
+      lastOfStream.push_back(&ix);
+    else if ((*it)->baseOffset < ix.baseOffset)
+      *it = &ix;
+  }
+  for (const IxHeader* ix : lastOfStream) {
+    const AviNodeEntry e = LookupChunkNode(doc, ix->node);
     const std::uint64_t present = PayloadPresent(doc, e);
-    const std::uint64_t last = std::min<std::uint64_t>(ix.entriesInUse, (present - std::min<std::uint64_t>(present, 24)) / 8);
-    if (last == 0) continue;
-    for (const std::uint64_t k : {std::uint64_t{0}, last - 1}) {
-      const ByteView v = doc.Read(8, AddOffset(ix.offset, 32 + 8 * k));
-      if (v.size() < 8) break;
-      const std::uint64_t offset = AddOffset(ix.baseOffset, v.u32le(0));
-      const std::uint64_t end = AddOffset(offset, v.u32le(4) & 0x7FFFFFFF);
-      if (end <= fileSize) continue;
-      out.Error(ix.node, ix.offset,
-                FormatFourCC(ix.id) + " entry " + N(k + 1) + " points past the end of the file (" +
-                    N(offset) + " to " + N(end) + ", file size " + N(fileSize) + ")");
-      break;
-    }
+    const std::uint64_t inChunk = present > 24 ? (present - 24) / 8 : 0;
+    const std::uint64_t last = std::min<std::uint64_t>(ix->entriesInUse, inChunk);
+    if (last < 2) continue;
+    const ByteView v = doc.Read(8, AddOffset(ix->offset, 32 + 8 * (last - 1)));
+    if (v.size() == 8) report(*ix, last - 1, v.u32le(0), v.u32le(4));
   }
 }
 

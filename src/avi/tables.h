@@ -166,6 +166,11 @@ struct IxHeader {
   std::uint32_t entriesInUse = 0;
   std::uint32_t chunkId = 0;
   std::uint64_t baseOffset = 0;
+  // The first entry (offset from the base, size with the key-frame bit),
+  // when the walk's read reached it.
+  bool firstEntry = false;
+  std::uint32_t firstOffset = 0;
+  std::uint32_t firstSize = 0;
 };
 
 struct AviState {
@@ -186,6 +191,11 @@ struct AviState {
   std::int32_t deepListNode = 0;
   std::uint32_t deepLists = 0;
   std::vector<IxHeader> ixHeaders;
+  // The top level: where the walk of the file's chunks ended (past the last
+  // chunk and its pad byte), and the first position after a RIFF chunk that
+  // holds no chunk id (~0: none).
+  std::uint64_t topLevelEnd = 0;
+  FileOffset strayBytes = ~FileOffset{0};
 };
 
 // The record of stream s, or an empty record for a stream without one.

@@ -111,7 +111,7 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
     // The index chunk's header fields come with the chunk header in one
     // read (as far as movi holds them), for the checks.
     const ByteView header =
-        doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(32, readableEnd - at)), at);
+        doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(40, readableEnd - at)), at);
     if (header.size() < 8) continue;
     const std::uint32_t id = header.fourcc(0);
     if ((id >> 16) == ('i' << 8 | 'x')) {
@@ -119,7 +119,8 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
       if (header.size() >= 32 && doc.registry.currentNode != node)
         avi.ixHeaders.push_back({at, doc.registry.currentNode, id, header.u32le(4),
                                  header.u16le(8), header.u8(10), header.u8(11), header.u32le(12),
-                                 header.fourcc(16), header.u64le(20)});
+                                 header.fourcc(16), header.u64le(20), header.size() >= 40,
+                                 header.u32le(32), header.u32le(36)});
     }
   }
 }
@@ -177,6 +178,15 @@ bool WalkRiffForm(Document& doc, const ChunkRef& riff, int parent) {
   return true;
 }
 
+// Four printable characters, as every chunk id is.
+bool IsChunkId(std::uint32_t id) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t c = id >> shift & 0xFF;
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 // The walk's messages go straight into the middle pane.
 void ShowWalkMessage(Document& doc, std::string_view message) {
   LineBuffer lines;
@@ -189,7 +199,14 @@ void ShowWalkMessage(Document& doc, std::string_view message) {
 bool WalkRiffChunks(Document& doc, std::uint64_t fileSize) {
   const int root = doc.registry.currentNode;
   bool sawRiff = false;
+  AviState& avi = *doc.avi;
   const bool walked = ForEachChunk(doc, 0, fileSize, 0, [&](const ChunkRef& chunk) {
+    // Where the next chunk would start, for the checks.
+    avi.topLevelEnd = chunk.offset + 8 + std::uint64_t{chunk.size};
+    avi.topLevelEnd += avi.topLevelEnd & 1;
+    if (sawRiff && chunk.id != kRiff && chunk.id != kJunk && !IsChunkId(chunk.id) &&
+        avi.strayBytes == ~FileOffset{0})
+      avi.strayBytes = chunk.offset;
     if (chunk.id == kJunk) {
       AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, 0, root);
       return true;

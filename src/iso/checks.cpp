@@ -3,7 +3,6 @@
 // each other, the media data boxes and the other tracks. One function per
 // check and one row in kChecks; docs/checks.md lists every sentence.
 #include <algorithm>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -118,28 +117,61 @@ void CheckWalkStops(Document& doc, ProblemList& out) {
 
 // ---- Fixed fields cut short ----
 
+// The version and entry count of a box, from its record where the program
+// keeps one (the decoder read them from the same bytes); unknown otherwise.
+struct LayoutFields {
+  std::uint32_t version = 0;
+  std::uint64_t count = 0;
+  bool known = false;
+};
+using FieldsFn = LayoutFields (*)(const Document& doc, const IsoNodeEntry& node);
+
+template <auto Table>
+LayoutFields VersionFields(const Document& doc, const IsoNodeEntry& node) {
+  return {VersionOf((doc.iso->tables.*Table).At(node.tableIndex).versionFlags), 0, true};
+}
+
+template <auto Table>
+LayoutFields EntryFields(const Document& doc, const IsoNodeEntry& node) {
+  const auto& r = (doc.iso->tables.*Table).At(node.tableIndex);
+  return {VersionOf(r.versionFlags), r.entryCount, true};
+}
+
+LayoutFields MvhdFields(const Document& doc, const IsoNodeEntry&) {
+  return {VersionOf(doc.iso->tables.mvhd.versionFlags), 0, true};
+}
+
+// stsz lists sizes only when its sample size is 0.
+LayoutFields StszFields(const Document& doc, const IsoNodeEntry& node) {
+  const StszRecord& r = doc.iso->tables.stszTable.At(node.tableIndex);
+  return {VersionOf(r.versionFlags), r.sampleSize == 0 ? r.sampleCount : 0, true};
+}
+
 // The bytes a box of a fixed layout needs: its header and fields (by
-// version), plus entrySize bytes per entry of the count at countAt.
+// version), plus entrySize bytes per entry of its count (at countAt in the
+// payload, where no record gives it).
 struct FixedLayout {
   std::uint32_t parent;  // the container's type; kFileLevel at the top
   std::uint32_t type;
   std::uint32_t size0;   // version 0, header included
   std::uint32_t size1;   // version 1 (0: the same as version 0)
   std::uint32_t entrySize = 0;
-  std::uint32_t countAt = 0;  // the count's place in the payload
-  bool sizesWhenZeroAt4 = false;  // stsz: entries only when the sample size is 0
+  std::uint32_t countAt = 0;
+  FieldsFn fields = nullptr;
 };
 
 constexpr std::uint32_t F(const char (&s)[5]) {
   return FourCC(s);
 }
 
+using T = IsoTables;
+
 // clang-format off
 constexpr FixedLayout kFixedLayouts[] = {
     {kFileLevel, F("ftyp"), 16, 0},
-    {F("moov"), F("mvhd"), 108, 120},
-    {F("trak"), F("tkhd"), 92, 104},
-    {F("mdia"), F("mdhd"), 32, 44},
+    {F("moov"), F("mvhd"), 108, 120, 0, 0, MvhdFields},
+    {F("trak"), F("tkhd"), 92, 104, 0, 0, VersionFields<&T::tkhdTable>},
+    {F("mdia"), F("mdhd"), 32, 44, 0, 0, VersionFields<&T::mdhdTable>},
     {F("mdia"), F("hdlr"), 32, 0},
     {F("minf"), F("hdlr"), 32, 0},
     {F("minf"), F("vmhd"), 20, 0},
@@ -149,13 +181,13 @@ constexpr FixedLayout kFixedLayouts[] = {
     {F("dinf"), F("dref"), 16, 0},
     {F("dref"), F("url "), 12, 0},
     {F("stbl"), F("stsd"), 16, 0},
-    {F("stbl"), F("stts"), 16, 0, 8, 4},
+    {F("stbl"), F("stts"), 16, 0, 8, 4, EntryFields<&T::sttsTable>},
     {F("stbl"), F("ctts"), 16, 0, 8, 4},
-    {F("stbl"), F("stsc"), 16, 0, 12, 4},
-    {F("stbl"), F("stco"), 16, 0, 4, 4},
-    {F("stbl"), F("co64"), 16, 0, 8, 4},
-    {F("stbl"), F("stss"), 16, 0, 4, 4},
-    {F("stbl"), F("stsz"), 20, 0, 4, 8, true},
+    {F("stbl"), F("stsc"), 16, 0, 12, 4, EntryFields<&T::stscTable>},
+    {F("stbl"), F("stco"), 16, 0, 4, 4, EntryFields<&T::stcoTable>},
+    {F("stbl"), F("co64"), 16, 0, 8, 4, EntryFields<&T::co64Table>},
+    {F("stbl"), F("stss"), 16, 0, 4, 4, EntryFields<&T::stssTable>},
+    {F("stbl"), F("stsz"), 20, 0, 4, 8, StszFields},
     {F("stsd"), F("mp4v"), 86, 0},
     {F("stsd"), F("avc1"), 86, 0},
     {F("stsd"), F("s263"), 86, 0},
@@ -176,7 +208,9 @@ const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
   return nullptr;
 }
 
-// A box of a fixed layout with fewer bytes than its fields (and entries) need.
+// A box of a fixed layout with fewer bytes than its fields (and entries)
+// need. The version and count come from the box's record, or from a read
+// of its first bytes where it has none.
 void CheckFixedFields(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   for (std::size_t i = 0; i < reg.size(); ++i) {
@@ -185,19 +219,26 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
     const FixedLayout* layout = FindLayout(p ? p->type : kFileLevel, e.type);
     if (!layout) continue;
     const std::uint64_t present = BytesPresent(doc, e);
-    // The header (its 64-bit form too), version and counts, as far as present.
-    const ByteView head =
-        doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 32)), e.offset);
-    const std::uint32_t headerSize = head.u32be(0) == 1 ? kLargeBoxHeaderSize : kBoxHeaderSize;
-    const std::uint32_t version = head.u8(headerSize);
-    std::uint64_t needed = version == 1 && layout->size1 != 0 ? layout->size1 : layout->size0;
+    const bool versioned = layout->size1 != 0;
+    // Enough for any version, and no entries to count: nothing to read.
+    if (layout->entrySize == 0 && present >= std::max(layout->size0, layout->size1)) continue;
+    LayoutFields fields;
+    std::uint32_t headerSize = kBoxHeaderSize;
+    if (layout->fields) {
+      fields = layout->fields(doc, e);
+    } else if (versioned || layout->entrySize != 0) {
+      // The header (its 64-bit form too), version and count, as far as present.
+      const ByteView head =
+          doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 32)), e.offset);
+      headerSize = head.u32be(0) == 1 ? kLargeBoxHeaderSize : kBoxHeaderSize;
+      fields = {head.u8(headerSize), head.u32be(headerSize + layout->countAt), true};
+    }
+    std::uint64_t needed = fields.version == 1 && versioned ? layout->size1 : layout->size0;
     needed += headerSize - kBoxHeaderSize;
     bool entries = false;
-    if (layout->entrySize != 0 && present >= needed &&
-        (!layout->sizesWhenZeroAt4 || head.u32be(headerSize + 4) == 0)) {
-      const std::uint64_t count = head.u32be(headerSize + layout->countAt);
-      needed += count * layout->entrySize;
-      entries = count > 0;
+    if (layout->entrySize != 0 && present >= needed) {
+      needed += fields.count * layout->entrySize;
+      entries = fields.count > 0;
     }
     if (present >= needed) continue;
     out.Error(NodeOf(i), e.offset,
@@ -356,21 +397,26 @@ std::string More(std::uint64_t count, const char* what) {
   return "; " + N(count - 1) + " more " + what + " of this table do too";
 }
 
-// stsz against stts, and the sample description indexes of stsc.
-void CheckSampleCounts(Document& doc, ProblemList& out) {
+// stts against stsz (its samples) and mdhd (their durations); the decoder
+// added its entries up.
+void CheckTimeToSample(Document& doc, ProblemList& out) {
   const auto boxes = FindTracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
-    if (!t.stsz || !t.stszWhole) continue;
-    const std::uint64_t count = t.stsz->sampleCount;
-    const int stszNode = NodeOf(static_cast<std::size_t>(t.boxes->stsz));
-    if (t.stts && t.sttsWhole) {
-      std::uint64_t timed = 0;
-      for (std::uint32_t c : t.stts->sampleCounts) timed += c;
-      if (timed != count)
-        out.Error(stszNode, t.stsz->box.offset,
-                  "stsz counts " + N(count) + " samples, stts gives durations to " + N(timed) +
-                      " (" + TrackName(t) + ")");
-    }
+    if (!t.stts || !t.sttsWhole) continue;
+    const std::uint64_t timed = t.stts->sampleTotal, total = t.stts->durationTotal;
+    if (t.stsz && t.stszWhole && timed != t.stsz->sampleCount)
+      out.Error(NodeOf(static_cast<std::size_t>(t.boxes->stsz)), t.stsz->box.offset,
+                "stsz counts " + N(t.stsz->sampleCount) + " samples, stts gives durations to " +
+                    N(timed) + " (" + TrackName(t) + ")");
+    if (!t.mdhd) continue;
+    // A header cut short has no duration to compare.
+    const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->mdhd)];
+    if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u)) continue;
+    if (total != t.mdhd->duration)
+      out.Warning(NodeOf(static_cast<std::size_t>(t.boxes->mdhd)), t.mdhd->box.offset,
+                  "mdhd gives a duration of " + N(t.mdhd->duration) +
+                      ", the samples of stts add up to " + N(total) + " (" + TrackName(t) +
+                      ", timescale " + N(t.mdhd->timescale) + ")");
   }
 }
 
@@ -389,53 +435,46 @@ void CheckSampleToChunk(Document& doc, ProblemList& out) {
       descriptions =
           tables.stsdTable.At(doc.registry.iso[static_cast<std::size_t>(t.boxes->stsd)].tableIndex)
               .entryCount;
-    bool orderly = true;
+    if (n == 0) {
+      if (t.stsz && t.stszWhole && t.stsz->sampleCount != 0 && t.chunksWhole)
+        out.Error(node, stsc.box.offset,
+                  "stsc places no sample in a chunk, stsz counts " + N(t.stsz->sampleCount) +
+                      " (" + TrackName(t) + ")");
+      continue;
+    }
+    const std::uint32_t* firsts = stsc.firstChunks.data();
+    const std::uint32_t* indexes = stsc.sampleDescriptionIndexes.data();
+    if (firsts[0] != 1)
+      out.Error(node, stsc.box.offset,
+                "stsc entry 1 starts at chunk " + N(firsts[0]) + ", not at chunk 1");
+    // The runs ascend, and their sample description indexes name an entry of stsd.
+    const bool named = t.boxes->stsd >= 0;
     std::uint64_t badIndex = 0;
-    std::size_t firstBadIndex = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::uint32_t first = stsc.firstChunks[k];
-      if (k == 0 && first != 1) {
-        out.Error(node, stsc.box.offset,
-                  "stsc entry 1 starts at chunk " + N(first) + ", not at chunk 1");
-        orderly = false;
-      }
-      if (k > 0 && first <= stsc.firstChunks[k - 1]) {
-        out.Error(node, stsc.box.offset,
-                  "stsc entry " + N(k + 1) + " starts at chunk " + N(first) +
-                      ", not after entry " + N(k) + " (chunk " + N(stsc.firstChunks[k - 1]) + ")");
-        orderly = false;
-        break;
-      }
-      if (t.chunksWhole && first > t.chunkCount) {
-        out.Error(node, stsc.box.offset,
-                  "stsc entry " + N(k + 1) + " starts at chunk " + N(first) + ", past the " +
-                      N(t.chunkCount) + " chunks of " + Name(t.chunkType));
-        orderly = false;
-        break;
-      }
-      const std::uint32_t index = stsc.sampleDescriptionIndexes[k];
-      if (t.boxes->stsd >= 0 && (index == 0 || index > descriptions)) {
-        if (badIndex++ == 0) firstBadIndex = k;
-      }
+    std::size_t firstBadIndex = 0, k = 1;
+    for (; k < n; ++k)
+      if (firsts[k] <= firsts[k - 1]) break;
+    if (named)
+      for (std::size_t r = 0; r < n; ++r)
+        if ((indexes[r] == 0 || indexes[r] > descriptions) && badIndex++ == 0) firstBadIndex = r;
+    if (k < n) {
+      out.Error(node, stsc.box.offset,
+                "stsc entry " + N(k + 1) + " starts at chunk " + N(firsts[k]) +
+                    ", not after entry " + N(k) + " (chunk " + N(firsts[k - 1]) + ")");
+    } else if (t.chunksWhole && firsts[n - 1] > t.chunkCount) {
+      // The runs ascend: the first one past the last chunk.
+      const std::size_t past = static_cast<std::size_t>(
+          std::upper_bound(firsts, firsts + n, static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                                   t.chunkCount, 0xFFFFFFFFu))) -
+          firsts);
+      out.Error(node, stsc.box.offset,
+                "stsc entry " + N(past + 1) + " starts at chunk " + N(firsts[past]) +
+                    ", past the " + N(t.chunkCount) + " chunks of " + Name(t.chunkType));
     }
     if (badIndex > 0)
       out.Error(node, stsc.box.offset,
                 "stsc entry " + N(firstBadIndex + 1) + " names sample description " +
-                    N(stsc.sampleDescriptionIndexes[firstBadIndex]) + ", stsd has " +
-                    N(descriptions) + More(badIndex, "entries"));
-    if (!orderly || !t.chunksWhole || !t.stsz || !t.stszWhole) continue;
-    // The samples the runs place: each run to the next run's first chunk,
-    // the last to the last chunk.
-    std::uint64_t placed = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::uint64_t end = k + 1 < n ? stsc.firstChunks[k + 1] : t.chunkCount + 1;
-      placed = SaturatingAdd(placed, (end - stsc.firstChunks[k]) * stsc.samplesPerChunk[k]);
-    }
-    if (placed != t.stsz->sampleCount)
-      out.Error(node, stsc.box.offset,
-                "stsc and " + Name(t.chunkType) + " put " + N(placed) + " samples in " +
-                    N(t.chunkCount) + " chunks, stsz counts " + N(t.stsz->sampleCount) + " (" +
-                    TrackName(t) + ")");
+                    N(indexes[firstBadIndex]) + ", stsd has " + N(descriptions) +
+                    More(badIndex, "entries"));
   }
 }
 
@@ -501,25 +540,6 @@ void CheckSyncSamples(Document& doc, ProblemList& out) {
   }
 }
 
-// mdhd's duration against the durations of stts.
-void CheckMediaDuration(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
-  for (const TrackTables& t : GatherTables(doc, boxes)) {
-    if (!t.mdhd || !t.stts || !t.sttsWhole) continue;
-    // A header cut short has no duration to compare.
-    const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->mdhd)];
-    if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u)) continue;
-    std::uint64_t total = 0;
-    const std::size_t n = t.stts->sampleCounts.size();
-    for (std::size_t k = 0; k < n; ++k)
-      total = SaturatingAdd(total, std::uint64_t{t.stts->sampleCounts[k]} * t.stts->sampleDeltas[k]);
-    if (total == t.mdhd->duration) continue;
-    out.Warning(NodeOf(static_cast<std::size_t>(t.boxes->mdhd)), t.mdhd->box.offset,
-                "mdhd gives a duration of " + N(t.mdhd->duration) + ", the samples of stts add up to " +
-                    N(total) + " (" + TrackName(t) + ", timescale " + N(t.mdhd->timescale) + ")");
-  }
-}
-
 // ---- Where the samples are ----
 
 // The media data: the payloads of the top-level mdat boxes, in file order.
@@ -545,206 +565,258 @@ std::vector<DataRange> MediaData(const Document& doc) {
   return out;
 }
 
-// One track's chunks, one after the other in the order of its chunk offset
-// table, each with the bytes of its samples (stsc expanded over stsz).
-class ChunkCursor {
- public:
-  explicit ChunkCursor(const TrackTables& t) : t_(&t) {}
+// A track's chunk offsets, from stco or co64.
+struct OffsetColumn {
+  const std::uint32_t* narrow = nullptr;
+  const std::uint64_t* wide = nullptr;
+  std::uint64_t count = 0;
 
-  bool next() {
-    if (chunk_ + 1 >= t_->chunkCount) return false;
-    ++chunk_;
-    const StscRecord& stsc = *t_->stsc;
-    // Runs are numbered from 1; a run starts at its first chunk.
-    while (run_ + 1 < stsc.firstChunks.size() && stsc.firstChunks[run_ + 1] <= chunk_ + 1) ++run_;
-    const std::uint64_t samples =
-        run_ < stsc.firstChunks.size() && stsc.firstChunks[run_] <= chunk_ + 1
-            ? stsc.samplesPerChunk[run_]
-            : 0;
-    const StszRecord& stsz = *t_->stsz;
-    const std::uint64_t left = sample_ < stsz.sampleCount ? stsz.sampleCount - sample_ : 0;
-    const std::uint64_t n = std::min(samples, left);
-    std::uint64_t bytes = 0;
-    if (stsz.sampleSize != 0) {
-      bytes = n * stsz.sampleSize;
-    } else {
-      const std::uint32_t* s = stsz.sizes.data() + sample_;
-      for (std::uint64_t k = 0; k < n; ++k) bytes += s[k];
-    }
-    sample_ += n;
-    offset_ = t_->chunkOffset(chunk_);
-    end_ = AddOffset(offset_, bytes);
-    return true;
+  FileOffset operator[](std::uint64_t c) const {
+    return narrow ? narrow[c] : wide[c];
   }
-
-  const TrackTables& tables() const { return *t_; }
-  std::uint64_t chunk() const { return chunk_; }  // 0-based
-  FileOffset offset() const { return offset_; }
-  FileOffset end() const { return end_; }
-
- private:
-  const TrackTables* t_;
-  std::uint64_t chunk_ = ~std::uint64_t{0};
-  std::size_t run_ = 0;
-  std::uint64_t sample_ = 0;
-  FileOffset offset_ = 0, end_ = 0;
 };
+
+OffsetColumn OffsetsOf(const TrackTables& t) {
+  OffsetColumn c;
+  c.count = t.chunkCount;
+  if (t.stco)
+    c.narrow = t.stco->chunkOffsets.data();
+  else
+    c.wide = t.co64->chunkOffsets.data();
+  return c;
+}
+
+// Whether chunk c (0-based) of a track holds samples by its stsc runs.
+bool ChunkHasSamples(const TrackTables& t, std::uint64_t c) {
+  const auto& first = t.stsc->firstChunks;
+  const auto it = std::upper_bound(first.begin(), first.end(), c + 1);
+  if (it == first.begin()) return false;
+  return t.stsc->samplesPerChunk[static_cast<std::size_t>(it - first.begin() - 1)] != 0;
+}
+
+std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > ~std::uint64_t{0} / b ? ~std::uint64_t{0} : a * b;
+}
+
+// A track's chunks are added up (their samples' sizes) on every chunk of a
+// table of up to this many, and on this many spread evenly over a larger
+// one, the last chunk always among them: the sums cost a pass over the
+// sample sizes, which on a table of a million samples would cost more than
+// the load. Every chunk's offset is checked whatever the size.
+constexpr std::uint64_t kChunksAddedUp = 2048;
 
 // What a track's chunks did wrong: the first of each fault and how many.
 struct ChunkFaults {
-  std::uint64_t pastFile = 0, outside = 0, pastMdat = 0;
-  std::uint64_t pastFileChunk = 0, outsideChunk = 0, pastMdatChunk = 0;
-  FileOffset pastFileOffset = 0, pastFileEnd = 0, outsideOffset = 0, outsideEnd = 0;
+  std::uint64_t pastFile = 0, runsPastFile = 0, outside = 0, pastMdat = 0;
+  std::uint64_t pastFileChunk = 0, runsPastFileChunk = 0, outsideChunk = 0, pastMdatChunk = 0;
+  FileOffset pastFileOffset = 0, runsPastFileOffset = 0, runsPastFileEnd = 0, outsideOffset = 0;
   FileOffset pastMdatEnd = 0, pastMdatOffset = 0;
-  const DataRange* pastMdatRange = nullptr;
+  DataRange pastMdatRange{};
 };
 
-// Two tracks whose samples share bytes: the first chunk found inside
-// another track's chunk, and how many did.
+// Two tracks whose samples share bytes: the first chunk of one found
+// starting inside a chunk of the other, and how many were.
 struct Overlap {
-  std::size_t a, b;  // the pair of cursors, a < b
+  std::size_t outer = 0, inner = 0;  // the tracks (positions in the eligible list)
   std::uint64_t count = 0;
-  std::size_t inner = 0, outer = 0;  // the cursor of the chunk found inside, of the other
-  std::uint64_t innerChunk = 0, outerChunk = 0;
-  FileOffset innerOffset = 0, outerBegin = 0, outerEnd = 0;
+  std::uint64_t outerChunk = 0, innerChunk = 0;
+  FileOffset outerBegin = 0, outerEnd = 0, innerOffset = 0;
 };
 
-// Every chunk's samples inside the file and inside an mdat, and no two
-// tracks' samples on the same bytes. The chunks of all tracks are visited in
-// offset order (each track's table in its own order, merged), so that the
-// media data boxes and the overlaps are found in one pass.
+// The mdat holding a file position, from the sorted list; {0, 0, 0} for none.
+DataRange MdatAt(const std::vector<DataRange>& mdats, FileOffset at) {
+  const auto it = std::upper_bound(mdats.begin(), mdats.end(), at,
+                                   [](FileOffset v, const DataRange& r) { return v < r.begin; });
+  return it != mdats.begin() && at < std::prev(it)->end ? *std::prev(it) : DataRange{0, 0, 0};
+}
+
+// Every chunk starts inside the file and inside an mdat; its samples end
+// there too, and no two tracks' samples share bytes. Two chunks overlap
+// exactly when one starts inside the other, so a chunk looks for the other
+// tracks' chunk offsets inside itself (their tables ascending, as muxers
+// write them; one that does not ascend can only hide an overlap).
 void CheckChunkData(Document& doc, ProblemList& out) {
   const auto boxes = FindTracks(doc);
   const auto tracks = GatherTables(doc, boxes);
   const std::vector<DataRange> mdats = MediaData(doc);
   const std::uint64_t fileSize = doc.file.fileSize;
 
-  std::vector<ChunkCursor> cursors;
-  std::vector<bool> ascending;
-  for (const TrackTables& t : tracks) {
-    if (t.boxes->external || !t.stsz || !t.stszWhole || !t.stsc || !t.stscWhole ||
-        t.chunkCount == 0)
-      continue;
-    cursors.emplace_back(t);
-    bool up = true;
-    for (std::uint64_t c = 1; c < t.chunkCount && up; ++c)
-      up = t.chunkOffset(c) >= t.chunkOffset(c - 1);
-    ascending.push_back(up);
-  }
-  std::vector<ChunkFaults> faults(cursors.size());
-  std::vector<Overlap> overlaps;
+  std::vector<const TrackTables*> eligible;
+  for (const TrackTables& t : tracks)
+    if (!t.boxes->external && t.stsz && t.stszWhole && t.stsc && t.stscWhole && t.chunkCount > 0)
+      eligible.push_back(&t);
+  std::vector<OffsetColumn> columns;
+  for (const TrackTables* t : eligible) columns.push_back(OffsetsOf(*t));
 
-  const auto visit = [&](std::size_t k, const ChunkCursor& c) {
-    ChunkFaults& f = faults[k];
-    const FileOffset at = c.offset(), end = c.end();
-    if (at >= fileSize || end > fileSize) {
-      if (f.pastFile++ == 0) {
-        f.pastFileChunk = c.chunk();
-        f.pastFileOffset = at;
-        f.pastFileEnd = end;
+  std::vector<Overlap> overlaps;
+  std::vector<std::uint64_t> cursor(eligible.size());
+  for (std::size_t a = 0; a < eligible.size(); ++a) {
+    const TrackTables& t = *eligible[a];
+    const OffsetColumn& offsets = columns[a];
+    ChunkFaults f;
+
+    // Every chunk's offset: when the lowest and the highest (the decoder
+    // noted them) lie in one mdat, all of them do.
+    const FileOffset low = t.stco ? t.stco->lowest : t.co64->lowest;
+    const FileOffset high = t.stco ? t.stco->highest : t.co64->highest;
+    const DataRange lowIn = MdatAt(mdats, low);
+    const bool allIn = high < fileSize && lowIn.end != 0 && high < lowIn.end;
+    DataRange in{0, 0, 0};
+    for (std::uint64_t c = 0; !allIn && c < offsets.count; ++c) {
+      const FileOffset at = offsets[c];
+      if (at >= in.begin && at < in.end) continue;
+      if (at >= fileSize) {
+        if (f.pastFile++ == 0) {
+          f.pastFileChunk = c;
+          f.pastFileOffset = at;
+        }
+        continue;
       }
-      return;
-    }
-    if (end == at) return;  // a chunk without samples
-    // The mdat holding the chunk's first byte, if any.
-    auto it = std::upper_bound(mdats.begin(), mdats.end(), at,
-                               [](FileOffset v, const DataRange& r) { return v < r.begin; });
-    const DataRange* in = it != mdats.begin() && at < std::prev(it)->end ? &*std::prev(it) : nullptr;
-    if (!in) {
-      if (f.outside++ == 0) {
-        f.outsideChunk = c.chunk();
+      in = MdatAt(mdats, at);
+      if (in.end == 0 && f.outside++ == 0) {
+        f.outsideChunk = c;
         f.outsideOffset = at;
-        f.outsideEnd = end;
       }
-    } else if (end > in->end) {
-      if (f.pastMdat++ == 0) {
-        f.pastMdatChunk = c.chunk();
+    }
+
+    // The chunks added up: their samples' ends, and the overlaps.
+    const StscRecord& stsc = *t.stsc;
+    const StszRecord& stsz = *t.stsz;
+    const std::uint32_t* sizes = stsz.sizes.data();
+    const std::uint64_t sampleCount = stsz.sampleCount;
+    const std::size_t runs = stsc.firstChunks.size();
+    const std::uint64_t step = offsets.count <= kChunksAddedUp ? 1 : offsets.count / kChunksAddedUp;
+    std::fill(cursor.begin(), cursor.end(), 0);
+    std::size_t run = 0;
+    std::uint64_t runSample = 0;  // the first sample of the run's first chunk
+    for (std::uint64_t c = 0; c < offsets.count;
+         c = c + step < offsets.count || c + 1 == offsets.count ? c + step : offsets.count - 1) {
+      while (run + 1 < runs && stsc.firstChunks[run + 1] <= c + 1) {
+        runSample = SaturatingAdd(
+            runSample, SaturatingMul(stsc.firstChunks[run + 1] - stsc.firstChunks[run],
+                                     stsc.samplesPerChunk[run]));
+        ++run;
+      }
+      std::uint64_t first = 0, n = 0;
+      if (run < runs && stsc.firstChunks[run] <= c + 1) {
+        first = SaturatingAdd(runSample,
+                              SaturatingMul(c + 1 - stsc.firstChunks[run], stsc.samplesPerChunk[run]));
+        n = first < sampleCount ? std::min<std::uint64_t>(stsc.samplesPerChunk[run], sampleCount - first)
+                                : 0;
+      }
+      std::uint64_t bytes = 0;
+      if (stsz.sampleSize != 0) {
+        bytes = n * stsz.sampleSize;
+      } else {
+        for (std::uint64_t k = 0; k < n; ++k) bytes += sizes[first + k];
+      }
+      const FileOffset at = offsets[c];
+      const FileOffset end = AddOffset(at, bytes);
+      if (bytes == 0 || at >= fileSize) continue;
+      if (end > fileSize) {
+        if (f.runsPastFile++ == 0) {
+          f.runsPastFileChunk = c;
+          f.runsPastFileOffset = at;
+          f.runsPastFileEnd = end;
+        }
+        continue;
+      }
+      const DataRange m = MdatAt(mdats, at);
+      if (m.end != 0 && end > m.end && f.pastMdat++ == 0) {
+        f.pastMdatChunk = c;
         f.pastMdatOffset = at;
         f.pastMdatEnd = end;
-        f.pastMdatRange = in;
+        f.pastMdatRange = m;
       }
-    }
-  };
-
-  // The merge: a heap of cursors by their chunk's offset. Tracks whose
-  // offsets do not ascend are visited on their own, outside the overlap test.
-  const auto later = [&](std::size_t a, std::size_t b) {
-    return cursors[a].offset() > cursors[b].offset();
-  };
-  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
-  for (std::size_t k = 0; k < cursors.size(); ++k) {
-    if (!ascending[k]) {
-      while (cursors[k].next()) visit(k, cursors[k]);
-      continue;
-    }
-    if (cursors[k].next()) heap.push(k);
-  }
-  FileOffset reach = 0;  // the furthest end of the samples visited so far
-  std::size_t reachTrack = 0;
-  std::uint64_t reachChunk = 0;
-  FileOffset reachBegin = 0;
-  while (!heap.empty()) {
-    const std::size_t k = heap.top();
-    heap.pop();
-    const ChunkCursor& c = cursors[k];
-    visit(k, c);
-    if (c.end() > c.offset()) {
-      if (c.offset() < reach && reachTrack != k) {
-        const std::size_t a = std::min(k, reachTrack), b = std::max(k, reachTrack);
-        auto o = std::find_if(overlaps.begin(), overlaps.end(),
-                              [&](const Overlap& v) { return v.a == a && v.b == b; });
+      // Other tracks' chunks starting inside this one: each other table is
+      // read forward once (chunks are visited in ascending order).
+      for (std::size_t b = 0; b < eligible.size(); ++b) {
+        if (b == a) continue;
+        const OffsetColumn& other = columns[b];
+        std::uint64_t p = cursor[b];
+        if (p < other.count && other[p] < at) {
+          // Gallop forward, then halve: the chunks added up skip many.
+          std::uint64_t reach = 1;
+          while (p + reach < other.count && other[p + reach] < at) {
+            p += reach;
+            reach *= 2;
+          }
+          std::uint64_t lo = p + 1, hi = std::min(p + reach, other.count);
+          while (lo < hi) {
+            const std::uint64_t mid = lo + (hi - lo) / 2;
+            if (other[mid] < at)
+              lo = mid + 1;
+            else
+              hi = mid;
+          }
+          p = lo;
+        }
+        cursor[b] = p;
+        if (p >= other.count || other[p] >= end || !ChunkHasSamples(*eligible[b], p)) continue;
+        auto o = std::find_if(overlaps.begin(), overlaps.end(), [&](const Overlap& v) {
+          return (v.outer == a && v.inner == b) || (v.outer == b && v.inner == a);
+        });
         if (o == overlaps.end()) {
-          overlaps.push_back({a, b, 0, k, reachTrack, c.chunk(), reachChunk, c.offset(),
-                              reachBegin, reach});
+          overlaps.push_back({a, b, 0, c, p, at, end, other[p]});
           o = std::prev(overlaps.end());
         }
         ++o->count;
       }
-      if (c.end() > reach) {
-        reach = c.end();
-        reachTrack = k;
-        reachChunk = c.chunk();
-        reachBegin = c.offset();
-      }
+      if (c + 1 == offsets.count) break;
     }
-    if (cursors[k].next()) heap.push(k);
-  }
+    // The walk reached the last chunk: the samples stsc places, each run up
+    // to the next run's first chunk and the last run to the last chunk.
+    const bool ascending =
+        runs > 0 && stsc.firstChunks[0] == 1 &&
+        std::adjacent_find(stsc.firstChunks.begin(), stsc.firstChunks.end(),
+                           [](std::uint32_t x, std::uint32_t y) { return x >= y; }) ==
+            stsc.firstChunks.end();
+    if (ascending && t.chunksWhole && stsc.firstChunks[runs - 1] <= offsets.count) {
+      while (run + 1 < runs) {
+        runSample = SaturatingAdd(
+            runSample, SaturatingMul(stsc.firstChunks[run + 1] - stsc.firstChunks[run],
+                                     stsc.samplesPerChunk[run]));
+        ++run;
+      }
+      const std::uint64_t placed = SaturatingAdd(
+          runSample, SaturatingMul(offsets.count + 1 - stsc.firstChunks[runs - 1],
+                                   stsc.samplesPerChunk[runs - 1]));
+      if (placed != sampleCount)
+        out.Error(NodeOf(static_cast<std::size_t>(t.boxes->stsc)), stsc.box.offset,
+                  "stsc and " + Name(t.chunkType) + " put " + N(placed) + " samples in " +
+                      N(offsets.count) + " chunks, stsz counts " + N(sampleCount) + " (" +
+                      TrackName(t) + ")");
+    }
 
-  for (std::size_t k = 0; k < cursors.size(); ++k) {
-    const TrackTables& t = cursors[k].tables();
-    const ChunkFaults& f = faults[k];
     const std::string table = Name(t.chunkType);
     const int node = t.chunkNode();
-    const FileOffset at = t.chunkBoxOffset();
-    if (f.pastFile > 0) {
-      const std::string entry = table + " entry " + N(f.pastFileChunk + 1);
-      const std::string more = More(f.pastFile, "entries");
-      if (f.pastFileOffset >= fileSize)
-        out.Error(node, at,
-                  entry + " points past the end of the file (offset " + N(f.pastFileOffset) +
-                      ", file size " + N(fileSize) + ")" + more);
-      else
-        out.Error(node, at,
-                  "the samples of " + entry + " run past the end of the file (offset " +
-                      N(f.pastFileOffset) + " to " + N(f.pastFileEnd) + ", file size " +
-                      N(fileSize) + ")" + more);
-    }
+    const FileOffset box = t.chunkBoxOffset();
+    if (f.pastFile > 0)
+      out.Error(node, box,
+                table + " entry " + N(f.pastFileChunk + 1) +
+                    " points past the end of the file (offset " + N(f.pastFileOffset) +
+                    ", file size " + N(fileSize) + ")" + More(f.pastFile, "entries"));
+    if (f.runsPastFile > 0)
+      out.Error(node, box,
+                "the samples of " + table + " entry " + N(f.runsPastFileChunk + 1) +
+                    " run past the end of the file (offset " + N(f.runsPastFileOffset) + " to " +
+                    N(f.runsPastFileEnd) + ", file size " + N(fileSize) + ")" +
+                    More(f.runsPastFile, "entries"));
     if (f.outside > 0)
-      out.Error(node, at,
-                "the samples of " + table + " entry " + N(f.outsideChunk + 1) + " (offset " +
-                    N(f.outsideOffset) + " to " + N(f.outsideEnd) + ") lie outside every mdat" +
-                    More(f.outside, "entries"));
+      out.Error(node, box,
+                table + " entry " + N(f.outsideChunk + 1) + " points outside every mdat (offset " +
+                    N(f.outsideOffset) + ")" + More(f.outside, "entries"));
     if (f.pastMdat > 0)
-      out.Error(node, at,
+      out.Error(node, box,
                 "the samples of " + table + " entry " + N(f.pastMdatChunk + 1) + " (offset " +
                     N(f.pastMdatOffset) + " to " + N(f.pastMdatEnd) +
-                    ") run past the end of the mdat at " + N(f.pastMdatRange->box) +
-                    " (its data ends at " + N(f.pastMdatRange->end) + ")" +
+                    ") run past the end of the mdat at " + N(f.pastMdatRange.box) +
+                    " (its data ends at " + N(f.pastMdatRange.end) + ")" +
                     More(f.pastMdat, "entries"));
   }
   for (const Overlap& o : overlaps) {
-    const TrackTables& inner = cursors[o.inner].tables();
-    const TrackTables& outer = cursors[o.outer].tables();
+    const TrackTables& outer = *eligible[o.outer];
+    const TrackTables& inner = *eligible[o.inner];
     out.Error(inner.chunkNode(), inner.chunkBoxOffset(),
               "the samples of " + TrackName(outer) + " and " + TrackName(inner) +
                   " overlap: chunk " + N(o.innerChunk + 1) + " of " + TrackName(inner) + " at " +
@@ -760,11 +832,10 @@ constexpr CheckRow kChecks[] = {
     {"box extents", CheckBoxExtents},
     {"sizes that are no size", CheckWalkStops},
     {"fixed fields cut short", CheckFixedFields},
-    {"sample counts", CheckSampleCounts},
+    {"time to sample", CheckTimeToSample},
     {"sample to chunk", CheckSampleToChunk},
     {"composition offsets", CheckCompositionOffsets},
     {"sync samples", CheckSyncSamples},
-    {"media duration", CheckMediaDuration},
     {"chunk data", CheckChunkData},
 };
 

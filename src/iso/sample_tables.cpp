@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,32 @@ void ReadColumn(const ByteView& v, std::uint64_t first, std::size_t n, std::uint
       to[i] =
           std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
   }
+}
+
+// A chunk offset column (u32 or u64 entries from payload offset 8), and the
+// lowest and highest offsets in the same pass, for the checks.
+template <typename Column>
+void ReadOffsets(const ByteView& v, std::size_t n, Column& out, std::uint64_t& lowest,
+                 std::uint64_t& highest) {
+  using Value = std::remove_reference_t<decltype(out[0])>;
+  constexpr std::uint32_t kWidth = sizeof(Value);
+  out.clear();
+  lowest = highest = 0;
+  if (n == 0) return;  // an empty span has no data pointer to step from
+  const std::span<const std::uint8_t> entries = v.sub(8, std::uint64_t{kWidth} * n);
+  out.resize(n);
+  Value* to = out.data();
+  const std::uint8_t* p = entries.data();
+  Value low = ~Value{0}, high = 0;
+  for (std::size_t i = 0; i < n; ++i, p += kWidth) {
+    Value x = 0;
+    for (std::uint32_t b = 0; b < kWidth; ++b) x = static_cast<Value>(x << 8 | p[b]);
+    to[i] = x;
+    low = x < low ? x : low;
+    high = x > high ? x : high;
+  }
+  lowest = low;
+  highest = high;
 }
 
 // Composes one display line in a fixed buffer. The numbers come out exactly
@@ -231,12 +258,37 @@ void DecodeStsz(const ByteView& payload, std::uint32_t entryType, StszRecord& re
 }
 
 // payload: version/flags, entry count, then (sample count, sample delta) pairs.
+// Both columns and their totals in one pass over the entries.
 void DecodeStts(const ByteView& payload, SttsRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
+  rec.sampleCounts.clear();
+  rec.sampleDeltas.clear();
+  rec.sampleTotal = 0;
+  rec.durationTotal = 0;
   const std::size_t n = EntriesPresent(payload, 8, rec.entryCount, 8);
-  ReadColumn(payload, 8, n, 8, 0, rec.sampleCounts);
-  ReadColumn(payload, 8, n, 8, 1, rec.sampleDeltas);
+  if (n == 0) return;  // an empty span has no data pointer to step from
+  const std::span<const std::uint8_t> entries = payload.sub(8, std::uint64_t{8} * n);
+  rec.sampleCounts.resize(n);
+  rec.sampleDeltas.resize(n);
+  std::uint32_t* counts = rec.sampleCounts.data();
+  std::uint32_t* deltas = rec.sampleDeltas.data();
+  const std::uint8_t* p = entries.data();
+  std::uint64_t samples = 0, duration = 0, carries = 0;
+  for (std::size_t i = 0; i < n; ++i, p += 8) {
+    const std::uint32_t c =
+        std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    const std::uint32_t d =
+        std::uint32_t{p[4]} << 24 | std::uint32_t{p[5]} << 16 | std::uint32_t{p[6]} << 8 | p[7];
+    counts[i] = c;
+    deltas[i] = d;
+    samples += c;
+    const std::uint64_t span = std::uint64_t{c} * d;
+    duration += span;
+    carries += duration < span;
+  }
+  rec.sampleTotal = samples;
+  rec.durationTotal = carries != 0 ? ~std::uint64_t{0} : duration;
 }
 
 // payload: version/flags, entry count, then (first chunk, samples per chunk,
@@ -254,15 +306,16 @@ void DecodeStsc(const ByteView& payload, StscRecord& rec) {
 void DecodeStco(const ByteView& payload, StcoRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
-  ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 4), 4, 0, rec.chunkOffsets);
+  ReadOffsets(payload, EntriesPresent(payload, 8, rec.entryCount, 4), rec.chunkOffsets, rec.lowest,
+              rec.highest);
 }
 
-// payload: version/flags, entry count, then one u32 sample number per entry.
 // payload: version/flags, entry count, then one u64 chunk offset per entry.
 void DecodeCo64(const ByteView& payload, Co64Record& rec) {
   rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
-  ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 8), 8, 0, rec.chunkOffsets);
+  ReadOffsets(payload, EntriesPresent(payload, 8, rec.entryCount, 8), rec.chunkOffsets, rec.lowest,
+              rec.highest);
 }
 
 void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& rec,

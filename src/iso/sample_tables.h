@@ -36,6 +36,10 @@ struct SttsRecord {
   std::uint32_t entryCount = 0;
   SampleColumn sampleCounts;
   SampleColumn sampleDeltas;
+  // Over the entries present: the samples they time, and their durations
+  // added up (held at the largest value rather than wrapping).
+  std::uint64_t sampleTotal = 0;
+  std::uint64_t durationTotal = 0;
 };
 
 struct StscRecord {
@@ -52,6 +56,8 @@ struct StcoRecord {
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   SampleColumn chunkOffsets;
+  // The lowest and highest of the offsets present (0 and 0 for none).
+  std::uint64_t lowest = 0, highest = 0;
 };
 
 // co64: stco with 64-bit offsets, for media data past 4 GiB.
@@ -60,6 +66,7 @@ struct Co64Record {
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   LargeVector<std::uint64_t> chunkOffsets;
+  std::uint64_t lowest = 0, highest = 0;
 };
 
 struct StssRecord {
