@@ -281,7 +281,7 @@ void CheckFrameCounts(Document& doc, ProblemList& out) {
 // and the last kEndEntries entries of each idx1 are compared (two reads of
 // the index, one of each chunk header): an index that counts its offsets
 // from the wrong place, or names chunks a cut file lost, shows at its ends.
-constexpr std::uint64_t kEndEntries = 16;
+constexpr std::uint64_t kEndEntries = 4;
 
 void CheckIdx1Offsets(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.avi;

@@ -442,6 +442,12 @@ void CheckSampleToChunk(Document& doc, ProblemList& out) {
                       " (" + TrackName(t) + ")");
       continue;
     }
+    // The decoder noted whether the runs ascend from chunk 1 and which
+    // descriptions they name: a table without fault needs no second look.
+    if (stsc.ascending && (!t.chunksWhole || stsc.firstChunks[n - 1] <= t.chunkCount) &&
+        (t.boxes->stsd < 0 ||
+         (stsc.lowestDescription >= 1 && stsc.highestDescription <= descriptions)))
+      continue;
     const std::uint32_t* firsts = stsc.firstChunks.data();
     const std::uint32_t* indexes = stsc.sampleDescriptionIndexes.data();
     if (firsts[0] != 1)
@@ -510,6 +516,10 @@ void CheckSyncSamples(Document& doc, ProblemList& out) {
     const int node = NodeOf(static_cast<std::size_t>(t.boxes->stss));
     const bool counted = t.stsz && t.stszWhole;
     const std::uint64_t count = counted ? t.stsz->sampleCount : 0;
+    // The decoder noted the order and the range of the numbers.
+    if (stss.ascending && (stss.sampleNumbers.empty() || stss.lowest >= 1) &&
+        (!counted || stss.highest <= count))
+      continue;
     std::uint64_t outOfOrder = 0, outside = 0;
     std::size_t firstOutOfOrder = 0, firstOutside = 0;
     const std::size_t n = stss.sampleNumbers.size();
@@ -598,12 +608,11 @@ std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
   return b != 0 && a > ~std::uint64_t{0} / b ? ~std::uint64_t{0} : a * b;
 }
 
-// A track's chunks are added up (their samples' sizes) on every chunk of a
-// table of up to this many, and on this many spread evenly over a larger
-// one, the last chunk always among them: the sums cost a pass over the
-// sample sizes, which on a table of a million samples would cost more than
-// the load. Every chunk's offset is checked whatever the size.
-constexpr std::uint64_t kChunksAddedUp = 2048;
+// A track's chunks are added up (their samples' sizes) from its first chunk
+// to this many, and its last chunk: the sums cost a pass over the sample
+// sizes, which on a table of a million samples would cost more than the
+// load. Every chunk's offset is checked whatever the size of the table.
+constexpr std::uint64_t kChunksAddedUp = 1024;
 
 // What a track's chunks did wrong: the first of each fault and how many.
 struct ChunkFaults {
@@ -679,31 +688,20 @@ void CheckChunkData(Document& doc, ProblemList& out) {
       }
     }
 
-    // The chunks added up: their samples' ends, and the overlaps.
+    // The chunks added up: their samples' ends, and the overlaps. The runs
+    // of stsc are followed from the first chunk; the last chunk's first
+    // sample comes from the samples the decoder found before the last run.
     const StscRecord& stsc = *t.stsc;
     const StszRecord& stsz = *t.stsz;
     const std::uint32_t* sizes = stsz.sizes.data();
     const std::uint64_t sampleCount = stsz.sampleCount;
     const std::size_t runs = stsc.firstChunks.size();
-    const std::uint64_t step = offsets.count <= kChunksAddedUp ? 1 : offsets.count / kChunksAddedUp;
+    const bool ordered = runs > 0 && stsc.ascending;
+    const std::uint64_t lastChunk = offsets.count - 1;
     std::fill(cursor.begin(), cursor.end(), 0);
-    std::size_t run = 0;
-    std::uint64_t runSample = 0;  // the first sample of the run's first chunk
-    for (std::uint64_t c = 0; c < offsets.count;
-         c = c + step < offsets.count || c + 1 == offsets.count ? c + step : offsets.count - 1) {
-      while (run + 1 < runs && stsc.firstChunks[run + 1] <= c + 1) {
-        runSample = SaturatingAdd(
-            runSample, SaturatingMul(stsc.firstChunks[run + 1] - stsc.firstChunks[run],
-                                     stsc.samplesPerChunk[run]));
-        ++run;
-      }
-      std::uint64_t first = 0, n = 0;
-      if (run < runs && stsc.firstChunks[run] <= c + 1) {
-        first = SaturatingAdd(runSample,
-                              SaturatingMul(c + 1 - stsc.firstChunks[run], stsc.samplesPerChunk[run]));
-        n = first < sampleCount ? std::min<std::uint64_t>(stsc.samplesPerChunk[run], sampleCount - first)
-                                : 0;
-      }
+    const auto visit = [&](std::uint64_t c, std::uint64_t first, std::uint64_t perChunk) {
+      const std::uint64_t n =
+          first < sampleCount ? std::min<std::uint64_t>(perChunk, sampleCount - first) : 0;
       std::uint64_t bytes = 0;
       if (stsz.sampleSize != 0) {
         bytes = n * stsz.sampleSize;
@@ -712,14 +710,14 @@ void CheckChunkData(Document& doc, ProblemList& out) {
       }
       const FileOffset at = offsets[c];
       const FileOffset end = AddOffset(at, bytes);
-      if (bytes == 0 || at >= fileSize) continue;
+      if (bytes == 0 || at >= fileSize) return;
       if (end > fileSize) {
         if (f.runsPastFile++ == 0) {
           f.runsPastFileChunk = c;
           f.runsPastFileOffset = at;
           f.runsPastFileEnd = end;
         }
-        continue;
+        return;
       }
       const DataRange m = MdatAt(mdats, at);
       if (m.end != 0 && end > m.end && f.pastMdat++ == 0) {
@@ -729,13 +727,13 @@ void CheckChunkData(Document& doc, ProblemList& out) {
         f.pastMdatRange = m;
       }
       // Other tracks' chunks starting inside this one: each other table is
-      // read forward once (chunks are visited in ascending order).
+      // read forward (chunks are visited in ascending order).
       for (std::size_t b = 0; b < eligible.size(); ++b) {
         if (b == a) continue;
         const OffsetColumn& other = columns[b];
         std::uint64_t p = cursor[b];
         if (p < other.count && other[p] < at) {
-          // Gallop forward, then halve: the chunks added up skip many.
+          // Gallop forward, then halve.
           std::uint64_t reach = 1;
           while (p + reach < other.count && other[p + reach] < at) {
             p += reach;
@@ -762,25 +760,30 @@ void CheckChunkData(Document& doc, ProblemList& out) {
         }
         ++o->count;
       }
-      if (c + 1 == offsets.count) break;
-    }
-    // The walk reached the last chunk: the samples stsc places, each run up
-    // to the next run's first chunk and the last run to the last chunk.
-    const bool ascending =
-        runs > 0 && stsc.firstChunks[0] == 1 &&
-        std::adjacent_find(stsc.firstChunks.begin(), stsc.firstChunks.end(),
-                           [](std::uint32_t x, std::uint32_t y) { return x >= y; }) ==
-            stsc.firstChunks.end();
-    if (ascending && t.chunksWhole && stsc.firstChunks[runs - 1] <= offsets.count) {
-      while (run + 1 < runs) {
+    };
+    std::size_t run = 0;
+    std::uint64_t runSample = 0;  // the first sample of the run's first chunk
+    const std::uint64_t walked = std::min(offsets.count, kChunksAddedUp);
+    for (std::uint64_t c = 0; c < walked; ++c) {
+      while (run + 1 < runs && stsc.firstChunks[run + 1] <= c + 1) {
         runSample = SaturatingAdd(
             runSample, SaturatingMul(stsc.firstChunks[run + 1] - stsc.firstChunks[run],
                                      stsc.samplesPerChunk[run]));
         ++run;
       }
-      const std::uint64_t placed = SaturatingAdd(
-          runSample, SaturatingMul(offsets.count + 1 - stsc.firstChunks[runs - 1],
-                                   stsc.samplesPerChunk[runs - 1]));
+      if (run < runs && stsc.firstChunks[run] <= c + 1)
+        visit(c, SaturatingAdd(runSample, SaturatingMul(c + 1 - stsc.firstChunks[run],
+                                                        stsc.samplesPerChunk[run])),
+              stsc.samplesPerChunk[run]);
+    }
+    // The last chunk, and the samples all runs place.
+    if (ordered && t.chunksWhole && stsc.firstChunks[runs - 1] <= offsets.count) {
+      const std::uint64_t lastFirst =
+          SaturatingAdd(stsc.samplesBeforeLastRun,
+                        SaturatingMul(lastChunk + 1 - stsc.firstChunks[runs - 1],
+                                      stsc.samplesPerChunk[runs - 1]));
+      if (lastChunk >= walked) visit(lastChunk, lastFirst, stsc.samplesPerChunk[runs - 1]);
+      const std::uint64_t placed = SaturatingAdd(lastFirst, stsc.samplesPerChunk[runs - 1]);
       if (placed != sampleCount)
         out.Error(NodeOf(static_cast<std::size_t>(t.boxes->stsc)), stsc.box.offset,
                   "stsc and " + Name(t.chunkType) + " put " + N(placed) + " samples in " +

@@ -296,10 +296,48 @@ void DecodeStts(const ByteView& payload, SttsRecord& rec) {
 void DecodeStsc(const ByteView& payload, StscRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.u32be(0));
   rec.entryCount = payload.u32be(4);
+  rec.firstChunks.clear();
+  rec.samplesPerChunk.clear();
+  rec.sampleDescriptionIndexes.clear();
+  rec.ascending = true;
+  rec.samplesBeforeLastRun = 0;
+  rec.lowestDescription = rec.highestDescription = 0;
   const std::size_t n = EntriesPresent(payload, 8, rec.entryCount, 12);
-  ReadColumn(payload, 8, n, 12, 0, rec.firstChunks);
-  ReadColumn(payload, 8, n, 12, 1, rec.samplesPerChunk);
-  ReadColumn(payload, 8, n, 12, 2, rec.sampleDescriptionIndexes);
+  if (n == 0) return;  // an empty span has no data pointer to step from
+  const std::uint8_t* p = payload.sub(8, std::uint64_t{12} * n).data();
+  rec.firstChunks.resize(n);
+  rec.samplesPerChunk.resize(n);
+  rec.sampleDescriptionIndexes.resize(n);
+  std::uint32_t* firsts = rec.firstChunks.data();
+  std::uint32_t* perChunk = rec.samplesPerChunk.data();
+  std::uint32_t* indexes = rec.sampleDescriptionIndexes.data();
+  const auto u32 = [](const std::uint8_t* b) {
+    return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+  };
+  std::uint32_t previous = 0, low = ~0u, high = 0;
+  std::uint64_t placed = 0, carries = 0;
+  bool ascending = true;
+  for (std::size_t i = 0; i < n; ++i, p += 12) {
+    const std::uint32_t first = u32(p), count = u32(p + 4), index = u32(p + 8);
+    firsts[i] = first;
+    perChunk[i] = count;
+    indexes[i] = index;
+    // Runs starting at chunk 1 and ascending: each places its samples in
+    // the chunks up to the next run's first.
+    ascending = ascending && first > previous && (i > 0 || first == 1);
+    if (i > 0) {
+      const std::uint64_t run = std::uint64_t{first - previous} * perChunk[i - 1];
+      placed += run;
+      carries += placed < run;
+    }
+    previous = first;
+    low = index < low ? index : low;
+    high = index > high ? index : high;
+  }
+  rec.ascending = ascending;
+  rec.samplesBeforeLastRun = carries != 0 ? ~std::uint64_t{0} : placed;
+  rec.lowestDescription = low;
+  rec.highestDescription = high;
 }
 
 // payload: version/flags, entry count, then one u32 chunk offset per entry.
@@ -324,6 +362,19 @@ void DecodeStss(const ByteView& payload, std::uint32_t entryType, StssRecord& re
   rec.entryCount = payload.u32be(4);
   if (IsVideoEntryType(entryType)) summary.syncSampleCount = rec.entryCount;
   ReadColumn(payload, 8, EntriesPresent(payload, 8, rec.entryCount, 4), 4, 0, rec.sampleNumbers);
+  // For the checks: ascending numbers, the smallest and the largest.
+  const std::uint32_t* v = rec.sampleNumbers.data();
+  const std::size_t n = rec.sampleNumbers.size();
+  std::uint32_t low = n ? v[0] : 0, high = n ? v[0] : 0;
+  bool ascending = true;
+  for (std::size_t i = 1; i < n; ++i) {
+    ascending = ascending && v[i] > v[i - 1];
+    low = v[i] < low ? v[i] : low;
+    high = v[i] > high ? v[i] : high;
+  }
+  rec.ascending = ascending;
+  rec.lowest = low;
+  rec.highest = high;
 }
 
 void ShowStszRecord(Document& doc, const StszRecord& rec) {

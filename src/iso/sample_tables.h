@@ -49,6 +49,13 @@ struct StscRecord {
   SampleColumn firstChunks;
   SampleColumn samplesPerChunk;
   SampleColumn sampleDescriptionIndexes;
+  // Over the entries present, for the checks: whether the runs start at
+  // chunk 1 and ascend, the samples placed before the last run's first
+  // chunk (held at the largest value rather than wrapping), and the
+  // smallest and largest sample description index.
+  bool ascending = true;
+  std::uint64_t samplesBeforeLastRun = 0;
+  std::uint32_t lowestDescription = 0, highestDescription = 0;
 };
 
 struct StcoRecord {
@@ -74,6 +81,10 @@ struct StssRecord {
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   SampleColumn sampleNumbers;
+  // Over the entries present: whether the numbers ascend, and the smallest
+  // and largest.
+  bool ascending = true;
+  std::uint32_t lowest = 0, highest = 0;
 };
 
 // True for the sample entry types whose tables describe the video track.
