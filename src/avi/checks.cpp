@@ -129,8 +129,8 @@ void CheckTopLevel(Document& doc, ProblemList& out) {
   if (avi.topLevelEnd < fileSize) {
     const std::uint64_t left = fileSize - avi.topLevelEnd;
     out.Warning(RiffBefore(reg, avi.topLevelEnd), avi.topLevelEnd,
-                "the last " + N(left) + (left == 1 ? " byte" : " bytes") +
-                    " of the file are no chunk (a chunk header needs 8 bytes)");
+                "the last " + N(left) + (left == 1 ? " byte of the file is" : " bytes of the file are") +
+                    " no chunk (a chunk header needs 8 bytes)");
   }
 }
 

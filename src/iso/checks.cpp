@@ -71,7 +71,7 @@ void CheckBoxExtents(Document& doc, ProblemList& out) {
       // Too few bytes for a header: what was read as a box is no box.
       out.Error(NodeOf(i), e.offset,
                 "the last " + N(left) + (left == 1 ? " byte " : " bytes ") + where +
-                    " are no box (a box header needs 8 bytes)");
+                    (left == 1 ? " is" : " are") + " no box (a box header needs 8 bytes)");
       continue;
     }
     if (p && end > parentEnd && parentEnd <= fileSize) {
