@@ -256,14 +256,15 @@ struct TrackBoxes {
   int mdhd = -1, stsd = -1, stsz = -1, stts = -1, stsc = -1, stco = -1, co64 = -1, stss = -1,
       ctts = -1;
   bool external = false;  // a data reference names another file
-  bool dref = false;
 };
 
 void Note(int& slot, std::size_t i) {
   if (slot < 0) slot = static_cast<int>(i);
 }
 
-std::vector<TrackBoxes> FindTracks(const Document& doc) {
+// The boxes of every track; with `references`, also whether its data
+// reference names another file (a read per entry that has no record).
+std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
   const Entries& reg = doc.registry.iso;
   std::vector<TrackBoxes> tracks;
   // The track each entry belongs to: a trak opens one, everything inside
@@ -284,8 +285,6 @@ std::vector<TrackBoxes> FindTracks(const Document& doc) {
     TrackBoxes& t = tracks[static_cast<std::size_t>(owner[i])];
     const std::uint32_t parent = p->type;
     if (parent == F("mdia") && e.type == F("mdhd")) Note(t.mdhd, i);
-    if (parent == F("dinf") && e.type == F("dref")) t.dref = true;
-    if (parent == F("dref") && e.type != F("url ")) t.external = true;
     if (parent != F("stbl")) continue;
     switch (e.type) {
       case F("stsd"): Note(t.stsd, i); break;
@@ -299,14 +298,21 @@ std::vector<TrackBoxes> FindTracks(const Document& doc) {
       default: break;
     }
   }
-  // A url entry without the self-contained flag names another file.
+  // A data reference without the self-contained flag names another file
+  // (url from its record; alis, urn and others from their flags).
   const IsoTables& tables = doc.iso->tables;
-  for (std::size_t i = 0; i < reg.size(); ++i) {
+  for (std::size_t i = 0; references && i < reg.size(); ++i) {
     const IsoNodeEntry& e = reg[i];
     const IsoNodeEntry* p = ParentOf(reg, e);
-    if (owner[i] < 0 || !p || p->type != F("dref") || e.type != F("url ")) continue;
-    if ((FlagsOf(tables.urlTable.At(e.tableIndex).versionFlags) & 1) == 0)
-      tracks[static_cast<std::size_t>(owner[i])].external = true;
+    if (owner[i] < 0 || !p || p->type != F("dref")) continue;
+    std::uint32_t flags = 0;
+    if (e.type == F("url ")) {
+      flags = FlagsOf(tables.urlTable.At(e.tableIndex).versionFlags);
+    } else {
+      const ByteView head = doc.Read(12, e.offset);
+      flags = head.size() == 12 && head.u32be(0) >= 12 ? head.u32be(8) & 0xFFFFFF : 0;
+    }
+    if ((flags & 1) == 0) tracks[static_cast<std::size_t>(owner[i])].external = true;
   }
   return tracks;
 }
@@ -645,7 +651,7 @@ DataRange MdatAt(const std::vector<DataRange>& mdats, FileOffset at) {
 // tracks' chunk offsets inside itself (their tables ascending, as muxers
 // write them; one that does not ascend can only hide an overlap).
 void CheckChunkData(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = FindTracks(doc, true);
   const auto tracks = GatherTables(doc, boxes);
   const std::vector<DataRange> mdats = MediaData(doc);
   const std::uint64_t fileSize = doc.file.fileSize;
