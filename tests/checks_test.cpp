@@ -323,6 +323,19 @@ TEST(Checks, TheBuiltFilesAreCleanUnbroken) {
   EXPECT_EQ(avi->session.doc.problems.size(), 0u) << Describe(avi->session.doc);
 }
 
+// idx1 entries of a "rec " list name the list's LIST header; JUNK entries pad.
+TEST(Checks, Idx1EntriesOfRecLists) {
+  const Bytes hdrl = List("hdrl", {test::Avih({.totalFrames = 1}),
+                                   List("strl", {test::Strh({.length = 1}),
+                                                 test::StrfVideo(8, 8, "MJPG")})});
+  const Bytes rec = List("rec ", {Chunk("00dc", Bytes(4, 1))});
+  const Bytes movi = List("movi", {rec});
+  const auto recSize = static_cast<std::uint32_t>(rec.size() - 8);
+  const Bytes idx1 = test::Idx1({{"rec ", 0, 4, recSize}, {"00dc", 0x10, 16, 4}});
+  auto l = Load(Riff("AVI ", {hdrl, movi, idx1}), "rec.avi");
+  EXPECT_EQ(l->session.doc.problems.size(), 0u) << Describe(l->session.doc);
+}
+
 struct AviFault {
   AviFault(const char* w, std::function<void(AviSpec&)> b, Severity sev, std::string t,
            const char* n, int from = 0, std::optional<std::uint64_t> at = std::nullopt)

@@ -314,12 +314,14 @@ void CheckIdx1Offsets(Document& doc, ProblemList& out) {
       take(count - tail, tail);
     }
     if (entries.empty()) continue;
+    // An entry of a "rec " list names the list's LIST header.
     const auto headerAt = [&](FileOffset at, std::uint32_t& id, std::uint32_t& size) {
       if (at >= fileSize) return false;
-      const ByteView h = doc.Read(8, at);
+      const ByteView h = doc.Read(12, at);
       id = h.fourcc(0);
       size = h.u32le(4);
-      return h.size() == 8;
+      if (id == kList && h.size() == 12 && h.fourcc(8) == FourCC("rec ")) id = FourCC("rec ");
+      return h.size() >= 8;
     };
     // Offsets from the movi list's type field, or from the start of the
     // file: the first entry decides.
