@@ -385,6 +385,12 @@ TEST(Checks, EachAviFaultGivesItsProblem) {
            FormatGrouped(size - 8) + " bytes, the file holds " + FormatGrouped(size + 4) +
            " after its header",
        "RIFF", 0, size},
+      {"a chunk after the RIFF chunk",
+       [](AviSpec& s) { s.tail = Chunk("00dc", Bytes(4, 3)); }, Severity::kError,
+       "a 00dc chunk at " + FormatGrouped(size) + " after RIFF AVI  lies outside every RIFF chunk: "
+       "its size says " + FormatGrouped(size - 8) + " bytes, the file holds " +
+           FormatGrouped(size + 4) + " after its header",
+       "RIFF", 0, size},
       {"a few bytes after the last chunk",
        [](AviSpec& s) { s.tail = Bytes(3, 0x01); }, Severity::kWarning,
        "the last 3 bytes of the file are no chunk (a chunk header needs 8 bytes)", "RIFF", 0, size},

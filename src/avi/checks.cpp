@@ -108,8 +108,9 @@ int RiffBefore(const Entries& reg, FileOffset at) {
   return node;
 }
 
-// After the last RIFF chunk (as the walk saw the top level): bytes that are
-// no chunk, where its size said the RIFF chunk ends.
+// After the last RIFF chunk (as the walk saw the top level): chunks outside
+// every RIFF chunk or bytes that are no chunk, where its size said the RIFF
+// chunk ends.
 void CheckTopLevel(Document& doc, ProblemList& out) {
   const AviState& avi = *doc.avi;
   const Entries& reg = doc.registry.avi;
@@ -119,10 +120,16 @@ void CheckTopLevel(Document& doc, ProblemList& out) {
     const int riff = RiffBefore(reg, at);
     if (riff > 0) {
       const AviNodeEntry& r = reg[static_cast<std::size_t>(riff) - 1];
-      out.Error(riff, at,
-                "the " + N(fileSize - at) + " bytes after " + Label(r) + " (from " + N(at) +
-                    ") are no chunk: its size says " + N(r.size) + " bytes, the file holds " +
-                    N(fileSize - r.offset - 8) + " after its header");
+      const std::string sizes = "its size says " + N(r.size) + " bytes, the file holds " +
+                                N(fileSize - r.offset - 8) + " after its header";
+      if (avi.strayId != 0)
+        out.Error(riff, at,
+                  "a " + FormatFourCC(avi.strayId) + " chunk at " + N(at) + " after " + Label(r) +
+                      " lies outside every RIFF chunk: " + sizes);
+      else
+        out.Error(riff, at,
+                  "the " + N(fileSize - at) + " bytes after " + Label(r) + " (from " + N(at) +
+                      ") are no chunk: " + sizes);
     }
     return;
   }

@@ -193,9 +193,11 @@ struct AviState {
   std::vector<IxHeader> ixHeaders;
   // The top level: where the walk of the file's chunks ended (past the last
   // chunk and its pad byte), and the first position after a RIFF chunk that
-  // holds no chunk id (~0: none).
+  // holds neither a RIFF nor a JUNK chunk (~0: none), with the id read there
+  // (0 when it is no chunk id).
   std::uint64_t topLevelEnd = 0;
   FileOffset strayBytes = ~FileOffset{0};
+  std::uint32_t strayId = 0;
 };
 
 // The record of stream s, or an empty record for a stream without one.

@@ -204,9 +204,10 @@ bool WalkRiffChunks(Document& doc, std::uint64_t fileSize) {
     // Where the next chunk would start, for the checks.
     avi.topLevelEnd = chunk.offset + 8 + std::uint64_t{chunk.size};
     avi.topLevelEnd += avi.topLevelEnd & 1;
-    if (sawRiff && chunk.id != kRiff && chunk.id != kJunk && !IsChunkId(chunk.id) &&
-        avi.strayBytes == ~FileOffset{0})
+    if (sawRiff && chunk.id != kRiff && chunk.id != kJunk && avi.strayBytes == ~FileOffset{0}) {
       avi.strayBytes = chunk.offset;
+      avi.strayId = IsChunkId(chunk.id) ? chunk.id : 0;
+    }
     if (chunk.id == kJunk) {
       AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, 0, root);
       return true;
