@@ -23,11 +23,11 @@ constexpr FormatRow kFormats[] = {
      [](Document& doc) { doc.iso = std::make_shared<IsoState>(); },
      [](Document& doc) { FreeIsoTables(*doc.iso); },
      [](Document& doc) { ClearIsoTables(*doc.iso); }, LoadIso, ShowIsoSummary, ShowIsoNode,
-     ListIsoTracks},
+     ListIsoTracks, IsoChecks},
     {"RIFF/AVI", kFormatAvi, [](Document& doc) { doc.avi = std::make_shared<AviState>(); },
      [](Document& doc) { FreeAviTables(*doc.avi); },
      [](Document& doc) { ClearAviTables(*doc.avi); }, WalkAviFile, ShowAviSummary, ShowAviNode,
-     ListAviTracks},
+     ListAviTracks, AviChecks},
 };
 
 }  // namespace

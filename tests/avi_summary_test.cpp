@@ -52,14 +52,14 @@ Lines Summary(const Bytes& content) {
   s.Open(file.path());
   EXPECT_EQ(s.doc.file.formatFlags, 4u);
   Lines out;
-  for (const auto& l : s.ui.info) {
+  for (const auto& l : test::SummaryInfo(s)) {
     EXPECT_FALSE(l.red);
     out.push_back(l.text);
   }
   // Selecting the root again writes the same summary.
   s.Select(0);
   Lines again;
-  for (const auto& l : s.ui.info) again.push_back(l.text);
+  for (const auto& l : test::SummaryInfo(s)) again.push_back(l.text);
   EXPECT_EQ(again, out);
   return out;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "support/builders.h"
@@ -105,6 +106,51 @@ TEST(Inspect, ControlCharactersFromTheFileAreEscapedInText) {
   const Outcome json = Inspect("--json --all " + QuoteArg(file.path()));
   const auto j = nlohmann::json::parse(json.out);
   EXPECT_EQ(j["selections"][3]["description"].back(), "Annotation    : \"" + title + "\"");
+}
+
+// --check: the problems after the summary (text) or in "problems" (JSON),
+// exit status 3; a clean file keeps status 0 and its output as without it.
+TEST(Inspect, CheckListsTheProblemsAndExitsThree) {
+  const std::string broken = QuoteArg(test::DataPath("repro/empty_sample_table_column.bin"));
+  const std::string clean = QuoteArg(test::DataPath("iso/h264_aac.mp4"));
+  const char* kLines[] = {
+      "error 385 13: stts is cut short: 16 of 24 bytes present, the entries after them are "
+      "missing\n",
+      "error 401 10: a box in stbl has size 3, too small for a box header (8 bytes): the 112 bytes "
+      "from there to the end of stbl are not read\n"};
+
+  const Outcome plain = Inspect(broken);
+  const Outcome checked = Inspect("--check " + broken);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(checked.status, 3);
+  EXPECT_EQ(checked.out, plain.out + kLines[0] + kLines[1]);
+  // The summary pane lists them in any case, as the window does.
+  EXPECT_NE(plain.out.find("[Problems] 2 errors, 0 warnings\n"), std::string::npos);
+
+  const auto json = nlohmann::json::parse(Inspect("--json --check " + broken).out);
+  ASSERT_EQ(json["problems"].size(), 2u);
+  EXPECT_EQ(json["problems"][0],
+            nlohmann::json::parse(R"({"severity": "error", "node": 13, "offset": 385, "text":
+              "stts is cut short: 16 of 24 bytes present, the entries after them are missing"})"));
+  EXPECT_FALSE(nlohmann::json::parse(Inspect("--json " + broken).out).contains("problems"));
+
+  const Outcome cleanChecked = Inspect("--check " + clean);
+  EXPECT_EQ(cleanChecked.status, 0);
+  EXPECT_EQ(cleanChecked.out, Inspect(clean).out);
+  EXPECT_EQ(nlohmann::json::parse(Inspect("--json --check " + clean).out)["problems"],
+            nlohmann::json::array());
+
+  // A batch: 3 when a file has a problem, 1 when a file could not be opened.
+  const Outcome batch = Inspect("--jsonl --check --only file,problems " + clean + " " + broken);
+  EXPECT_EQ(batch.status, 3);
+  std::istringstream lines(batch.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(nlohmann::json::parse(first)["problems"], nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(second)["problems"].size(), 2u);
+  EXPECT_EQ(Inspect("--jsonl " + clean + " " + broken).status, 0);
+  EXPECT_EQ(Inspect("--check " + clean + " " + broken + " " + broken + "-missing").status, 1);
 }
 
 }  // namespace

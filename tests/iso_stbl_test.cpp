@@ -62,7 +62,7 @@ struct Loaded {
   }
   Lines Info() const {
     Lines out;
-    for (const auto& l : s.ui.info) out.push_back(l.text);
+    for (const auto& l : test::SummaryInfo(s)) out.push_back(l.text);
     return out;
   }
   std::int32_t TableIndex(int n) const { return LookupBoxNode(s.doc, n).tableIndex; }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "core/problems.h"
 #include "core/track_info.h"
 
 namespace tav {
@@ -22,6 +24,8 @@ void ClearAviTables(AviState& avi);
 std::uint32_t WalkAviFile(Document& doc, std::uint64_t fileSize);
 // The streams, in stream order.
 std::vector<TrackInfo> ListAviTracks(const Document& doc);
+// The integrity checks of an AVI file (avi/checks.cpp), in the order they run.
+std::span<const CheckRow> AviChecks();
 // Clears FILEInfo and, when formatFlags has the AVI bit, writes the summary.
 void ShowAviSummary(Document& doc, std::uint32_t formatFlags);
 // Display dispatch for the tree node with absolute index n.

@@ -154,6 +154,26 @@ struct Idx1Record {
 // could never be shown.
 inline constexpr std::int32_t kStreamRecordLimit = 1024;
 
+// The header of a standard-index chunk (ix##) the walk found, and its
+// first and last entries' offsets and sizes, as far as present.
+struct IxHeader {
+  FileOffset offset = 0;  // the chunk header
+  std::int32_t node = 0;
+  std::uint32_t id = 0;
+  std::uint32_t size = 0;
+  std::uint16_t longsPerEntry = 0;
+  std::uint8_t indexSubType = 0;
+  std::uint8_t indexType = 0;
+  std::uint32_t entriesInUse = 0;
+  std::uint32_t chunkId = 0;
+  std::uint64_t baseOffset = 0;
+  // The first entry (offset from the base, size with the key-frame bit),
+  // when the walk's read reached it.
+  bool firstEntry = false;
+  std::uint32_t firstOffset = 0;
+  std::uint32_t firstSize = 0;
+};
+
 struct AviState {
   // Stream lists met so far; while a strl list is walked, its stream number.
   std::int32_t streamCount = 0;
@@ -171,6 +191,19 @@ struct AviState {
   // The registry entries of lists of a type the walk does not enter: leaves
   // placed at their type field, with no size field of their own. Ascending.
   std::vector<std::int32_t> listLeafNodes;
+  // What the walk passed over or found, for the checks: lists nested too
+  // deep to be walked (the first one's node and their number), and the
+  // headers of the standard-index chunks.
+  std::int32_t deepListNode = 0;
+  std::uint32_t deepLists = 0;
+  std::vector<IxHeader> ixHeaders;
+  // The top level: where the walk of the file's chunks ended (past the last
+  // chunk and its pad byte), and the first position after a RIFF chunk that
+  // holds neither a RIFF nor a JUNK chunk (~0: none), with the id read there
+  // (0 when it is no chunk id).
+  std::uint64_t topLevelEnd = 0;
+  FileOffset strayBytes = ~FileOffset{0};
+  std::uint32_t strayId = 0;
 };
 
 // The run of empty chunks a node stands for; none (size 0) for any other node.

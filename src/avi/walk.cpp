@@ -193,10 +193,20 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
   inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
   for (const FileOffset at : inside) {
     if (doc.file.nodeCount >= kRegistryCapacity) break;
-    const ByteView header = doc.Read(8, at);
+    // The index chunk's header fields come with the chunk header in one
+    // read (as far as movi holds them), for the checks.
+    const ByteView header =
+        doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(40, readableEnd - at)), at);
     if (header.size() < 8) continue;
     const std::uint32_t id = header.fourcc(0);
-    if ((id >> 16) == ('i' << 8 | 'x')) AddChunkNode(doc, at, header.u32le(4), id, 0, 0, node);
+    if ((id >> 16) == ('i' << 8 | 'x')) {
+      AddChunkNode(doc, at, header.u32le(4), id, 0, 0, node);
+      if (header.size() >= 32 && doc.registry.currentNode != node)
+        avi.ixHeaders.push_back({at, doc.registry.currentNode, id, header.u32le(4),
+                                 header.u16le(8), header.u8(10), header.u8(11), header.u32le(12),
+                                 header.fourcc(16), header.u64le(20), header.size() >= 40,
+                                 header.u32le(32), header.u32le(36)});
+    }
   }
 }
 
@@ -212,6 +222,8 @@ void WalkList(Document& doc, const ChunkRef& list, int parent, int depth) {
     // placed at its type field; its children are not walked.
     doc.avi->listLeafNodes.push_back(doc.file.nodeCount);
     AddChunkNode(doc, list.offset + 8, 0, listType, 0, 0, parent);
+    if (rule != nullptr && doc.avi->deepLists++ == 0)
+      doc.avi->deepListNode = doc.registry.currentNode;
     return;
   }
   AviState& avi = *doc.avi;
@@ -252,6 +264,15 @@ bool WalkRiffForm(Document& doc, const ChunkRef& riff, int parent) {
   return true;
 }
 
+// Four printable characters, as every chunk id is.
+bool IsChunkId(std::uint32_t id) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t c = id >> shift & 0xFF;
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 // The walk's messages go straight into the middle pane.
 void ShowWalkMessage(Document& doc, std::string_view message) {
   LineBuffer lines;
@@ -264,7 +285,16 @@ void ShowWalkMessage(Document& doc, std::string_view message) {
 bool WalkRiffChunks(Document& doc, std::uint64_t fileSize) {
   const int root = doc.registry.currentNode;
   bool sawRiff = false;
+  AviState& avi = *doc.avi;
   const bool walked = ForEachChunk(doc, 0, fileSize, 0, [&](const ChunkRef& chunk) {
+    // Where the next chunk would start, for the checks.
+    avi.topLevelEnd = chunk.emptyRun ? chunk.offset + chunk.emptyRun
+                                     : chunk.offset + 8 + std::uint64_t{chunk.size};
+    avi.topLevelEnd += avi.topLevelEnd & 1;
+    if (sawRiff && chunk.id != kRiff && chunk.id != kJunk && avi.strayBytes == ~FileOffset{0}) {
+      avi.strayBytes = chunk.offset;
+      avi.strayId = IsChunkId(chunk.id) ? chunk.id : 0;
+    }
     if (chunk.emptyRun && sawRiff) {
       AddEmptyRunNode(doc, chunk, root);
       return true;

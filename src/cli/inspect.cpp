@@ -28,6 +28,7 @@ int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
   request.form = o.form;
   request.keys = o.keys;
   request.read = o.read;
+  request.check = o.check;
   request.nodes = o.nodes;
   if (o.all)
     for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
@@ -53,6 +54,7 @@ FileReport RenderBatchItem(const Options& o, Document& doc, HeadlessToolkit& ui,
   request.form = o.form;
   request.keys = o.keys;
   request.header = true;
+  request.check = o.check;
   if (o.all)
     for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
   if (item.error)

@@ -5,13 +5,13 @@
 namespace tav {
 
 const char* const kUsage =
-    "usage: tavrelin-inspect [--json] [--node N]... [--all] [--read OFFSET SIZE] FILE\n"
-    "       tavrelin-inspect [--jsonl] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
+    "usage: tavrelin-inspect [--json] [--check] [--node N]... [--all] [--read OFFSET SIZE] FILE\n"
+    "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
     "       tavrelin-inspect --version | --help\n";
 
 const char* const kHelp =
-    "usage: tavrelin-inspect [--json] [--node N]... [--all] [--read OFFSET SIZE] FILE\n"
-    "       tavrelin-inspect [--jsonl] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
+    "usage: tavrelin-inspect [--json] [--check] [--node N]... [--all] [--read OFFSET SIZE] FILE\n"
+    "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
     "       tavrelin-inspect --version | --help\n"
     "\n"
     "Loads MP4/3GP (ISO base media) and AVI files through the viewer's open-file flow\n"
@@ -28,6 +28,10 @@ const char* const kHelp =
     "                      to a folder already walked is skipped\n"
     "  -j, --jobs N        load on N workers (default: one per core); the output keeps\n"
     "                      the order of the paths\n"
+    "Checks:\n"
+    "  --check             list the problems the integrity checks found (text: one line\n"
+    "                      'severity offset node: text' each after the summary; JSON:\n"
+    "                      \"problems\"); exit status 3 when there is one\n"
     "Panes:\n"
     "  --all               select every node in turn and print the panes\n"
     "  --node N            select tree node N (depth-first index, root = 0) and print\n"
@@ -43,7 +47,8 @@ const char* const kHelp =
     "when it is a terminal.\n"
     "\n"
     "Exit status: 0 when every file was opened (also when no format was recognised),\n"
-    "1 when a file could not be opened, 2 for a usage error.\n"
+    "1 when a file could not be opened, 2 for a usage error, 3 with --check when a\n"
+    "problem was found (and every file was opened).\n"
     "\n"
     "JSON keys: file error caption status formatFlags fileSize tree description info\n"
     "tracks problems selections. See tavrelin-inspect(1).\n";
@@ -122,6 +127,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
       o.form = form;
     } else if (a == "--all") {
       o.all = true;
+    } else if (a == "--check") {
+      o.check = true;
     } else if (a == "-r" || a == "--recursive") {
       o.recursive = true;
     } else if (a == "--node") {

@@ -47,6 +47,7 @@ class JsonKeys {
 struct Options {
   OutputForm form = OutputForm::Text;
   bool all = false;
+  bool check = false;  // list the integrity checks' problems; exit status 3 when any
   bool recursive = false;
   bool help = false;
   bool version = false;

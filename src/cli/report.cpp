@@ -204,6 +204,26 @@ Json TracksJson(const std::vector<TrackInfo>& tracks) {
   return arr;
 }
 
+// One object per problem, in file order.
+Json ProblemsJson(const Document& doc) {
+  auto arr = Json::array();
+  for (const Problem& p : doc.problems.items)
+    arr.push_back({{"severity", SeverityName(p.severity)},
+                   {"node", p.node >= 0 ? Json(p.node) : Json(nullptr)},
+                   {"offset", p.offset},
+                   {"text", p.text}});
+  return arr;
+}
+
+// "severity offset node: text" per problem; "-" for no node.
+void WriteProblemsText(std::ostream& out, const Document& doc) {
+  for (const Problem& p : doc.problems.items) {
+    out << SeverityName(p.severity) << ' ' << p.offset << ' '
+        << (p.node >= 0 ? std::to_string(p.node) : std::string("-")) << ": " << Visible(p.text)
+        << '\n';
+  }
+}
+
 // The selections in the request's order, each written as soon as it is
 // made: only the panes of the latest one are held.
 template <typename Write>
@@ -250,6 +270,10 @@ void WriteJson(std::ostream& out, bool pretty, Document& doc, HeadlessToolkit& u
     w.Key("tracks");
     w.Value(TracksJson(ListTracks(doc)));
   }
+  if (keys.has(JsonKey::Problems) && request.check) {
+    w.Key("problems");
+    w.Value(ProblemsJson(doc));
+  }
   if (keys.has(JsonKey::Selections)) {
     w.Key("selections");
     w.BeginArray();
@@ -283,6 +307,7 @@ void WriteText(std::ostream& out, Document& doc, HeadlessToolkit& ui, const Load
         << '\n';
   out << '\n';
   WriteInfoText(out, load.info);
+  if (request.check) WriteProblemsText(out, doc);
   RunSelections(doc, ui, request,
                 [&](std::optional<int> node, const std::optional<std::string>& error) {
                   out << '\n';
@@ -323,6 +348,7 @@ FileReport StreamReport(Document& doc, HeadlessToolkit& ui, const std::string& p
                        const LoadedPanes& load, const ReportRequest& request, std::ostream& out) {
   FileReport report;
   report.opened = load.opened;
+  if (request.check) report.problems = doc.problems.size();
   switch (request.form) {
     case OutputForm::Json:
     case OutputForm::JsonLines:

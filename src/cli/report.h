@@ -33,6 +33,7 @@ struct ReportRequest {
   JsonKeys keys = JsonKeys::All();
   std::vector<int> nodes;  // selected in this order; each must exist
   std::optional<std::pair<std::string, std::string>> read;
+  bool check = false;                // list the problems (--check)
   bool header = false;               // the batch's "=== file: PATH ===" line before the text
   std::optional<std::string> error;  // why the file could not be opened, for JSON Lines
 };
@@ -41,8 +42,7 @@ struct FileReport {
   std::string out;  // for standard output (RenderReport only)
   std::string err;  // for standard error
   bool opened = false;
-  // Problems the integrity checks listed in the file; no check is run yet,
-  // so nothing is counted.
+  // Problems the integrity checks listed in the file (with --check only).
   std::size_t problems = 0;
 };
 

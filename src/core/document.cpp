@@ -28,6 +28,8 @@ void FreeParseTables(Document& doc) {
 void ClearParseTables(Document& doc) {
   for (const FormatRow& f : Formats()) f.clear(doc);
   doc.file.formatFlags = 0;
+  doc.problems.items.clear();
+  doc.problemsFirstInfoLine = -1;
   ClearIsoRegistry(doc);
   ClearAviRegistry(doc);
 }
@@ -81,9 +83,15 @@ void LoadFile(Document& doc) {
     doc.file.formatFlags = f.load(doc, doc.file.fileSize);
     if (doc.file.formatFlags != 0) break;
   }
+  // The checks read the file too: they run while it is open.
+  if (const FormatRow* f = FormatOf(doc)) {
+    for (const CheckRow& check : f->checks()) check.run(doc, doc.problems);
+    SortProblems(doc.problems);
+  }
   // The view lets go of the root-only tree before it is built anew.
   doc.ui.TreeClear();
   doc.tree.Build(doc.registry, doc.file.bareName);
+  for (const Problem& p : doc.problems.items) doc.tree.Mark(p.node);
   doc.ui.TreeSetNodes(doc.tree);
   doc.ui.TreeExpandAll();
   doc.ui.TreeSelect(0);
@@ -108,7 +116,10 @@ void ShowSelectedNode(Document& doc) {
   if (doc.ui.TreeNodeCount() > 0 && n >= 0) {
     const std::string label = doc.ui.TreeNodeText(n);
     doc.descriptionLines.clear();
-    if (const FormatRow* f = FormatOf(doc)) f->showNode(doc, n, label);
+    if (const FormatRow* f = FormatOf(doc)) {
+      f->showNode(doc, n, label);
+      if (n == 0) AppendProblemsBlock(doc);
+    }
   }
   doc.ui.SetCursor(CursorShape::Default);
 }
@@ -129,7 +140,10 @@ namespace {
 
 void AddAviEntry(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
                  std::uint32_t listType, std::int32_t tableIndex, int parent) {
-  if (doc.file.nodeCount >= kRegistryCapacity) return;
+  if (doc.file.nodeCount >= kRegistryCapacity) {
+    ++doc.registry.dropped;
+    return;
+  }
   const std::int32_t n = doc.file.nodeCount;
   doc.registry.avi.push_back({offset, n, size, type, listType, tableIndex, parent});
   doc.file.nodeCount = n + 1;
@@ -166,6 +180,7 @@ void ClearIsoRegistry(Document& doc) {
 
 void ClearAviRegistry(Document& doc) {
   doc.registry.avi.clear();
+  doc.registry.dropped = 0;
 }
 
 // ---- Line output ----

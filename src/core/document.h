@@ -12,6 +12,7 @@
 #include "base/file_access.h"
 #include "core/node_tree.h"
 #include "core/hexdump.h"
+#include "core/problems.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
 #include "core/track_info.h"
@@ -63,6 +64,10 @@ class Document {
   // Where the bytes of the latest dump stand in FILEInfo.
   DumpLayout dump;
   Colour savedInfoColour = kBlack;
+  // What the integrity checks found in the loaded file, in file order, and
+  // the FILEInfo line of the first problem line (-1: none shown).
+  ProblemList problems;
+  int problemsFirstInfoLine = -1;
   // Each format's record tables, attached by its row (core/format.h).
   std::shared_ptr<IsoState> iso;
   std::shared_ptr<AviState> avi;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/problems.h"
 #include "core/track_info.h"
 
 namespace tav {
@@ -31,6 +32,8 @@ struct FormatRow {
   // The display of the tree node with absolute index n (the summary for 0).
   void (*showNode)(Document& doc, int n, std::string_view label);
   std::vector<TrackInfo> (*listTracks)(const Document& doc);
+  // The integrity checks run after the load, in this order.
+  std::span<const CheckRow> (*checks)();
 };
 
 // Every format, in the order a file is tried against them.

@@ -39,6 +39,7 @@ class HeadlessToolkit : public Toolkit {
   void InfoClear() override { info.clear(); }
   void InfoSetLines(LineBuffer& lines) override;
   void InfoAppendLine(std::string_view line) override;
+  int InfoLineCount() const override { return static_cast<int>(info.size()); }
   Colour InfoInsertionColour() const override { return insertionColour; }
   void SetInfoInsertionColour(Colour colour) override { insertionColour = colour; }
 

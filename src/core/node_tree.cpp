@@ -9,6 +9,7 @@ namespace tav {
 void NodeTree::Build(const NodeRegistry& registry, std::string rootLabel) {
   registry_ = &registry;
   rootLabel_ = std::move(rootLabel);
+  marked_.clear();
   // One of the two variants is in use for a file; each entry names its parent.
   const bool avi = registry.iso.empty() && !registry.avi.empty();
   const std::size_t n = 1 + (avi ? registry.avi.size() : registry.iso.size());
@@ -71,6 +72,12 @@ std::uint64_t NodeTree::kind(int n) const {
   }
   if (i < registry_->iso.size()) return std::uint64_t{registry_->iso[i].type} << 32;
   return 0;
+}
+
+void NodeTree::Mark(int n) {
+  if (!valid(n)) return;
+  if (marked_.empty()) marked_.assign(parents_.size(), false);
+  marked_[static_cast<std::size_t>(n)] = true;
 }
 
 }  // namespace tav

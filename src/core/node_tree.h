@@ -33,6 +33,12 @@ class NodeTree {
   // The type and list type of n's entry as one number (type in the upper
   // half), so that nodes of one type compare without text; 0 for the root.
   std::uint64_t kind(int n) const;
+  // Nodes with a problem (core/problems.h): the tree shows their labels in red.
+  void Mark(int n);
+  bool marked(int n) const {
+    return valid(n) && static_cast<std::size_t>(n) < marked_.size() &&
+           marked_[static_cast<std::size_t>(n)];
+  }
 
  private:
   bool valid(int n) const { return n >= 0 && n < size(); }
@@ -45,6 +51,7 @@ class NodeTree {
   // in depth-first (ascending) order.
   std::vector<std::int32_t> childStart_;
   std::vector<std::int32_t> children_;
+  std::vector<bool> marked_;  // empty until a node is marked
 };
 
 }  // namespace tav

@@ -40,6 +40,7 @@ struct NodeRegistry {
   std::vector<IsoNodeEntry> iso;
   std::vector<AviNodeEntry> avi;
   int currentNode = -1;  // node added last, or the root (0) after ResetView
+  std::uint64_t dropped = 0;  // AVI nodes not added: the registry was full
 };
 
 }  // namespace tav

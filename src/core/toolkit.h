@@ -51,6 +51,7 @@ class Toolkit {
   virtual void InfoClear() = 0;
   virtual void InfoSetLines(LineBuffer& lines) = 0;        // one update, default colour
   virtual void InfoAppendLine(std::string_view line) = 0;  // in the insertion colour
+  virtual int InfoLineCount() const = 0;
   virtual Colour InfoInsertionColour() const = 0;
   virtual void SetInfoInsertionColour(Colour colour) = 0;
 

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "core/problems.h"
 #include "core/track_info.h"
 
 namespace tav {
@@ -25,6 +27,8 @@ std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize);
 void ShowIsoSummary(Document& doc, std::uint32_t formatFlags);
 // The tracks, in file order.
 std::vector<TrackInfo> ListIsoTracks(const Document& doc);
+// The integrity checks of an ISO file (iso/checks.cpp), in the order they run.
+std::span<const CheckRow> IsoChecks();
 // Display dispatch for the tree node with absolute index n.
 void ShowIsoNode(Document& doc, int n, std::string_view label);
 

@@ -57,6 +57,20 @@ void ReadColumns(const TablePayload& payload, std::uint64_t first, std::size_t n
   if (got < n) (columns.resize(got), ...);
 }
 
+// The lowest and highest of the values (0 and 0 for none), for the checks.
+template <typename Column>
+void LowestAndHighest(const Column& values, std::uint64_t& lowest, std::uint64_t& highest) {
+  lowest = highest = 0;
+  if (values.empty()) return;
+  auto low = values[0], high = values[0];
+  for (const auto x : values) {
+    low = x < low ? x : low;
+    high = x > high ? x : high;
+  }
+  lowest = low;
+  highest = high;
+}
+
 // Composes one display line in a fixed buffer. The numbers come out exactly
 // as FormatEntryNumber and FormatCount64 write them, without a heap block
 // per line: tables of a million entries are listed in full.
@@ -255,11 +269,23 @@ void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord
 }
 
 // payload: version/flags, entry count, then (sample count, sample delta) pairs.
+// The totals for the checks, in one pass over the columns.
 void DecodeStts(const TablePayload& payload, SttsRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8, rec.sampleCounts,
               rec.sampleDeltas);
+  const std::uint32_t* counts = rec.sampleCounts.data();
+  const std::uint32_t* deltas = rec.sampleDeltas.data();
+  std::uint64_t samples = 0, duration = 0, carries = 0;
+  for (std::size_t i = 0, n = rec.sampleCounts.size(); i < n; ++i) {
+    samples += counts[i];
+    const std::uint64_t span = std::uint64_t{counts[i]} * deltas[i];
+    duration += span;
+    carries += duration < span;
+  }
+  rec.sampleTotal = samples;
+  rec.durationTotal = carries != 0 ? ~std::uint64_t{0} : duration;
 }
 
 // payload: version/flags, entry count, then (first chunk, samples per chunk,
@@ -269,6 +295,31 @@ void DecodeStsc(const TablePayload& payload, StscRecord& rec) {
   rec.entryCount = payload.head().u32be(4);
   ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 12), 12, rec.firstChunks,
               rec.samplesPerChunk, rec.sampleDescriptionIndexes);
+  // For the checks: runs starting at chunk 1 and ascending, each placing its
+  // samples in the chunks up to the next run's first; the description indexes.
+  const std::uint32_t* firsts = rec.firstChunks.data();
+  const std::uint32_t* perChunk = rec.samplesPerChunk.data();
+  const std::uint32_t* indexes = rec.sampleDescriptionIndexes.data();
+  const std::size_t n = rec.firstChunks.size();
+  std::uint32_t previous = 0, low = n ? ~0u : 0, high = 0;
+  std::uint64_t placed = 0, carries = 0;
+  bool ascending = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t first = firsts[i], index = indexes[i];
+    ascending = ascending && first > previous && (i > 0 || first == 1);
+    if (i > 0) {
+      const std::uint64_t run = std::uint64_t{first - previous} * perChunk[i - 1];
+      placed += run;
+      carries += placed < run;
+    }
+    previous = first;
+    low = index < low ? index : low;
+    high = index > high ? index : high;
+  }
+  rec.ascending = ascending;
+  rec.samplesBeforeLastRun = carries != 0 ? ~std::uint64_t{0} : placed;
+  rec.lowestDescription = low;
+  rec.highestDescription = high;
 }
 
 // payload: version/flags, entry count, then one u32 chunk offset per entry.
@@ -276,6 +327,7 @@ void DecodeStco(const TablePayload& payload, StcoRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4, rec.chunkOffsets);
+  LowestAndHighest(rec.chunkOffsets, rec.lowest, rec.highest);
 }
 
 // payload: version/flags, entry count, then one u64 chunk offset per entry.
@@ -283,6 +335,7 @@ void DecodeCo64(const TablePayload& payload, Co64Record& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8, rec.chunkOffsets);
+  LowestAndHighest(rec.chunkOffsets, rec.lowest, rec.highest);
 }
 
 // payload: version/flags, entry count, then one u32 sample number per entry.
@@ -292,6 +345,19 @@ void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord
   rec.entryCount = payload.head().u32be(4);
   if (IsVideoEntryType(entryType)) summary.syncSampleCount = rec.entryCount;
   ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4, rec.sampleNumbers);
+  // For the checks: ascending numbers, the smallest and the largest.
+  const std::uint32_t* v = rec.sampleNumbers.data();
+  const std::size_t n = rec.sampleNumbers.size();
+  std::uint32_t low = n ? v[0] : 0, high = n ? v[0] : 0;
+  bool ascending = true;
+  for (std::size_t i = 1; i < n; ++i) {
+    ascending = ascending && v[i] > v[i - 1];
+    low = v[i] < low ? v[i] : low;
+    high = v[i] > high ? v[i] : high;
+  }
+  rec.ascending = ascending;
+  rec.lowest = low;
+  rec.highest = high;
 }
 
 void ShowStszRecord(Document& doc, const StszRecord& rec) {

@@ -37,6 +37,10 @@ struct SttsRecord {
   std::uint32_t entryCount = 0;
   SampleColumn sampleCounts;
   SampleColumn sampleDeltas;
+  // Over the entries present: the samples they time, and their durations
+  // added up (held at the largest value rather than wrapping).
+  std::uint64_t sampleTotal = 0;
+  std::uint64_t durationTotal = 0;
 };
 
 struct StscRecord {
@@ -46,6 +50,13 @@ struct StscRecord {
   SampleColumn firstChunks;
   SampleColumn samplesPerChunk;
   SampleColumn sampleDescriptionIndexes;
+  // Over the entries present, for the checks: whether the runs start at
+  // chunk 1 and ascend, the samples placed before the last run's first
+  // chunk (held at the largest value rather than wrapping), and the
+  // smallest and largest sample description index.
+  bool ascending = true;
+  std::uint64_t samplesBeforeLastRun = 0;
+  std::uint32_t lowestDescription = 0, highestDescription = 0;
 };
 
 struct StcoRecord {
@@ -53,6 +64,8 @@ struct StcoRecord {
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   SampleColumn chunkOffsets;
+  // The lowest and highest of the offsets present (0 and 0 for none).
+  std::uint64_t lowest = 0, highest = 0;
 };
 
 // co64: stco with 64-bit offsets, for media data past 4 GiB.
@@ -61,6 +74,7 @@ struct Co64Record {
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   LargeVector<std::uint64_t> chunkOffsets;
+  std::uint64_t lowest = 0, highest = 0;
 };
 
 struct StssRecord {
@@ -68,6 +82,10 @@ struct StssRecord {
   VersionFlags versionFlags = 0;
   std::uint32_t entryCount = 0;
   SampleColumn sampleNumbers;
+  // Over the entries present: whether the numbers ascend, and the smallest
+  // and largest.
+  bool ascending = true;
+  std::uint32_t lowest = 0, highest = 0;
 };
 
 // True for the sample entry types whose tables describe the video track.

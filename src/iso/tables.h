@@ -314,6 +314,17 @@ struct CurrentEntryInfo {
   std::uint32_t timescale = 0;
 };
 
+// A header where a walk stopped: a size that is no size (0 below the top
+// of the file, 2 to 7, or a 64-bit size below 16). The checks report it.
+struct WalkStop {
+  FileOffset offset = 0;
+  std::uint64_t size = 0;  // the size field (the 64-bit one in that form)
+  std::uint64_t left = 0;  // the bytes from the header to the container's end
+  std::uint32_t type = 0;
+  std::int32_t parent = 0;  // the container's node (0: the top of the file)
+  bool large = false;       // the 64-bit size form
+};
+
 struct IsoState {
   // The box rows the walk and the displays read: the program's own, unless
   // a caller gave the document others.
@@ -334,6 +345,7 @@ struct IsoState {
   // The registry entries of the boxes written in the 64-bit size form
   // (16-byte headers), ascending: a display needs its payload's offset.
   std::vector<std::int32_t> largeHeaderNodes;
+  std::vector<WalkStop> walkStops;
 };
 
 // The header size of the box of registry entry `entry`: 16 or 8.

@@ -100,10 +100,13 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
     const FileOffset position = AddOffset(box.offset, relative);
     HeaderRead h = ReadBoxHeader(doc, position);
     if (h.status == HeaderStatus::kReadFailed) return ParseStatus::kReadFailed;
-    if (h.status == HeaderStatus::kToEnd && parentType == kFileLevel)
+    if (h.status == HeaderStatus::kToEnd && parentType == kFileLevel) {
       h.box.size = size - relative;  // what recorders leave: the last box, to the end
-    else if (h.status != HeaderStatus::kBox)
+    } else if (h.status != HeaderStatus::kBox) {
+      Iso(doc).walkStops.push_back({position, h.box.size, size - relative, h.box.type, parent,
+                                    h.box.headerSize == kLargeBoxHeaderSize});
       return ParseStatus::kStopped;
+    }
     // A child running past its container is added with its declared size,
     // but only the bytes inside the container are decoded or walked: each
     // byte is then visited by at most one walk per nesting level, and no

@@ -459,7 +459,10 @@ void LineView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LineView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragging_ = false;
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = false;
+    if (!hasSelection() && !lines_.empty()) emit lineClicked(posAt(event->position()).line);
+  }
   QClipboard* clipboard = QApplication::clipboard();
   if (hasSelection() && clipboard->supportsSelection())
     clipboard->setText(selectedText(), QClipboard::Selection);

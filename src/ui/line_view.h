@@ -76,6 +76,8 @@ class LineView : public QAbstractScrollArea {
   void selectionChanged();
   // The lines were replaced, cleared or added to.
   void textChanged();
+  // A click that selected nothing (no drag), on line `line`.
+  void lineClicked(qsizetype line);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -492,6 +492,7 @@ void MainWindow::createPanes() {
       if (findBar_->isVisible()) restartCount();
     });
   }
+  connect(infoPane_, &LineView::lineClicked, this, &MainWindow::showProblemNode);
 
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
@@ -506,6 +507,15 @@ int MainWindow::infoPreferredWidth() const {
   const int chrome = 2 * 3 + 2 * infoPane_->frameWidth() +
                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, infoPane_) + 4;
   return std::max(kInfoWidth, static_cast<int>(std::ceil(text)) + chrome);
+}
+
+// A click on a problem line of the root's summary selects the problem's node.
+void MainWindow::showProblemNode(qsizetype line) {
+  if (TreeSelectedIndex() != 0) return;
+  const int node = ProblemNodeAtInfoLine(*doc_, static_cast<int>(line));
+  if (node <= 0 || node >= TreeNodeCount()) return;
+  TreeSelect(node);
+  showNode(*doc_);
 }
 
 // ---- Toolkit: tree ----
@@ -565,6 +575,10 @@ void MainWindow::InfoSetLines(LineBuffer& lines) {
 void MainWindow::InfoAppendLine(std::string_view line) {
   infoPane_->appendLine(
       line, insertionColour_ == defaultInsertionColour_ ? QColor() : ToQColor(insertionColour_));
+}
+
+int MainWindow::InfoLineCount() const {
+  return static_cast<int>(infoPane_->lineCount());
 }
 
 Colour MainWindow::InfoInsertionColour() const {

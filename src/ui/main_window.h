@@ -71,6 +71,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   void InfoClear() override;
   void InfoSetLines(LineBuffer& lines) override;
   void InfoAppendLine(std::string_view line) override;
+  int InfoLineCount() const override;
   Colour InfoInsertionColour() const override;
   void SetInfoInsertionColour(Colour colour) override;
   std::string OffsetEditText() const override;
@@ -129,6 +130,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   void createPanes();
   void showChangedNode();
   void showClickedNode();
+  void showProblemNode(qsizetype line);
   void updateEditActions();
   void updateNodeActions();
   void showError(const QString& message);

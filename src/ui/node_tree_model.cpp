@@ -1,5 +1,7 @@
 #include "ui/node_tree_model.h"
 
+#include <QColor>
+
 namespace tav {
 
 void NodeTreeModel::setTree(const NodeTree* tree) {
@@ -38,6 +40,10 @@ int NodeTreeModel::row(int node) const {
   return hasNode(node) ? tree_->row(node) : 0;
 }
 
+bool NodeTreeModel::marked(int node) const {
+  return hasNode(node) && tree_->marked(node);
+}
+
 std::string NodeTreeModel::label(int node) const {
   return hasNode(node) ? tree_->label(node) : std::string();
 }
@@ -72,7 +78,11 @@ bool NodeTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 QVariant NodeTreeModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
+  // A node the integrity checks found a problem in has a red label.
+  if (role == Qt::ForegroundRole && index.column() == 0)
+    return marked(nodeOf(index)) ? QVariant(QColor(Qt::red)) : QVariant();
+  if (role != Qt::DisplayRole) return {};
   const std::string text =
       index.column() == 0 ? label(nodeOf(index)) : (details_ ? details_(nodeOf(index)) : "");
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -43,6 +43,9 @@ class NodeTreeModel : public QAbstractItemModel {
   // The text of column 1 for a node (its offset and size), made when read.
   void setDetails(std::function<std::string(int node)> details) { details_ = std::move(details); }
 
+  // A node with a problem: its label is red.
+  bool marked(int node) const;
+
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;

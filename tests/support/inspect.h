@@ -1,6 +1,7 @@
 // Runs documents the way the window does, with a headless toolkit.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ struct Session {
   // Index of the first node whose label is `label` (-1 when none).
   int FindNode(const std::string& label, int from = 0) const;
 };
+
+// The FILEInfo lines of the summary: those before the problems block that
+// the integrity checks add after it (the built files of the summary tests
+// hold made-up offsets and sizes).
+inline std::vector<InfoLine> SummaryInfo(const Session& s) {
+  const auto& info = s.ui.info;
+  const int first = s.doc.problemsFirstInfoLine;
+  // The block is a blank line, its heading, then the problem lines.
+  const std::size_t end = first >= 2 ? static_cast<std::size_t>(first) - 2 : info.size();
+  return {info.begin(), info.begin() + static_cast<std::ptrdiff_t>(std::min(end, info.size()))};
+}
 
 // Selects an ISO box node and returns its lines after the three header
 // lines and the separator.

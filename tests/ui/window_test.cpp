@@ -565,6 +565,34 @@ TEST_F(WindowTest, SummaryLineInRed) {
   EXPECT_EQ(info->lineColour(1), info->defaultColour());
 }
 
+// A file with problems: their nodes have red labels, and a click on a
+// problem line of the summary selects the problem's node.
+TEST_F(WindowTest, ProblemsMarkTheTreeAndSelectTheirNodes) {
+  OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/repro/empty_sample_table_column.bin");
+  ASSERT_EQ(doc.problems.size(), 2u);
+  const int node = doc.problems.items[0].node;
+  const auto* model = static_cast<NodeTreeModel*>(Tree()->model());
+  EXPECT_EQ(model->data(Node(node), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(model->data(Node(1), Qt::ForegroundRole).isValid());
+
+  LineView* info = Pane("FILEInfo");
+  const int line = doc.problemsFirstInfoLine;
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(info->lineColour(line), QColor(Qt::red));
+  info->setSelection(0, 0);
+  const auto clickLine = [&](int l) {
+    const int y = static_cast<int>((l - info->firstVisibleLine()) * info->lineHeight() +
+                                   info->lineHeight() / 2);
+    QTest::mouseClick(info->viewport(), Qt::LeftButton, {}, QPoint(10, y));
+  };
+  clickLine(line - 1);  // the heading selects nothing
+  EXPECT_EQ(window.TreeSelectedIndex(), 0);
+  clickLine(line);
+  EXPECT_EQ(window.TreeSelectedIndex(), node);
+  EXPECT_EQ(PaneLines("BOX_Description").value(2), "Box Type : " + QString::fromStdString(
+                                                        FormatFourCCHex(LookupBoxNode(doc, node).type)));
+}
+
 TEST_F(WindowTest, CopyAndSelectAllOnBothPanes) {
   test::TempFile file(Counting(40));
   OpenFile(doc, file.path());

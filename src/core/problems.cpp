@@ -1,0 +1,62 @@
+#include "core/problems.h"
+
+#include <algorithm>
+
+#include "core/document.h"
+#include "output/format.h"
+
+namespace tav {
+
+void SortProblems(ProblemList& problems) {
+  std::stable_sort(problems.items.begin(), problems.items.end(),
+                   [](const Problem& a, const Problem& b) { return a.offset < b.offset; });
+}
+
+std::string NodePathText(const Document& doc, int node) {
+  std::string path;
+  // Parents come before their children, so the chain ends; the bound
+  // keeps a damaged tree from looping.
+  for (int n = node, steps = 0; n > 0 && steps < 64; n = doc.tree.parent(n), ++steps)
+    path = path.empty() ? doc.tree.label(n) : doc.tree.label(n) + "/" + path;
+  return path;
+}
+
+std::string ProblemLine(const Document& doc, const Problem& p) {
+  std::string line = SeverityName(p.severity);
+  line += " 0x" + FormatHexPlain(p.offset);
+  if (p.node > 0) line += " " + NodePathText(doc, p.node);
+  return line + ": " + p.text;
+}
+
+void AppendProblemsBlock(Document& doc) {
+  doc.problemsFirstInfoLine = -1;
+  const auto& items = doc.problems.items;
+  if (items.empty()) return;
+  std::size_t errors = 0;
+  for (const Problem& p : items) errors += p.severity == Severity::kError;
+  const std::size_t warnings = items.size() - errors;
+  AppendInfoLine(doc, "");
+  AppendInfoLine(doc, "[Problems] " + FormatGrouped(errors) + (errors == 1 ? " error, " : " errors, ") +
+                          FormatGrouped(warnings) + (warnings == 1 ? " warning" : " warnings"));
+  doc.problemsFirstInfoLine = doc.ui.InfoLineCount();
+  const std::size_t shown = std::min(items.size(), kShownProblems);
+  for (std::size_t i = 0; i < shown; ++i) {
+    HighlightNextInfoLine(doc, kRed);
+    AppendInfoLine(doc, ProblemLine(doc, items[i]));
+  }
+  if (items.size() > shown) {
+    const std::size_t rest = items.size() - shown;
+    HighlightNextInfoLine(doc, kRed);
+    AppendInfoLine(doc, "... and " + FormatGrouped(rest) +
+                            (rest == 1 ? " more problem" : " more problems"));
+  }
+}
+
+int ProblemNodeAtInfoLine(const Document& doc, int line) {
+  if (doc.problemsFirstInfoLine < 0 || line < doc.problemsFirstInfoLine) return -1;
+  const auto i = static_cast<std::size_t>(line - doc.problemsFirstInfoLine);
+  if (i >= doc.problems.items.size() || i >= kShownProblems) return -1;
+  return doc.problems.items[i].node;
+}
+
+}  // namespace tav
