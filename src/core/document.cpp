@@ -112,6 +112,7 @@ void OpenFile(Document& doc, const std::string& name) {
 
 void ShowSelectedNode(Document& doc) {
   doc.ui.SetCursor(CursorShape::Wait);
+  doc.dump = {};  // a node's display dumps its bytes again; a summary dumps none
   const int n = doc.ui.TreeSelectedIndex();
   if (doc.ui.TreeNodeCount() > 0 && n >= 0) {
     const std::string label = doc.ui.TreeNodeText(n);

@@ -16,6 +16,13 @@
 namespace tav {
 namespace {
 
+// The background of marked bytes: amber on a light pane, a dark amber on a
+// dark one, so that the text stays readable in either.
+QColor MarkColour(const QPalette& palette) {
+  const bool dark = palette.color(QPalette::Base).lightness() < 128;
+  return dark ? QColor(120, 90, 10) : QColor(255, 214, 102);
+}
+
 constexpr int kMargin = 3;   // pixels left of the text
 constexpr int kLeading = 2;  // pixels between lines, so that Hangul does not touch
 // Wide enough for any line; without wrapping, the width only bounds alignment.
@@ -105,7 +112,35 @@ void LineView::widenFor(std::string_view line) {
     maxColumns_ = std::max(maxColumns_, DisplayColumns(line));
 }
 
+void LineView::setMarks(qsizetype first, qsizetype last, MarkSpans spans) {
+  marks_ = std::move(spans);
+  marksFirst_ = first;
+  marksLast_ = last;
+  viewport()->update();
+}
+
+void LineView::clearMarks() {
+  if (!marks_) return;
+  marks_ = nullptr;
+  marksLast_ = -1;
+  viewport()->update();
+}
+
+std::vector<std::pair<int, int>> LineView::marksOf(qsizetype i) const {
+  std::vector<std::pair<int, int>> spans;
+  if (marks_ && i >= marksFirst_ && i <= marksLast_) marks_(i, spans);
+  return spans;
+}
+
+void LineView::revealLine(qsizetype i) {
+  QScrollBar* v = verticalScrollBar();
+  const int line = static_cast<int>(std::min<qsizetype>(i, std::numeric_limits<int>::max()));
+  if (line < v->value() || line >= v->value() + visibleLineCount())
+    v->setValue(std::max(0, line - visibleLineCount() / 3));
+}
+
 void LineView::clear() {
+  clearMarks();
   const bool hadSelection = hasSelection();
   lines_.clear();
   colours_.clear();
@@ -118,6 +153,7 @@ void LineView::clear() {
 }
 
 void LineView::takeLines(LineBuffer& lines) {
+  clearMarks();
   const bool hadSelection = hasSelection();
   lines_.swap(lines);
   lines.clear();
@@ -264,12 +300,14 @@ QColor LineView::paintedColour(const QColor& colour) const {
 void LineView::setSelectionPos(TextPos anchor, TextPos caret) {
   const bool had = hasSelection();
   const bool changed = anchor != anchor_ || caret != caret_;
+  const bool moved = caret != caret_;
   anchor_ = anchor;
   caret_ = caret;
   if (changed) {
     viewport()->update();
     if (had || hasSelection()) emit selectionChanged();
   }
+  if (moved) emit caretMoved(caret_);
 }
 
 QString LineView::selectedText() const {
@@ -355,12 +393,21 @@ void LineView::paintEvent(QPaintEvent*) {
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));
+  QTextCharFormat marked;
+  marked.setBackground(MarkColour(palette()));
+  std::vector<std::pair<int, int>> spans;
   QTextLayout layout;
   for (qsizetype i = first; i < end; ++i) {
     const QString text = lineText(i);
     layoutLine(layout, text);
     const qreal y = static_cast<qreal>((i - first) * lineHeight_);
     QList<QTextLayout::FormatRange> ranges;
+    if (marks_ && i >= marksFirst_ && i <= marksLast_) {
+      spans.clear();
+      marks_(i, spans);
+      for (const auto& [begin, stop] : spans)
+        if (stop > begin) ranges.append({begin, stop - begin, marked});
+    }
     if (selection && i >= from.line && i <= to.line) {
       const qsizetype begin = i == from.line ? from.column : 0;
       const qsizetype stop = i == to.line ? to.column : text.size();
@@ -492,11 +539,16 @@ void LineView::keyPressEvent(QKeyEvent* event) {
   QScrollBar* h = horizontalScrollBar();
   switch (event->key()) {
     case Qt::Key_Up:
-      v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Down: {
+      // The caret moves a line (Shift extends the selection); the view
+      // follows it. A value line under the caret marks its bytes.
+      if (lines_.empty()) break;
+      const qsizetype step = event->key() == Qt::Key_Up ? -1 : 1;
+      const TextPos to{std::clamp<qsizetype>(caret_.line + step, 0, lineCount() - 1), 0};
+      setSelectionPos(event->modifiers() & Qt::ShiftModifier ? anchor_ : to, to);
+      ensureVisible(to);
       break;
-    case Qt::Key_Down:
-      v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-      break;
+    }
     case Qt::Key_PageUp:
       v->triggerAction(QAbstractSlider::SliderPageStepSub);
       break;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <compare>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -67,6 +68,24 @@ class LineView : public QAbstractScrollArea {
   // darker where it would be hard to read on the pane's background.
   QColor paintedColour(const QColor& colour) const;
   int lineHeight() const { return lineHeight_; }
+  // The caret (the end of the selection that moves).
+  TextPos caret() const { return caret_; }
+  // The file bytes line i shows (empty: none).
+  ByteRange lineRange(qsizetype i) const {
+    return i >= 0 && i < lineCount() ? lines_.range(static_cast<std::size_t>(i)) : ByteRange{};
+  }
+
+  // Marked spans: [begin, end) columns of a line, painted on a marked
+  // background under the selection. The view asks for the spans of the
+  // lines in view only, so a mark over a whole dump costs nothing more.
+  using MarkSpans = std::function<void(qsizetype line, std::vector<std::pair<int, int>>& spans)>;
+  void setMarks(qsizetype first, qsizetype last, MarkSpans spans);
+  void clearMarks();
+  bool hasMarks() const { return static_cast<bool>(marks_); }
+  // The marked spans of line i (for the window's own checks).
+  std::vector<std::pair<int, int>> marksOf(qsizetype i) const;
+  // Scrolls line i into view (to the top when it is far away).
+  void revealLine(qsizetype i);
 
  public slots:
   void copy();
@@ -78,6 +97,8 @@ class LineView : public QAbstractScrollArea {
   void textChanged();
   // A click that selected nothing (no drag), on line `line`.
   void lineClicked(qsizetype line);
+  // The caret moved, by the mouse, the keys or a call.
+  void caretMoved(TextPos caret);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -119,6 +140,8 @@ class LineView : public QAbstractScrollArea {
   mutable bool startsValid_ = false;
   mutable QString text_;
   mutable bool textValid_ = false;
+  MarkSpans marks_;
+  qsizetype marksFirst_ = 0, marksLast_ = -1;
 };
 
 }  // namespace tav

@@ -493,6 +493,11 @@ void MainWindow::createPanes() {
     });
   }
   connect(infoPane_, &LineView::lineClicked, this, &MainWindow::showProblemNode);
+  // Each value line knows its bytes: the caret on a line marks them in the
+  // dump, the caret on a dumped byte selects the line that shows it.
+  connect(descriptionPane_, &LineView::caretMoved, this,
+          [this](TextPos caret) { markBytesOfLine(caret.line); });
+  connect(infoPane_, &LineView::caretMoved, this, &MainWindow::selectLineOfByte);
 
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
@@ -507,6 +512,53 @@ int MainWindow::infoPreferredWidth() const {
   const int chrome = 2 * 3 + 2 * infoPane_->frameWidth() +
                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, infoPane_) + 4;
   return std::max(kInfoWidth, static_cast<int>(std::ceil(text)) + chrome);
+}
+
+void MainWindow::markBytesOfLine(qsizetype line) {
+  const ByteRange r = descriptionPane_->lineRange(line);
+  const DumpLayout dump = doc_->dump;
+  // A dump cut at its largest size marks what it shows of the bytes.
+  const FileOffset from = std::max(r.offset, dump.start);
+  const FileOffset to = std::min(AddOffset(r.offset, r.size), AddOffset(dump.start, dump.count));
+  if (r.empty() || dump.count == 0 || from >= to) {
+    infoPane_->clearMarks();
+    return;
+  }
+  const auto first = dump.CellOf(from), last = dump.CellOf(to - 1);
+  if (!first || !last) return;
+  infoPane_->setMarks(static_cast<qsizetype>(first->line), static_cast<qsizetype>(last->line),
+                      [dump, from, to](qsizetype row, std::vector<std::pair<int, int>>& spans) {
+                        // The bytes of this line of 16 that lie in the range.
+                        const FileOffset rowStart =
+                            (dump.start & ~FileOffset{0xF}) + 16 * static_cast<FileOffset>(row - 2);
+                        const FileOffset b0 = std::max(from, rowStart);
+                        const FileOffset b1 = std::min(to, rowStart + 16);
+                        if (b0 >= b1) return;
+                        const auto c0 = dump.CellOf(b0), c1 = dump.CellOf(b1 - 1);
+                        if (!c0 || !c1) return;
+                        spans.push_back({c0->hexColumn, c1->hexColumn + 2});
+                        spans.push_back({c0->charColumn, c1->charColumn + 1});
+                      });
+  infoPane_->revealLine(static_cast<qsizetype>(first->line));
+}
+
+void MainWindow::selectLineOfByte(TextPos caret) {
+  if (infoPane_->hasSelection()) return;
+  const auto byte = doc_->dump.ByteAt(static_cast<std::size_t>(caret.line),
+                                      static_cast<int>(caret.column));
+  if (!byte) return;
+  // The innermost line: the smallest range that holds the byte.
+  qsizetype best = -1;
+  std::uint64_t bestSize = ~std::uint64_t{0};
+  for (qsizetype i = 0; i < descriptionPane_->lineCount(); ++i) {
+    const ByteRange r = descriptionPane_->lineRange(i);
+    if (!r.empty() && *byte >= r.offset && *byte - r.offset < r.size && r.size < bestSize) {
+      best = i;
+      bestSize = r.size;
+    }
+  }
+  if (best < 0) return;
+  descriptionPane_->selectRange({best, 0}, {best, 0});
 }
 
 // A click on a problem line of the root's summary selects the problem's node.

@@ -131,6 +131,9 @@ class MainWindow : public QMainWindow, public Toolkit {
   void showChangedNode();
   void showClickedNode();
   void showProblemNode(qsizetype line);
+  // A description line's bytes marked in the dump; the line of a dumped byte selected.
+  void markBytesOfLine(qsizetype line);
+  void selectLineOfByte(TextPos caret);
   void updateEditActions();
   void updateNodeActions();
   void showError(const QString& message);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -591,6 +592,65 @@ TEST_F(WindowTest, ProblemsMarkTheTreeAndSelectTheirNodes) {
   EXPECT_EQ(window.TreeSelectedIndex(), node);
   EXPECT_EQ(PaneLines("BOX_Description").value(2), "Box Type : " + QString::fromStdString(
                                                         FormatFourCCHex(LookupBoxNode(doc, node).type)));
+}
+
+// The caret on a value line marks that value's bytes in the dump (keys
+// too); the caret on a dumped byte selects the line that shows it.
+TEST_F(WindowTest, AFieldsBytesAreMarkedAndAByteSelectsItsField) {
+  OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/iso/h264_aac.mp4");
+  int tkhd = 1;
+  while (tkhd < window.TreeNodeCount() && window.TreeNodeText(tkhd) != "tkhd") ++tkhd;
+  ASSERT_LT(tkhd, window.TreeNodeCount());
+  window.TreeSelect(tkhd);
+  ShowSelectedNode(doc);
+  LineView* description = Pane("BOX_Description");
+  LineView* info = Pane("FILEInfo");
+  const QStringList lines = PaneLines("BOX_Description");
+  const qsizetype trackId = lines.indexOf(QRegularExpression("Track ID .*"));
+  ASSERT_GT(trackId, 0);
+
+  // Every byte of a range is marked, digits and character; the bytes just
+  // before and after it are not.
+  const auto covered = [&](FileOffset b) {
+    const auto cell = doc.dump.CellOf(b);
+    if (!cell) return false;
+    bool hex = false, character = false;
+    for (const auto& [begin, end] : info->marksOf(static_cast<qsizetype>(cell->line))) {
+      hex = hex || (begin <= cell->hexColumn && cell->hexColumn + 2 <= end);
+      character = character || (begin <= cell->charColumn && cell->charColumn < end);
+    }
+    return hex && character;
+  };
+  const auto expectMarked = [&](ByteRange r, const char* what) {
+    for (FileOffset b = r.offset; b < r.offset + r.size; ++b) EXPECT_TRUE(covered(b)) << what;
+    EXPECT_FALSE(covered(r.offset - 1)) << what;
+    EXPECT_FALSE(covered(r.offset + r.size)) << what;
+  };
+  description->setFocus();
+  description->selectRange({trackId, 0}, {trackId, 0});
+  const ByteRange id = description->lineRange(trackId);
+  EXPECT_EQ(id.offset, LookupBoxNode(doc, tkhd).offset + 8 + 12);  // after the times
+  EXPECT_EQ(id.size, 4u);
+  expectMarked(id, "Track ID");
+  QTest::keyClick(description, Qt::Key_Down);
+  EXPECT_EQ(description->caret().line, trackId + 1);
+  expectMarked(description->lineRange(trackId + 1), "the reserved word after it");
+
+  // A byte of the track ID in the dump, digits or character: its line.
+  const auto cell = doc.dump.CellOf(id.offset + 2);
+  ASSERT_TRUE(cell);
+  info->selectRange({static_cast<qsizetype>(cell->line), cell->hexColumn},
+                    {static_cast<qsizetype>(cell->line), cell->hexColumn});
+  EXPECT_EQ(description->caret().line, trackId);
+  const auto next = doc.dump.CellOf(id.offset + 4);  // the reserved word after it
+  ASSERT_TRUE(next);
+  info->selectRange({static_cast<qsizetype>(next->line), next->charColumn},
+                    {static_cast<qsizetype>(next->line), next->charColumn});
+  EXPECT_EQ(description->caret().line, trackId + 1);
+  // The root's summary dumps nothing: nothing is marked.
+  window.TreeSelect(0);
+  ShowSelectedNode(doc);
+  EXPECT_FALSE(info->hasMarks());
 }
 
 TEST_F(WindowTest, CopyAndSelectAllOnBothPanes) {
