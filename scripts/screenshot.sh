@@ -5,6 +5,7 @@
 #   docs/screenshot.png       a stsz box: its fields, its dump, offsets and sizes in the tree
 #   docs/screenshot-find.png  find over both panes, the second match selected
 #   docs/screenshot-menu.png  the tree's context menu
+#   docs/screenshot-field.png a tkhd field selected, its bytes marked in the dump
 # With arguments, one picture as before: FILE open, the tree's selection
 # moved DOWN nodes down, saved as OUT (docs/screenshot.png).
 # Usage: scripts/screenshot.sh [FILE [DOWN [OUT]]]
@@ -145,4 +146,18 @@ focus_tree
 xdotool mousemove --window "$window" 60 $((58 + 4 * 16)) click 3
 sleep 2
 shoot docs/screenshot-menu.png menu
+stop
+
+# A field and its bytes: tkhd typed into the tree, then the caret moved to
+# its Track ID line (line 8) in the middle pane.
+start "$sample"
+focus_tree
+xdotool type --delay 60 tkhd
+sleep 0.5
+xdotool mousemove --window "$window" 450 58 click 1
+sleep 0.3
+keys Down Down Down Down Down Down Down Down
+xdotool mousemove 1919 1079
+sleep 1
+shoot docs/screenshot-field.png
 stop

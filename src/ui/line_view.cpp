@@ -141,6 +141,7 @@ void LineView::revealLine(qsizetype i) {
 
 void LineView::clear() {
   clearMarks();
+  caretPlaced_ = false;
   const bool hadSelection = hasSelection();
   lines_.clear();
   colours_.clear();
@@ -154,6 +155,7 @@ void LineView::clear() {
 
 void LineView::takeLines(LineBuffer& lines) {
   clearMarks();
+  caretPlaced_ = false;
   const bool hadSelection = hasSelection();
   lines_.swap(lines);
   lines.clear();
@@ -307,7 +309,10 @@ void LineView::setSelectionPos(TextPos anchor, TextPos caret) {
     viewport()->update();
     if (had || hasSelection()) emit selectionChanged();
   }
-  if (moved) emit caretMoved(caret_);
+  if (moved) {
+    caretPlaced_ = true;
+    emit caretMoved(caret_);
+  }
 }
 
 QString LineView::selectedText() const {
@@ -402,6 +407,8 @@ void LineView::paintEvent(QPaintEvent*) {
     layoutLine(layout, text);
     const qreal y = static_cast<qreal>((i - first) * lineHeight_);
     QList<QTextLayout::FormatRange> ranges;
+    if (caretLineMarked_ && caretPlaced_ && i == caret_.line && !selection)
+      painter.fillRect(QRectF(0, y, viewport()->width(), lineHeight_), marked.background());
     if (marks_ && i >= marksFirst_ && i <= marksLast_) {
       spans.clear();
       marks_(i, spans);

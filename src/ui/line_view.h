@@ -86,6 +86,9 @@ class LineView : public QAbstractScrollArea {
   std::vector<std::pair<int, int>> marksOf(qsizetype i) const;
   // Scrolls line i into view (to the top when it is far away).
   void revealLine(qsizetype i);
+  // The caret's line painted on the marked background (the line whose
+  // bytes another pane marks).
+  void setCaretLineMarked(bool marked) { caretLineMarked_ = marked; }
 
  public slots:
   void copy();
@@ -141,6 +144,8 @@ class LineView : public QAbstractScrollArea {
   mutable QString text_;
   mutable bool textValid_ = false;
   MarkSpans marks_;
+  bool caretLineMarked_ = false;
+  bool caretPlaced_ = false;  // moved since the text was set
   qsizetype marksFirst_ = 0, marksLast_ = -1;
 };
 

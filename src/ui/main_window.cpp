@@ -495,6 +495,7 @@ void MainWindow::createPanes() {
   connect(infoPane_, &LineView::lineClicked, this, &MainWindow::showProblemNode);
   // Each value line knows its bytes: the caret on a line marks them in the
   // dump, the caret on a dumped byte selects the line that shows it.
+  descriptionPane_->setCaretLineMarked(true);
   connect(descriptionPane_, &LineView::caretMoved, this,
           [this](TextPos caret) { markBytesOfLine(caret.line); });
   connect(infoPane_, &LineView::caretMoved, this, &MainWindow::selectLineOfByte);
