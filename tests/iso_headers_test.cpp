@@ -146,6 +146,27 @@ TEST(Mdhd, LanguageDatesAndTheTrackTimescale) {
 
 // Version 1 widens the times and the duration to 64 bits: with values that
 // fit 32 bits, every line but the version is what version 0 shows.
+// A recording cut short inside its track header: the fields the file
+// still holds are shown with their bytes, the others as missing, not as 0.
+TEST(Tkhd, FieldsPastTheEndOfTheFileAreMissing) {
+  Bytes tkhd = test::Tkhd({.trackId = 7, .duration = 900, .width = 320 << 16});
+  const Bytes whole = Box("moov", {Box("trak", {tkhd})});
+  // Cut 16 bytes into the payload: version/flags, the two times, the track ID.
+  const Bytes cut(whole.begin(), whole.begin() + 8 + 8 + 8 + 16);
+  test::TempFile file(cut);
+  test::Session s;
+  s.Open(file.path());
+  s.Select(3);
+  const Lines lines = BoxLines(s, 3);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[4], "Track ID      : 7 (0X00000007)");
+  EXPECT_EQ(lines[5], "Reserved      : (missing)");
+  EXPECT_EQ(lines.back(), "Video Height(0): 0 (0X00000000>>16) (missing)");
+  const auto& ranges = s.ui.descriptionRanges;
+  EXPECT_EQ(ranges[4 + 4], (ByteRange{8 + 8 + 8 + 12, 4}));  // the track ID's bytes
+  EXPECT_TRUE(ranges[4 + 5].empty());
+}
+
 TEST(Headers, Version1ShowsWhatVersion0ShowsForTheSameValues) {
   const auto movie = [](std::uint8_t v) {
     return Box("moov", {test::Mvhd(600, 1234, 2, v),

@@ -404,13 +404,15 @@ TEST(IsoStbl, LargeSizeFormHeaders) {
 }
 
 TEST(IsoStbl, ShortAndUndecodedBoxes) {
-  // A visual entry cut after its width: the rest of its layout reads as 0.
+  // A visual entry cut after its width: the rest of its layout is missing
+  // (its decoders read 0 there, which the display does not pass off as a value).
   Loaded f(Movie({TrackOf(1, "vide", 0, 0,
                           {test::Stsd(1, {Box("avc1", Concat({Bytes(24, 0), Bytes{0x01, 0x40}}))}),
                            Box("co64", Bytes(8, 0)), Box("stz2", Bytes(12, 0))})}));
   const Lines avc1 = f.BoxLines(f.Node("avc1"));
   EXPECT_EQ(avc1[12], "Width        : 320 (0X0140)");
-  EXPECT_EQ(avc1[13], "Height       : 0 (0X0000)");
+  EXPECT_EQ(avc1[13], "Height       : (missing)");
+  EXPECT_EQ(avc1.back(), "Pre-defined2 : (missing)");
   EXPECT_EQ(f.s.doc.iso->tracks.at(0).width, 320u);
   EXPECT_EQ(f.BoxLines(f.Node("co64")),
             (Lines{"version  : 0 (0X00)", "flags    : 0 (0X000000)", "Entry Count : 0 (0X00000000)"}));

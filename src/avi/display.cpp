@@ -78,6 +78,14 @@ void ShowAviNode(Document& doc, int n, std::string_view) {
   // A chunk's fields follow its 8-byte header; a list's its list type.
   doc.fieldOrigin = AddOffset(entry.offset, entry.listType != 0 ? 12 : 8);
   doc.fieldPayloadSize = entry.listType != 0 ? (entry.size < 4 ? 0 : entry.size - 4) : entry.size;
+  // The bytes present: up to the end of the file and of every container.
+  FileOffset end = std::min<FileOffset>(AddOffset(entry.offset, chunkBytes), doc.file.fileSize);
+  for (int up = entry.parent; up > 0;) {
+    const AviNodeEntry container = LookupChunkNode(doc, up);
+    end = std::min(end, AddOffset(container.offset, std::uint64_t{container.size} + 8));
+    up = container.parent;
+  }
+  doc.fieldPresentSize = end > doc.fieldOrigin ? end - doc.fieldOrigin : 0;
   const auto& leaves = doc.avi->listLeafNodes;
   ShowChunkHeader(doc, entry, std::binary_search(leaves.begin(), leaves.end(), n - 1));
   AppendDescriptionLine(doc, kAviRule);

@@ -138,8 +138,9 @@ void ShowStrf(Document& doc, std::int32_t stream) {
           .Field(4, "Sample Rate       : ", FormatCount32(w.nSamplesPerSec))
           .Field(4, "Avg.Transfer Rate : ", FormatCount32(w.nAvgBytesPerSec))
           .Field(2, "Block Alignent    : ", FormatCount16(w.nBlockAlign))
-          .Field(2, "Bits Per Sample   : ", FormatCount16(w.wBitsPerSample))
-          .Field(2, "Size              : ", FormatCount16(w.cbSize));
+          .Field(2, "Bits Per Sample   : ", FormatCount16(w.wBitsPerSample));
+      // A PCM format of 16 bytes has no cbSize: its 0 is the format's own.
+      AppendField(doc, PayloadRange(doc, 16, 2), "Size              : ", FormatCount16(w.cbSize));
       break;
     }
     default:

@@ -61,6 +61,9 @@ class Document {
   // display gives the positions of its fields, and the payload's size.
   FileOffset fieldOrigin = 0;
   std::uint64_t fieldPayloadSize = 0;
+  // Of the payload, the bytes the file holds inside the node's containers:
+  // a field past them is missing (a box or chunk cut short).
+  std::uint64_t fieldPresentSize = ~std::uint64_t{0};
   // Where the bytes of the latest dump stand in FILEInfo.
   DumpLayout dump;
   Colour savedInfoColour = kBlack;
@@ -118,9 +121,14 @@ void AppendDescriptionParts(Document& doc, const Parts&... parts) {
 // far as the node holds them: a field past its end (a box or chunk cut
 // short) has none.
 inline ByteRange PayloadRange(const Document& doc, std::uint64_t pos, std::uint64_t width) {
-  if (pos >= doc.fieldPayloadSize) return {};
-  return {AddOffset(doc.fieldOrigin, pos), std::min(width, doc.fieldPayloadSize - pos)};
+  const std::uint64_t size = std::min(doc.fieldPayloadSize, doc.fieldPresentSize);
+  if (pos >= size) return {};
+  return {AddOffset(doc.fieldOrigin, pos), std::min(width, size - pos)};
 }
+
+// What a field shows when its bytes are not all in the file: the decoders
+// read zeros there, which are no value of the file.
+inline constexpr std::string_view kMissingValue = "(missing)";
 // A line that shows no bytes of the file: a heading, a rule, or a value
 // computed from several fields.
 template <typename... Parts>
@@ -136,10 +144,18 @@ void AppendField(Document& doc, const ByteRange& range, const Parts&... parts) {
 }
 // A field at `pos`, `width` bytes, from the payload of the node being shown
 // (Document::fieldOrigin).
-template <typename... Parts>
+// A field whose bytes the node does not wholly hold shows its label and
+// "(missing)" instead of a value.
+template <typename Label, typename... Rest>
 void AppendPayloadField(Document& doc, std::uint64_t pos, std::uint64_t width,
-                        const Parts&... parts) {
-  doc.descriptionLines.appendRanged(PayloadRange(doc, pos, width), parts...);
+                        const Label& label, const Rest&... rest) {
+  const bool present = width == 0 || (pos < doc.fieldPresentSize &&
+                                      width <= doc.fieldPresentSize - pos);
+  if (!present) {
+    doc.descriptionLines.appendParts(label, sizeof...(Rest) ? "" : " ", kMissingValue);
+    return;
+  }
+  doc.descriptionLines.appendRanged(PayloadRange(doc, pos, width), label, rest...);
 }
 // Fields laid out one after the other in the payload of the node being
 // shown, from a payload position on.

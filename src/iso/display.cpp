@@ -2,6 +2,8 @@
 // and the dump of its bytes.
 #include "iso/display.h"
 
+#include <algorithm>
+
 #include "iso/boxes.h"
 
 #include "core/document.h"
@@ -67,6 +69,14 @@ void ShowIsoNode(Document& doc, int n, std::string_view) {
   const std::uint32_t headerSize = BoxHeaderSizeOf(*doc.iso, n - 1);
   doc.fieldOrigin = AddOffset(node.offset, headerSize);
   doc.fieldPayloadSize = node.size < headerSize ? 0 : node.size - headerSize;
+  // The bytes present: up to the end of the file and of every container.
+  FileOffset end = std::min<FileOffset>(AddOffset(node.offset, node.size), doc.file.fileSize);
+  for (int up = node.parent; up > 0;) {
+    const IsoNodeEntry container = LookupBoxNode(doc, up);
+    end = std::min(end, AddOffset(container.offset, container.size));
+    up = container.parent;
+  }
+  doc.fieldPresentSize = end > doc.fieldOrigin ? end - doc.fieldOrigin : 0;
   ShowBoxHeader(doc, node.offset, node.size, node.type, headerSize);
   AppendDescriptionLine(doc, kSeparatorLine);
   if (const IsoDisplay display = FindIsoDisplay(doc, node)) display(doc, node);
