@@ -43,6 +43,26 @@ void FillColumn(std::span<const std::uint8_t> run, std::size_t index, std::uint3
   }
 }
 
+inline std::uint32_t Be32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// As ReadColumns, for tables whose checks need totals: entry(p, i) is
+// called for each entry in the pass that reads it, with p its bytes and i
+// its number, and stores its columns itself (they are sized first).
+template <typename Entry, typename... Columns>
+void ReadEntries(const TablePayload& payload, std::uint64_t first, std::size_t n,
+                 std::uint32_t stride, Entry&& entry, Columns&... columns) {
+  (columns.resize(n), ...);
+  const std::size_t got =
+      payload.ForEachRun(first, n, stride, [&](std::span<const std::uint8_t> run, std::size_t i) {
+        const std::uint8_t* p = run.data();
+        for (std::size_t k = 0, count = run.size() / stride; k < count; ++k, p += stride)
+          entry(p, i + k);
+      });
+  if (got < n) (columns.resize(got), ...);
+}
+
 template <typename... Columns>
 void ReadColumns(const TablePayload& payload, std::uint64_t first, std::size_t n,
                  std::uint32_t stride, Columns&... columns) {
@@ -55,20 +75,6 @@ void ReadColumns(const TablePayload& payload, std::uint64_t first, std::size_t n
         (FillColumn(run, i, stride, column++, columns), ...);
       });
   if (got < n) (columns.resize(got), ...);
-}
-
-// The lowest and highest of the values (0 and 0 for none), for the checks.
-template <typename Column>
-void LowestAndHighest(const Column& values, std::uint64_t& lowest, std::uint64_t& highest) {
-  lowest = highest = 0;
-  if (values.empty()) return;
-  auto low = values[0], high = values[0];
-  for (const auto x : values) {
-    low = x < low ? x : low;
-    high = x > high ? x : high;
-  }
-  lowest = low;
-  highest = high;
 }
 
 // Composes one display line in a fixed buffer. The numbers come out exactly
@@ -269,21 +275,23 @@ void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord
 }
 
 // payload: version/flags, entry count, then (sample count, sample delta) pairs.
-// The totals for the checks, in one pass over the columns.
+// The totals for the checks in the pass that reads the entries.
 void DecodeStts(const TablePayload& payload, SttsRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
-  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8, rec.sampleCounts,
-              rec.sampleDeltas);
-  const std::uint32_t* counts = rec.sampleCounts.data();
-  const std::uint32_t* deltas = rec.sampleDeltas.data();
   std::uint64_t samples = 0, duration = 0, carries = 0;
-  for (std::size_t i = 0, n = rec.sampleCounts.size(); i < n; ++i) {
-    samples += counts[i];
-    const std::uint64_t span = std::uint64_t{counts[i]} * deltas[i];
-    duration += span;
-    carries += duration < span;
-  }
+  ReadEntries(
+      payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8,
+      [&](const std::uint8_t* p, std::size_t i) {
+        const std::uint32_t c = Be32(p), d = Be32(p + 4);
+        rec.sampleCounts[i] = c;
+        rec.sampleDeltas[i] = d;
+        samples += c;
+        const std::uint64_t span = std::uint64_t{c} * d;
+        duration += span;
+        carries += duration < span;
+      },
+      rec.sampleCounts, rec.sampleDeltas);
   rec.sampleTotal = samples;
   rec.durationTotal = carries != 0 ? ~std::uint64_t{0} : duration;
 }
@@ -293,32 +301,33 @@ void DecodeStts(const TablePayload& payload, SttsRecord& rec) {
 void DecodeStsc(const TablePayload& payload, StscRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
-  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 12), 12, rec.firstChunks,
-              rec.samplesPerChunk, rec.sampleDescriptionIndexes);
   // For the checks: runs starting at chunk 1 and ascending, each placing its
   // samples in the chunks up to the next run's first; the description indexes.
-  const std::uint32_t* firsts = rec.firstChunks.data();
-  const std::uint32_t* perChunk = rec.samplesPerChunk.data();
-  const std::uint32_t* indexes = rec.sampleDescriptionIndexes.data();
-  const std::size_t n = rec.firstChunks.size();
-  std::uint32_t previous = 0, low = n ? ~0u : 0, high = 0;
+  std::uint32_t previous = 0, previousCount = 0, low = ~0u, high = 0;
   std::uint64_t placed = 0, carries = 0;
   bool ascending = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t first = firsts[i], index = indexes[i];
-    ascending = ascending && first > previous && (i > 0 || first == 1);
-    if (i > 0) {
-      const std::uint64_t run = std::uint64_t{first - previous} * perChunk[i - 1];
-      placed += run;
-      carries += placed < run;
-    }
-    previous = first;
-    low = index < low ? index : low;
-    high = index > high ? index : high;
-  }
+  ReadEntries(
+      payload, 8, payload.EntriesPresent(8, rec.entryCount, 12), 12,
+      [&](const std::uint8_t* p, std::size_t i) {
+        const std::uint32_t first = Be32(p), count = Be32(p + 4), index = Be32(p + 8);
+        rec.firstChunks[i] = first;
+        rec.samplesPerChunk[i] = count;
+        rec.sampleDescriptionIndexes[i] = index;
+        ascending = ascending && first > previous && (i > 0 || first == 1);
+        if (i > 0) {
+          const std::uint64_t run = std::uint64_t{first - previous} * previousCount;
+          placed += run;
+          carries += placed < run;
+        }
+        previous = first;
+        previousCount = count;
+        low = index < low ? index : low;
+        high = index > high ? index : high;
+      },
+      rec.firstChunks, rec.samplesPerChunk, rec.sampleDescriptionIndexes);
   rec.ascending = ascending;
   rec.samplesBeforeLastRun = carries != 0 ? ~std::uint64_t{0} : placed;
-  rec.lowestDescription = low;
+  rec.lowestDescription = rec.firstChunks.empty() ? 0 : low;
   rec.highestDescription = high;
 }
 
@@ -326,16 +335,36 @@ void DecodeStsc(const TablePayload& payload, StscRecord& rec) {
 void DecodeStco(const TablePayload& payload, StcoRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
-  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4, rec.chunkOffsets);
-  LowestAndHighest(rec.chunkOffsets, rec.lowest, rec.highest);
+  std::uint32_t low = ~0u, high = 0;
+  ReadEntries(
+      payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4,
+      [&](const std::uint8_t* p, std::size_t i) {
+        const std::uint32_t x = Be32(p);
+        rec.chunkOffsets[i] = x;
+        low = x < low ? x : low;
+        high = x > high ? x : high;
+      },
+      rec.chunkOffsets);
+  rec.lowest = rec.chunkOffsets.empty() ? 0 : low;
+  rec.highest = high;
 }
 
 // payload: version/flags, entry count, then one u64 chunk offset per entry.
 void DecodeCo64(const TablePayload& payload, Co64Record& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
-  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8, rec.chunkOffsets);
-  LowestAndHighest(rec.chunkOffsets, rec.lowest, rec.highest);
+  std::uint64_t low = ~std::uint64_t{0}, high = 0;
+  ReadEntries(
+      payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8,
+      [&](const std::uint8_t* p, std::size_t i) {
+        const std::uint64_t x = std::uint64_t{Be32(p)} << 32 | Be32(p + 4);
+        rec.chunkOffsets[i] = x;
+        low = x < low ? x : low;
+        high = x > high ? x : high;
+      },
+      rec.chunkOffsets);
+  rec.lowest = rec.chunkOffsets.empty() ? 0 : low;
+  rec.highest = high;
 }
 
 // payload: version/flags, entry count, then one u32 sample number per entry.
@@ -344,19 +373,22 @@ void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   if (IsVideoEntryType(entryType)) summary.syncSampleCount = rec.entryCount;
-  ReadColumns(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4, rec.sampleNumbers);
   // For the checks: ascending numbers, the smallest and the largest.
-  const std::uint32_t* v = rec.sampleNumbers.data();
-  const std::size_t n = rec.sampleNumbers.size();
-  std::uint32_t low = n ? v[0] : 0, high = n ? v[0] : 0;
+  std::uint32_t previous = 0, low = ~0u, high = 0;
   bool ascending = true;
-  for (std::size_t i = 1; i < n; ++i) {
-    ascending = ascending && v[i] > v[i - 1];
-    low = v[i] < low ? v[i] : low;
-    high = v[i] > high ? v[i] : high;
-  }
+  ReadEntries(
+      payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4,
+      [&](const std::uint8_t* p, std::size_t i) {
+        const std::uint32_t x = Be32(p);
+        rec.sampleNumbers[i] = x;
+        ascending = ascending && (i == 0 || x > previous);
+        previous = x;
+        low = x < low ? x : low;
+        high = x > high ? x : high;
+      },
+      rec.sampleNumbers);
   rec.ascending = ascending;
-  rec.lowest = low;
+  rec.lowest = rec.sampleNumbers.empty() ? 0 : low;
   rec.highest = high;
 }
 
