@@ -69,7 +69,8 @@ class HeaderReader {
     return at >= blockStart_ && at - blockStart_ + n <= blockLength_;
   }
   bool Fill(std::uint64_t at, std::uint32_t want) {
-    if (!block_) block_ = std::make_unique<ScratchBuffer>(kScanBlock);
+    // Headers need a page; the block of a zero scan is made only when one is needed.
+    if (!block_ || block_->capacity() < want) block_ = std::make_unique<ScratchBuffer>(want);
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(want, end_ - at));
     const ByteView got = ReadView(doc_.file.handle, *block_, count, at);
     blockStart_ = at;

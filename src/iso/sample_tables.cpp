@@ -23,6 +23,10 @@ namespace {
 // Each run of whole entries is taken without a check per byte; a large
 // table is read a piece at a time. A read that delivers less leaves the
 // columns at the entries it delivered.
+inline std::uint32_t Be32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
 template <typename Column>
 void FillColumn(std::span<const std::uint8_t> run, std::size_t index, std::uint32_t stride,
                 std::uint32_t column, Column& out) {
@@ -31,20 +35,10 @@ void FillColumn(std::span<const std::uint8_t> run, std::size_t index, std::uint3
   const std::uint8_t* p = run.data() + std::size_t{column} * 4;
   if constexpr (sizeof(*to) == 8) {
     // 64-bit entries (co64): the column's eight bytes.
-    for (std::size_t i = 0; i < n; ++i, p += stride) {
-      std::uint64_t x = 0;
-      for (int b = 0; b < 8; ++b) x = x << 8 | p[b];
-      to[i] = x;
-    }
+    for (std::size_t i = 0; i < n; ++i, p += stride) to[i] = std::uint64_t{Be32(p)} << 32 | Be32(p + 4);
   } else {
-    for (std::size_t i = 0; i < n; ++i, p += stride)
-      to[i] =
-          std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    for (std::size_t i = 0; i < n; ++i, p += stride) to[i] = Be32(p);
   }
-}
-
-inline std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
 // As ReadColumns, for tables whose checks need totals: entry(p, i) is
