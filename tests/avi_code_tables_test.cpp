@@ -20,21 +20,34 @@ TEST(AviCodeTables, Names) {
       {[] { return CodecDescription(FourCC("DIVX")); }, "MicroSoft MPEG-4 v1(DIVX)"},
       {[] { return CodecDescription(FourCC("div4")); }, "DivX MPEG-4 V3.2x Fast-Motio(div4)"},
       {[] { return CodecDescription(FourCC("WMV3")); }, "Microsoft Windows Media Video 9(WMV3)"},
-      {[] { return CodecDescription(FourCC("H264")); }, "알수 없음(H264)"},
+      {[] { return CodecDescription(FourCC("H264")); }, "H.264/AVC(H264)"},
+      {[] { return CodecDescription(FourCC("MJPG")); }, "Motion JPEG(MJPG)"},
+      {[] { return CodecDescription(FourCC("vp90")); }, "VP9(vp90)"},
+      {[] { return CodecDescription(FourCC("HEVC")); }, "H.265/HEVC(HEVC)"},
+      {[] { return CodecDescription(FourCC("ABCD")); }, "알수 없음(ABCD)"},
       {[] { return CodecDescription(0); }, "알수 없음(0X00000000)"},
       {[] { return WaveFormatName(0x0055); }, "MPEGLAYER3 (ISO/MPEG Layer3 Format Tag)(0X0055)"},
       {[] { return WaveFormatName(0x0011); }, "DVI_ADPCM (Intel Corporation)(0X0011)"},
       {[] { return WaveFormatName(0x0000); }, "UNKNOWN (Microsoft Corporation)(0X0000)"},
       {[] { return WaveFormatName(0x2001); }, "DTS (Digital Theater System)(0X2001)"},
       {[] { return WaveFormatName(0x1500); }, "SOUNDSPACE_MUSICOMPRESS(AT&T Labs, Inc.)(0X1500)"},
-      {[] { return WaveFormatName(0x0001); }, "알수 없음(code:0X0001)"},
-      {[] { return WaveFormatName(0x0161); }, "알수 없음(code:0X0161)"},
+      {[] { return WaveFormatName(0x0001); }, "PCM (Microsoft Corporation)(0X0001)"},
+      {[] { return WaveFormatName(0x0161); },
+       "WMAUDIO2 (Windows Media Audio, Microsoft Corporation)(0X0161)"},
+      {[] { return WaveFormatName(0xF1AC); }, "FLAC (Xiph.Org Foundation)(0XF1AC)"},
+      {[] { return WaveFormatName(0xFFFE); }, "EXTENSIBLE (Microsoft Corporation)(0XFFFE)"},
+      {[] { return WaveFormatName(0x1234); }, "알수 없음(code:0X1234)"},
       {[] { return CompressionName(0x00000000); }, "BI_RGB"},
       {[] { return CompressionName(0x01000000); }, "BI_RLE8"},
       {[] { return CompressionName(0x05000000); }, "BI_PNG"},
       {[] { return CompressionName(0x06000000); }, "UnKnown Type (0X06000000)"},
       {[] { return CompressionName(FourCC("XVID")); }, "XVID"},
-      {[] { return CompressionName(FourCC("H264")); }, "UnKnown Type (0X48323634)"},
+      {[] { return CompressionName(FourCC("H264")); }, "H264"},
+      {[] { return CompressionName(FourCC("ABCD")); }, "UnKnown Type (0X41424344)"},
+      {[] { return ChannelMaskText(0x3); }, "0X00000003 (FL FR)"},
+      {[] { return ChannelMaskText(0x3FFFF); },
+       "0X0003FFFF (FL FR FC LFE BL BR FLC FRC BC SL SR TC TFL TFC TFR TBL TBC TBR)"},
+      {[] { return ChannelMaskText(0x80000000); }, "0X80000000 (other)"},
       {[] { return AviFlagNames(0x00000110); }, " AVI_HASINDEX, AVI_ISINTERLEAVED,"},
       {[] { return AviFlagNames(0x00030830); },
        " AVI_HASINDEX, AVI_MUSTUSEINDEX, AVI_TRUSTCKTYPE, AVI_WASCAPTUREFILE, AVI_COPYRIGHTED,"},
@@ -50,18 +63,26 @@ TEST(AviCodeTables, Names) {
   for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected);
 }
 
+// The original rows keep their places; today's codes come after them, and
+// none of those is found earlier in the table.
 TEST(AviCodeTables, TablesKeepTheirRowsInOrder) {
-  ASSERT_EQ(CodecTable().size(), 27u);
-  EXPECT_EQ(CodecTable().front().key, FourCC("divx"));
-  EXPECT_EQ(CodecTable().back().description, "Microsoft Windows Media Video 9");
+  constexpr std::size_t kCodecRows = 27, kWaveRows = 134;
+  const auto codecs = CodecTable();
+  ASSERT_GT(codecs.size(), kCodecRows);
+  EXPECT_EQ(codecs.front().key, FourCC("divx"));
+  EXPECT_EQ(codecs[kCodecRows - 1].description, "Microsoft Windows Media Video 9");
+  for (std::size_t i = kCodecRows; i < codecs.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(codecs[i].key, codecs[j].key) << i;
   const auto wave = WaveFormatTable();
-  ASSERT_EQ(wave.size(), 134u);
+  ASSERT_GT(wave.size(), kWaveRows);
   EXPECT_EQ(wave[10].name, "DVI_ADPCM (Intel Corporation)");
   EXPECT_EQ(wave[11].name, "IMA_ADPCM (Intel Corporation)");
-  EXPECT_EQ(wave.back().tag, 0x2001);
-  // Ascending tags, 0x0011 the only one written twice.
+  EXPECT_EQ(wave[kWaveRows - 1].tag, 0x2001);
+  // Ascending tags in both parts, 0x0011 the only one written twice.
   for (std::size_t i = 1; i < wave.size(); ++i)
-    EXPECT_TRUE(wave[i - 1].tag < wave[i].tag || wave[i].tag == 0x0011) << i;
+    if (i != kWaveRows) EXPECT_TRUE(wave[i - 1].tag < wave[i].tag || wave[i].tag == 0x0011) << i;
+  for (std::size_t i = kWaveRows; i < wave.size(); ++i)
+    for (std::size_t j = 0; j < kWaveRows; ++j) EXPECT_NE(wave[i].tag, wave[j].tag) << i;
 }
 
 TEST(AviCodeTables, FormatDuration) {

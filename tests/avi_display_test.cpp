@@ -188,6 +188,56 @@ TEST_F(AviDisplay, StreamHeadersAndFormats) {
   EXPECT_EQ(Own("strf", 2), (Lines{"[ Stream Format Chunk ]", kRule}));
 }
 
+// WAVE_FORMAT_EXTENSIBLE: the fields after cbSize, whole and cut short.
+TEST(AviDisplayExtensible, SubFormatChannelMaskAndValidBits) {
+  const test::Bytes pcm = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                           0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  const test::Bytes eac3 = {0xAF, 0x87, 0xFB, 0xA7, 0x02, 0x2D, 0xFB, 0x42,
+                            0xA4, 0xD4, 0x05, 0xCD, 0x93, 0x84, 0x3B, 0xDD};
+  const struct {
+    test::Bytes guid;
+    std::uint32_t mask;
+    std::size_t keep;  // bytes of the 22 after cbSize the chunk holds
+    Lines tail;
+  } cases[] = {
+      {pcm, 0x3F, 22,
+       {"Valid Bits        : 20 (0X0014)", "Channel Mask      : 0X0000003F (FL FR FC LFE BL BR)",
+        "Sub Format        : {00000001-0000-0010-8000-00AA00389B71} PCM (Microsoft Corporation)(0X0001)"}},
+      {eac3, 0x60000, 22,
+       {"Valid Bits        : 20 (0X0014)", "Channel Mask      : 0X00060000 (TBR other)",
+        "Sub Format        : {A7FB87AF-2D02-42FB-A4D4-05CD93843BDD} DOLBY_DDPLUS (E-AC-3)"}},
+      {test::Bytes(16, 0x11), 0, 22,
+       {"Valid Bits        : 20 (0X0014)", "Channel Mask      : 0X00000000",
+        "Sub Format        : {11111111-1111-1111-1111-111111111111}"}},
+      // The chunk ends inside the mask: what it does not hold is missing.
+      {pcm, 3, 4,
+       {"Valid Bits        : 20 (0X0014)", "Channel Mask      : (missing)",
+        "Sub Format        : (missing)"}},
+  };
+  for (const auto& c : cases) {
+    test::Bytes strf = test::StrfAudio(0xFFFE, 6, 48000, 864000);
+    test::Bytes extra;
+    test::PutU16LE(extra, 20);
+    test::PutU32LE(extra, c.mask);
+    extra.insert(extra.end(), c.guid.begin(), c.guid.end());
+    extra.resize(c.keep);
+    strf[8 + 16] = 22;  // cbSize
+    strf.insert(strf.end(), extra.begin(), extra.end());
+    const std::uint32_t size = static_cast<std::uint32_t>(strf.size() - 8);
+    for (int i = 0; i < 4; ++i) strf[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    const Bytes file = Riff("AVI ", {List("hdrl", {test::Avih({.streams = 1}),
+                                                   List("strl", {test::Strh({.type = "auds"}), strf})})});
+    test::TempFile temp(file, "extensible.avi");
+    test::Session s;
+    s.Open(temp.path());
+    s.Select(s.FindNode("strf", 0));
+    const Lines& d = s.ui.description;
+    ASSERT_GE(d.size(), 3u);
+    EXPECT_EQ(Lines(d.end() - 3, d.end()), c.tail);
+    EXPECT_EQ(d[d.size() - 4], "Size              : 22 (0X0016)");
+  }
+}
+
 TEST_F(AviDisplay, Indexes) {
   const Bytes bytes = SampleFile();
   const std::size_t idx1 = test::FindTag(bytes, "idx1");

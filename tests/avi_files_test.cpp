@@ -54,8 +54,8 @@ struct RealFile {
 const RealFile kFiles[] = {
     {"xvid_mp3.avi", 8046, 2, "XVID", 64, 48, 10, 17, 3,
      "MPEGLAYER3 (ISO/MPEG Layer3 Format Tag)(0X0055)", 8000, 1, "Xvid (MPEG-4)(XVID)", "XVID"},
-    {"mjpeg_pcm.avi", 9444, 2, "MJPG", 32, 24, 10, 5, 5, "알수 없음(code:0X0001)", 8000, 1,
-     "알수 없음(MJPG)", "UnKnown Type (0X4D4A5047)"},
+    {"mjpeg_pcm.avi", 9444, 2, "MJPG", 32, 24, 10, 5, 5, "PCM (Microsoft Corporation)(0X0001)", 8000, 1,
+     "Motion JPEG(MJPG)", "MJPG"},
 };
 
 TEST(AviFiles, AgreeWithFfprobe) {

@@ -155,7 +155,7 @@ TEST(AviSummary, EveryStreamShowsItsOwnValues) {
                          "  평균 비트 전송률   : 42kbps",
                          "  크기 (비율)        : 320 x 240 (1.22 : 1)",
                          "  BITMAP 크기        : 176 x 144",
-                         "  압축 코덱 (FourCC) : 알수 없음(MJPG)",
+                         "  압축 코덱 (FourCC) : Motion JPEG(MJPG)",
                          "  Stream Length      : 3,000",
                          "",
                          "* Audio Stream 정보",
@@ -168,7 +168,7 @@ TEST(AviSummary, EveryStreamShowsItsOwnValues) {
                          "  비트 전송률        : 128 kbps",
                          "  샘플 비율          : 8,000 Hz",
                          "  음악 채널 수       : 1",
-                         "  압축 코덱          : 알수 없음(code:0X0001)",
+                         "  압축 코덱          : PCM (Microsoft Corporation)(0X0001)",
                      }));
 }
 

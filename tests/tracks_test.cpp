@@ -56,6 +56,16 @@ TEST(Tracks, RealFilesAgreeWithFfprobe) {
       {"avi/two_by_two.avi", 1, V, "MJPG", "Motion JPEG", 32, 24, 0, 0, 4, 3, 1769},
       {"avi/two_by_two.avi", 2, A, "0x0055", "MP3", 0, 0, 8000, 1, 9, 9, 648},
       {"avi/two_by_two.avi", 3, A, "0x0001", "PCM", 0, 0, 11025, 1, 6, 6, 5513},
+      // Today's codecs; FLAC: 8 index entries, one of them empty (ffprobe:
+      // nb_frames 8, 7 packets). The extensible formats are named by their
+      // sub-format (ffprobe: eac3, and pcm_s24le whose one chunk it reads as
+      // 13 packets).
+      {"avi/h264_flac.avi", 0, V, "H264", "H.264/AVC", 64, 48, 0, 0, 5, 1, 3976},
+      {"avi/h264_flac.avi", 1, A, "0xF1AC", "FLAC", 0, 0, 8000, 1, 8, 8, 1919},
+      {"avi/vp9_eac3.avi", 0, V, "VP90", "VP9", 64, 48, 0, 0, 5, 1, 1761},
+      {"avi/vp9_eac3.avi", 1, A, "0xFFFE", "E-AC-3", 0, 0, 48000, 1, 16, 16, 2048},
+      {"avi/ffv1_pcm6.avi", 0, V, "FFV1", "FFV1", 64, 48, 0, 0, 1, 1, 756},
+      {"avi/ffv1_pcm6.avi", 1, A, "0xFFFE", "PCM", 0, 0, 8000, 6, 1, 1, 14400},
   };
   for (const Expected& e : cases) {
     SCOPED_TRACE(std::string(e.file) + " track " + std::to_string(e.track));

@@ -39,9 +39,40 @@ constexpr CodecRow kCodecTable[] = {
     {FourCC("wmv1"), "Microsoft Windows Media Video 7"},
     {FourCC("wmv2"), "Microsoft Windows Media Video 8"},
     {FourCC("wmv3"), "Microsoft Windows Media Video 9"},
+    // The codes of today's AVI files, after the original rows.
+    {FourCC("mjpg"), "Motion JPEG"},
+    {FourCC("h264"), "H.264/AVC"},
+    {FourCC("avc1"), "H.264/AVC"},
+    {FourCC("hevc"), "H.265/HEVC"},
+    {FourCC("h265"), "H.265/HEVC"},
+    {FourCC("x265"), "x265 - H.265/HEVC encoder"},
+    {FourCC("ffv1"), "FFV1 lossless codec"},
+    {FourCC("fmp4"), "FFmpeg MPEG-4"},
+    {FourCC("dx50"), "DivX 5 MPEG-4"},
+    {FourCC("mp4v"), "MPEG-4 Visual"},
+    {FourCC("mp42"), "Microsoft MPEG-4 v2"},
+    {FourCC("mp43"), "Microsoft MPEG-4 v3"},
+    {FourCC("mpg1"), "MPEG-1 Video"},
+    {FourCC("mpg2"), "MPEG-2 Video"},
+    {FourCC("vp80"), "VP8"},
+    {FourCC("vp90"), "VP9"},
+    {FourCC("av01"), "AV1"},
+    {FourCC("utvd"), "Ut Video"},
+    {FourCC("uly0"), "Ut Video YUV 4:2:0"},
+    {FourCC("uly2"), "Ut Video YUV 4:2:2"},
+    {FourCC("uly4"), "Ut Video YUV 4:4:4"},
+    {FourCC("ulrg"), "Ut Video RGB"},
+    {FourCC("ulra"), "Ut Video RGBA"},
+    {FourCC("magy"), "MagicYUV"},
+    {FourCC("m8y0"), "MagicYUV YUV 4:2:0"},
+    {FourCC("m8y2"), "MagicYUV YUV 4:2:2"},
+    {FourCC("m8y4"), "MagicYUV YUV 4:4:4"},
+    {FourCC("m8rg"), "MagicYUV RGB"},
+    {FourCC("m8ra"), "MagicYUV RGBA"},
+    {FourCC("ffvh"), "FFmpeg Huffyuv"},
 };
 
-// WAVE format tags. 0x0001 (PCM) has no row; 0x0011 has two and the first is found.
+// WAVE format tags. 0x0011 has two rows and the first is found.
 constexpr WaveFormatRow kWaveFormatTable[] = {
     {0x0000, "UNKNOWN (Microsoft Corporation)"},
     {0x0002, "ADPCM (Microsoft Corporation)"},
@@ -177,6 +208,19 @@ constexpr WaveFormatRow kWaveFormatTable[] = {
     {0x1500, "SOUNDSPACE_MUSICOMPRESS(AT&T Labs, Inc.)"},
     {0x2000, "AC3 (DVM - FAST Multimedia AG)"},
     {0x2001, "DTS (Digital Theater System)"},
+    // The tags of today's AVI files, after the original rows (the search
+    // finds the first row of a tag; none of these is above).
+    {0x0001, "PCM (Microsoft Corporation)"},
+    {0x00FF, "RAW_AAC1 (AAC, Microsoft Corporation)"},
+    {0x0161, "WMAUDIO2 (Windows Media Audio, Microsoft Corporation)"},
+    {0x0162, "WMAUDIO3 (Windows Media Audio Pro, Microsoft Corporation)"},
+    {0x0163, "WMAUDIO_LOSSLESS (Microsoft Corporation)"},
+    {0x1600, "MPEG_ADTS_AAC (Microsoft Corporation)"},
+    {0x1602, "MPEG_LOAS (Microsoft Corporation)"},
+    {0x1610, "MPEG_HEAAC (HE-AAC, Microsoft Corporation)"},
+    {0x704F, "OPUS (Xiph.Org Foundation)"},
+    {0xF1AC, "FLAC (Xiph.Org Foundation)"},
+    {0xFFFE, "EXTENSIBLE (Microsoft Corporation)"},
 };
 
 constexpr const char* kUnknown = "알수 없음(";
@@ -186,6 +230,27 @@ const CodecRow* FindCodec(std::uint32_t fourcc) {
   const auto it = std::find_if(std::begin(kCodecTable), std::end(kCodecTable),
                                [&](const CodecRow& r) { return r.key == key; });
   return it == std::end(kCodecTable) ? nullptr : it;
+}
+
+// Sub-format GUIDs of compressed streams, as the GUID's bytes lie in the file.
+struct SubFormatRow {
+  std::uint8_t guid[16];
+  std::string_view name;
+  std::string_view codecName;
+};
+constexpr SubFormatRow kSubFormats[] = {
+    {{0x2C, 0x80, 0x6D, 0xE0, 0x46, 0xDB, 0xCF, 0x11, 0xB4, 0xD1, 0x00, 0x80, 0x5F, 0x6C, 0xBB, 0xEA},
+     "DOLBY_AC3 (AC-3)", "AC-3"},
+    {{0xAF, 0x87, 0xFB, 0xA7, 0x02, 0x2D, 0xFB, 0x42, 0xA4, 0xD4, 0x05, 0xCD, 0x93, 0x84, 0x3B, 0xDD},
+     "DOLBY_DDPLUS (E-AC-3)", "E-AC-3"},
+    {{0x2B, 0x80, 0x6D, 0xE0, 0x46, 0xDB, 0xCF, 0x11, 0xB4, 0xD1, 0x00, 0x80, 0x5F, 0x6C, 0xBB, 0xEA},
+     "MPEG2_AUDIO (MPEG Audio)", "MPEG Audio"},
+};
+
+const SubFormatRow* FindSubFormat(std::span<const std::uint8_t, 16> guid) {
+  for (const SubFormatRow& row : kSubFormats)
+    if (std::equal(std::begin(row.guid), std::end(row.guid), guid.begin())) return &row;
+  return nullptr;
 }
 
 }  // namespace
@@ -234,6 +299,54 @@ std::string AviFlagNames(std::uint32_t dwFlags) {
   for (const auto& f : kFlags)
     if (dwFlags & f.bit) out += f.text;
   return out;
+}
+
+std::int32_t SubFormatTag(std::span<const std::uint8_t, 16> guid) {
+  // Data1 is the tag (little-endian, high half zero); the rest is fixed.
+  static constexpr std::uint8_t kBase[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                             0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  if (guid[2] != 0 || guid[3] != 0 || !std::equal(std::begin(kBase), std::end(kBase), guid.begin() + 4))
+    return -1;
+  return guid[0] | guid[1] << 8;
+}
+
+std::string_view SubFormatCodecName(std::span<const std::uint8_t, 16> guid) {
+  const SubFormatRow* row = FindSubFormat(guid);
+  return row != nullptr ? row->codecName : std::string_view();
+}
+
+std::string SubFormatText(std::span<const std::uint8_t, 16> guid) {
+  const auto le = [&](std::size_t at, std::size_t n) {
+    std::uint32_t v = 0;
+    for (std::size_t i = n; i-- > 0;) v = v << 8 | guid[at + i];
+    return v;
+  };
+  std::string text = Printf("{%08X-%04X-%04X-", le(0, 4), le(4, 2), le(6, 2));
+  for (std::size_t i = 8; i < 16; ++i) {
+    if (i == 10) text += '-';
+    text += Printf("%02X", static_cast<unsigned>(guid[i]));
+  }
+  text += '}';
+  const std::int32_t tag = SubFormatTag(guid);
+  if (tag >= 0) {
+    text += " " + WaveFormatName(static_cast<std::uint16_t>(tag));
+  } else if (const SubFormatRow* row = FindSubFormat(guid)) {
+    text += " ";
+    text += row->name;
+  }
+  return text;
+}
+
+std::string ChannelMaskText(std::uint32_t mask) {
+  // The speaker positions of the mask's bits, lowest first.
+  static constexpr const char* kSpeakers[] = {"FL",  "FR",  "FC",  "LFE", "BL",  "BR",
+                                              "FLC", "FRC", "BC",  "SL",  "SR",  "TC",
+                                              "TFL", "TFC", "TFR", "TBL", "TBC", "TBR"};
+  std::string names;
+  for (std::size_t bit = 0; bit < std::size(kSpeakers); ++bit)
+    if (mask >> bit & 1) names += (names.empty() ? "" : " ") + std::string(kSpeakers[bit]);
+  if (mask >> std::size(kSpeakers) != 0) names += names.empty() ? "other" : " other";
+  return FormatHex32(mask) + (names.empty() ? "" : " (" + names + ")");
 }
 
 std::string IndexTypeName(std::uint8_t bIndexType) {

@@ -33,6 +33,17 @@ std::string WaveFormatName(std::uint16_t tag);
 std::string CompressionName(std::uint32_t biCompression);
 // " AVI_HASINDEX, AVI_ISINTERLEAVED," for the set flags; empty for none.
 std::string AviFlagNames(std::uint32_t dwFlags);
+// The format tag a WAVE_FORMAT_EXTENSIBLE sub-format GUID stands for: the
+// GUIDs {tag-0000-0010-8000-00AA00389B71}; -1 for any other GUID.
+std::int32_t SubFormatTag(std::span<const std::uint8_t, 16> guid);
+// "{00000001-0000-0010-8000-00AA00389B71} PCM (Microsoft Corporation)(0X0001)":
+// the GUID, then the name of its tag when it stands for one.
+std::string SubFormatText(std::span<const std::uint8_t, 16> guid);
+// The codec of a sub-format GUID that stands for no tag ("E-AC-3", ...);
+// empty when it is not known.
+std::string_view SubFormatCodecName(std::span<const std::uint8_t, 16> guid);
+// "0X00000003 (FL FR)": the speakers of a channel mask.
+std::string ChannelMaskText(std::uint32_t mask);
 std::string IndexTypeName(std::uint8_t bIndexType);
 std::string IndexSubTypeName(std::uint8_t bIndexSubType);
 

@@ -141,6 +141,11 @@ void ShowStrf(Document& doc, std::int32_t stream) {
           .Field(2, "Bits Per Sample   : ", FormatCount16(w.wBitsPerSample));
       // A PCM format of 16 bytes has no cbSize: its 0 is the format's own.
       AppendField(doc, PayloadRange(doc, 16, 2), "Size              : ", FormatCount16(w.cbSize));
+      if (w.wFormatTag == 0xFFFE)
+        FieldCursor(doc, 18)
+            .Field(2, "Valid Bits        : ", FormatCount16(w.validBits))
+            .Field(4, "Channel Mask      : ", ChannelMaskText(w.channelMask))
+            .Field(16, "Sub Format        : ", SubFormatText(w.subFormat));
       break;
     }
     default:

@@ -80,7 +80,8 @@ void ParseStrh(Document& doc, const ChunkRef& chunk) {
 
 // strf, by the stream's type. auds: WAVEFORMATEX (wFormatTag u16, nChannels
 // u16, nSamplesPerSec, nAvgBytesPerSec, nBlockAlign u16, wBitsPerSample u16,
-// cbSize u16). vids: BITMAPINFOHEADER (biSize, biWidth, biHeight, biPlanes
+// cbSize u16; for tag 0xFFFE then wValidBitsPerSample u16, dwChannelMask,
+// SubFormat GUID). vids: BITMAPINFOHEADER (biSize, biWidth, biHeight, biPlanes
 // u16, biBitCount u16, biCompression, biSizeImage, biXPelsPerMeter,
 // biYPelsPerMeter, biClrUsed, biClrImportant). Each stream keeps its own;
 // the file's summary reads the last one of each kind.
@@ -88,7 +89,7 @@ void ParseStrf(Document& doc, const ChunkRef& chunk) {
   AviState& avi = *doc.avi;
   const std::uint32_t fccType = StrhAt(avi, avi.streamCount).fccType;
   if (fccType == kAuds) {
-    const ByteView p = ReadPayload(doc, chunk, 18);
+    const ByteView p = ReadPayload(doc, chunk, 40);
     if (p.empty()) return;
     WaveFormat& w = avi.file.audioFormat;
     w.wFormatTag = p.u16le(0);
@@ -98,6 +99,9 @@ void ParseStrf(Document& doc, const ChunkRef& chunk) {
     w.nBlockAlign = p.u16le(12);
     w.wBitsPerSample = p.u16le(14);
     w.cbSize = p.u16le(16);
+    w.validBits = p.u16le(18);
+    w.channelMask = p.u32le(20);
+    for (std::size_t i = 0; i < w.subFormat.size(); ++i) w.subFormat[i] = p.u8(24 + i);
     if (StrhRecord* r = StrhForStream(avi, avi.streamCount)) r->audioFormat = w;
   } else if (fccType == kVids) {
     const ByteView p = ReadPayload(doc, chunk, 40);

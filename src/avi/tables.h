@@ -48,6 +48,11 @@ struct WaveFormat {
   std::uint16_t nBlockAlign = 0;
   std::uint16_t wBitsPerSample = 0;
   std::uint16_t cbSize = 0;
+  // WAVE_FORMAT_EXTENSIBLE (tag 0xFFFE) goes on after cbSize: valid bits per
+  // sample (or samples per block), the speaker mask and the sub-format GUID.
+  std::uint16_t validBits = 0;
+  std::uint32_t channelMask = 0;
+  std::array<std::uint8_t, 16> subFormat{};
 };
 
 // BITMAPINFOHEADER of a video stream's strf.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "avi/avi.h"
+#include "avi/code_tables.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
@@ -26,6 +27,7 @@ std::string VideoCodecName(std::uint32_t handler) {
       return "H.264/AVC";
     case FourCC("hevc"):
     case FourCC("h265"):
+    case FourCC("x265"):
     case FourCC("hev1"):
       return "HEVC";
     case FourCC("mjpg"):
@@ -33,6 +35,28 @@ std::string VideoCodecName(std::uint32_t handler) {
     case FourCC("div3"):
     case FourCC("mp43"):
       return "MS MPEG-4 v3";
+    case FourCC("mp42"):
+      return "MS MPEG-4 v2";
+    case FourCC("vp80"):
+      return "VP8";
+    case FourCC("vp90"):
+      return "VP9";
+    case FourCC("av01"):
+      return "AV1";
+    case FourCC("utvd"):
+    case FourCC("uly0"):
+    case FourCC("uly2"):
+    case FourCC("uly4"):
+    case FourCC("ulrg"):
+    case FourCC("ulra"):
+      return "Ut Video";
+    case FourCC("magy"):
+    case FourCC("m8y0"):
+    case FourCC("m8y2"):
+    case FourCC("m8y4"):
+    case FourCC("m8rg"):
+    case FourCC("m8ra"):
+      return "MagicYUV";
     case FourCC("wmv1"):
     case FourCC("wmv2"):
     case FourCC("wmv3"):
@@ -44,6 +68,7 @@ std::string VideoCodecName(std::uint32_t handler) {
     case FourCC("dvsd"):
       return "DV";
     case FourCC("hfyu"):
+    case FourCC("ffvh"):
       return "HuffYUV";
     case FourCC("ffv1"):
       return "FFV1";
@@ -79,17 +104,22 @@ std::string AudioCodecName(std::uint16_t tag) {
       return "MP3";
     case 0x00FF:
     case 0x1600:
+    case 0x1602:
+    case 0x1610:
     case 0x706D:
       return "AAC";
     case 0x0161:
     case 0x0162:
+    case 0x0163:
       return "Windows Media Audio";
     case 0x2000:
       return "AC-3";
     case 0x2001:
       return "DTS";
-    case 0xFFFE:
-      return "PCM (extensible)";
+    case 0x704F:
+      return "Opus";
+    case 0xF1AC:
+      return "FLAC";
     default:
       return {};
   }
@@ -119,7 +149,13 @@ std::vector<TrackInfo> ListAviTracks(const Document& doc) {
     } else if (r.fccType == FourCC("auds")) {
       info.kind = TrackKind::kAudio;
       info.codec = Printf("0x%04X", static_cast<unsigned>(r.audioFormat.wFormatTag));
-      info.codecName = AudioCodecName(r.audioFormat.wFormatTag);
+      const WaveFormat& w = r.audioFormat;
+      // An extensible format names its codec by the tag of its sub-format.
+      const std::int32_t tag = w.wFormatTag == 0xFFFE ? SubFormatTag(w.subFormat) : w.wFormatTag;
+      if (tag < 0)
+        info.codecName = SubFormatCodecName(w.subFormat);
+      else if (tag != 0xFFFE)
+        info.codecName = AudioCodecName(static_cast<std::uint16_t>(tag));
       info.sampleRate = r.audioFormat.nSamplesPerSec;
       info.channels = r.audioFormat.nChannels;
     } else {
