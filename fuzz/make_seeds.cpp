@@ -190,6 +190,13 @@ std::vector<Seed> Seeds() {
       {Skeleton::kStrl, Concat({strl, Bytes(64, 0), Chunk("strn", Bytes{'x', 0})})},
       {Skeleton::kStrl, strl},
       {Skeleton::kStrl, audioStrl},
+      // WAVE_FORMAT_EXTENSIBLE: cbSize 22, valid bits, channel mask, PCM GUID.
+      {Skeleton::kStrl,
+       Concat({test::Strh({.type = "auds"}),
+               Chunk("strf", Bytes{0xFE, 0xFF, 6,    0,    0x80, 0xBB, 0,    0,    0,    0x2F,
+                                   0x0D, 0,    0x12, 0,    0x18, 0,    0x16, 0,    0x18, 0,
+                                   0x3F, 0,    0,    0,    1,    0,    0,    0,    0,    0,
+                                   0x10, 0,    0x80, 0,    0,    0xAA, 0,    0x38, 0x9B, 0x71})})},
       {Skeleton::kIndexedMovi,
        Concat({StandardIndex("ix00"), Chunk("00dc", Bytes(8, 0x22)), StandardIndex("ix01")})},
       {Skeleton::kRiffAvix,
