@@ -189,6 +189,14 @@ TEST(Tracks, RealMultiTrackFilesShowEachTrack) {
   EXPECT_TRUE(has(isoInfo, "[VIDEO Info] Track ID 2"));
   EXPECT_TRUE(has(isoInfo, "Resolution : 176 * 144"));
   EXPECT_TRUE(has(isoInfo, "Resolution : 320 * 240"));
+  // The MP3 track: named, with the rate and channels of its first frame.
+  const auto mp3 = std::find(isoInfo.begin(), isoInfo.end(), "[Audio Info] Track ID 4");
+  ASSERT_NE(mp3, isoInfo.end());
+  ASSERT_GE(isoInfo.end() - mp3, 6);
+  EXPECT_EQ(std::vector<std::string>(mp3 + 1, mp3 + 6),
+            (std::vector<std::string>{"   Audio Format     : MP3", "   Channel Count    : 1",
+                                      "   Sample Rate      : 44100", "   Time Scale       : 44100",
+                                      "   Frame per Sample : 1"}));
 
   test::Session avi;
   avi.Open(test::DataPath("avi/two_by_two.avi"));

@@ -216,6 +216,10 @@ bool FirstChunkOffset(const Document& doc, std::int32_t trak, FileOffset& offset
 void NoteStreamHeaders(Document& doc) {
   for (IsoTrack& track : doc.iso->tracks) {
     if (!IsMp3Track(track)) continue;
+    if (track.entryType == FourCC("mp4a")) {
+      track.media.audioCodec = "MP3";
+      track.media.framesPerSample = 1;
+    }
     FileOffset offset = 0;
     if (!FirstChunkOffset(doc, track.trak, offset)) continue;
     const ByteView head = doc.Read(4, offset);

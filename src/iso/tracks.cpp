@@ -52,6 +52,7 @@ std::string ObjectTypeCodecName(std::uint8_t oti, const MediaSummary& m) {
   if (oti == 0xA9) return "DTS";
   if (oti == 0xAD) return "Opus";
   if (oti == 0xDD) return "Vorbis";
+  if (oti == 0xB1) return "VP9";
   return oti == 0 ? std::string() : std::string(ObjectTypeName(oti));
 }
 
