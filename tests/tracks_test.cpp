@@ -106,7 +106,9 @@ TEST(Tracks, ProfileAndLevelFromTheConfiguration) {
     const char* level;
   };
   const Case cases[] = {
+      {"iso/h264_aac.mp4", 0, "H.264/AVC", "Constrained Baseline", "1.0"},
       {"iso/h264_aac_stereo.mp4", 0, "H.264/AVC", "High", "1.0"},
+      {"iso/qt_aac.mov", 0, "H.264/AVC", "High", "1.0"},
       {"iso/two_by_two.mp4", 0, "H.264/AVC", "Constrained Baseline", "1.1"},
       {"iso/avc3_mp3.mov", 0, "H.264/AVC", "Constrained Baseline", "1.0"},
       {"iso/hevc_opus.mp4", 0, "HEVC", "Main", "1.0"},

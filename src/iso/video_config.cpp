@@ -276,11 +276,17 @@ constexpr LayoutLine kFielLines[] = {
     {"detail          : ", S::kNumber, FielDetailName},
 };
 
-enum MdcvLine : std::uint16_t { kMdcvX, kMdcvY, kWhiteX, kWhiteY, kMaxLum, kMinLum };
+// The display primaries in the order of the mastering display SEI: green,
+// blue, red; chromaticities in 0.00002 units, luminance in 0.0001 cd/m2.
+enum MdcvLine : std::uint16_t {
+  kGreenX, kGreenY, kBlueX, kBlueY, kRedX, kRedY, kWhiteX, kWhiteY, kMaxLum, kMinLum,
+};
 
 constexpr LayoutLine kMdcvLines[] = {
-    {"display primary x : "}, {"display primary y : "}, {"white point x   : "},
-    {"white point y   : "}, {"max luminance   : "}, {"min luminance   : "},
+    {"green x         : "}, {"green y         : "}, {"blue x          : "},
+    {"blue y          : "}, {"red x           : "}, {"red y           : "},
+    {"white point x   : "}, {"white point y   : "}, {"max luminance   : "},
+    {"min luminance   : "},
 };
 
 constexpr LayoutLine kClliLines[] = {
@@ -604,16 +610,11 @@ void DecodeFiel(const ByteView& payload, FieldListRecord& rec) {
   Words(w, 0, 2, 8);
 }
 
-// payload: three display primaries (x, y u16 each; green, blue, red), the
-// white point x and y u16, max and min luminance u32.
+// payload: three display primaries (x, y u16 each), the white point x and
+// y u16, max and min luminance u32.
 void DecodeMdcv(const ByteView& payload, FieldListRecord& rec) {
   FieldListWriter w(payload, rec);
-  for (int i = 0; i < 3; ++i) {
-    w.Bits(kMdcvX, 16);
-    w.Bits(kMdcvY, 16);
-  }
-  w.Bits(kWhiteX, 16);
-  w.Bits(kWhiteY, 16);
+  Words(w, kGreenX, 8, 16);
   w.Bits(kMaxLum, 32);
   w.Bits(kMinLum, 32);
 }
