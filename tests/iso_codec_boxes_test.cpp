@@ -588,6 +588,28 @@ TEST(CodecBoxes, HostileCountsAndLengthsStayInTheBox) {
   }
 }
 
+// A box of tens of thousands of empty OBUs makes several fields a byte: the
+// listing stops at 100,000 fields and says so, and a long run of bytes
+// shows its first 64 KiB.
+TEST(CodecBoxes, ListingsStayBounded) {
+  Bytes obus = {0x81, 4, 0x0C, 0};
+  for (int i = 0; i < 20000; ++i) obus.insert(obus.end(), {0x0A, 0});
+  FieldListRecord rec;
+  DecodeAv1C(ByteView(obus), rec);
+  EXPECT_EQ(rec.fields.size(), 100001u);
+  test::Session s;
+  Lines lines = Show(kAv1CLayout, rec, obus.size(), obus.size(), s);
+  EXPECT_EQ(lines.back(), "(the listing stops after 100,000 fields)");
+
+  Bytes big = {0x81, 4, 0x0C, 0, 0x08};  // one OBU without a size field: to the end
+  big.resize(big.size() + 70000, 0x11);
+  FieldListRecord one;
+  DecodeAv1C(ByteView(big), one);
+  lines = Show(kAv1CLayout, one, big.size(), big.size(), s);
+  EXPECT_EQ(lines.back(), "      OBU (4,464 more bytes)");
+  EXPECT_EQ(lines.size(), 14u + 6u + 4096u + 1u);
+}
+
 // The configuration boxes of the ffmpeg-made files (tests/data/iso): the
 // values ffprobe gives for their streams, and the NAL arrays by name.
 TEST(CodecBoxes, RealFilesShowTheirConfiguration) {

@@ -12,6 +12,20 @@ namespace {
 
 constexpr std::uint64_t kBytesPerLine = 16;
 constexpr std::uint32_t kMaxLeb128Bytes = 8;
+// A box lists at most this many fields (a hostile box of empty arrays or
+// OBUs would make several per byte); the last entry then marks the cut.
+constexpr std::size_t kMaxFields = 100000;
+constexpr std::uint16_t kCutLine = 0xFFFF;
+// A run of bytes shows at most this many of them.
+constexpr std::uint64_t kMaxBytesShown = 65536;
+
+// True when the record holds its most fields; the first time, the mark of
+// the cut is added.
+bool Full(FieldListRecord& rec, std::uint64_t bit) {
+  if (rec.fields.size() < kMaxFields) return false;
+  if (rec.fields.back().line != kCutLine) rec.fields.push_back({bit, 0, kMaxFields, kCutLine});
+  return true;
+}
 
 std::string NumberText(const ListedField& f) {
   const bool whole = f.bitAt % 8 == 0 && f.bits % 8 == 0;
@@ -79,6 +93,10 @@ std::uint64_t FieldListWriter::ReadAt(std::uint64_t bit, std::uint32_t n) const 
 }
 
 std::uint64_t FieldListWriter::Bits(std::uint16_t line, std::uint32_t n) {
+  if (Full(rec_, bit_)) {
+    bit_ = std::uint64_t{payload_.size()} * 8;  // nothing more is read
+    return 0;
+  }
   n = std::clamp<std::uint32_t>(n, 1, 64);
   const std::uint64_t v = ReadAt(bit_, n);
   rec_.fields.push_back({bit_, n, v, line});
@@ -87,6 +105,10 @@ std::uint64_t FieldListWriter::Bits(std::uint16_t line, std::uint32_t n) {
 }
 
 std::uint64_t FieldListWriter::Leb128(std::uint16_t line) {
+  if (Full(rec_, bit_)) {
+    bit_ = std::uint64_t{payload_.size()} * 8;
+    return 0;
+  }
   bit_ = bytePos() * 8;
   const std::uint64_t start = bit_;
   std::uint64_t v = 0;
@@ -103,6 +125,10 @@ std::uint64_t FieldListWriter::Leb128(std::uint16_t line) {
 void FieldListWriter::Bytes(std::uint16_t line, std::uint64_t n) {
   bit_ = bytePos() * 8;
   if (n == 0) return;
+  if (Full(rec_, bit_)) {
+    bit_ = std::uint64_t{payload_.size()} * 8;
+    return;
+  }
   const auto present = payload_.sub(bit_ / 8, n);
   rec_.fields.push_back({bit_, std::uint64_t{present.size()} * 8,
                          present.empty() ? kNoBytes : rec_.blob.size(), line});
@@ -112,11 +138,19 @@ void FieldListWriter::Bytes(std::uint16_t line, std::uint64_t n) {
 }
 
 void FieldListWriter::Heading(std::uint16_t line, std::uint64_t number) {
+  if (Full(rec_, bit_)) {
+    bit_ = std::uint64_t{payload_.size()} * 8;
+    return;
+  }
   rec_.fields.push_back({bit_, 0, number, line});
 }
 
 void ShowFieldList(Document& doc, BoxLayout layout, const FieldListRecord& rec) {
   for (const ListedField& f : rec.fields) {
+    if (f.line == kCutLine) {
+      AppendUnrangedLine(doc, "(the listing stops after ", FormatGrouped(f.value), " fields)");
+      break;
+    }
     if (f.line >= layout.size()) continue;
     const LayoutLine& l = layout[f.line];
     const std::uint64_t pos = f.bitAt / 8;
@@ -170,13 +204,16 @@ void ShowFieldList(Document& doc, BoxLayout layout, const FieldListRecord& rec) 
           AppendPayloadField(doc, pos, n, l.label, "\"", DecodeByteText(text), "\"");
           break;
         }
-        for (std::uint64_t i = 0; i < n; i += kBytesPerLine) {
+        const std::uint64_t shown = std::min(n, kMaxBytesShown);
+        for (std::uint64_t i = 0; i < shown; i += kBytesPerLine) {
           const std::uint64_t k = std::min(kBytesPerLine, n - i);
           AppendPayloadField(doc, pos + i, k, l.label,
                              n > kBytesPerLine ? "[" + std::to_string(i) + "] " : std::string(),
                              HexBytes(bytes.subspan(static_cast<std::size_t>(i),
                                                     static_cast<std::size_t>(k))));
         }
+        if (shown < n)
+          AppendUnrangedLine(doc, l.label, "(", FormatGrouped(n - shown), " more bytes)");
         break;
       }
     }
