@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "skeletons.h"
+#include "support/codec_boxes.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
 #include "support/riff_builders.h"
@@ -148,6 +149,40 @@ Bytes StandardIndex(std::string_view id) {
   return Chunk(id, p);
 }
 
+// The entries of today's codecs with their configuration boxes, and the
+// boxes that ride along in visual and audio entries.
+Bytes RidingVisualBoxes() {
+  namespace cb = test::codec;
+  return Concat({Box("colr", cb::ColrNclx()), Box("colr", cb::ColrProf()), Box("pasp", cb::Pasp()),
+                 Box("clap", cb::Clap()), Box("btrt", cb::Btrt()), Box("fiel", cb::Fiel()),
+                 Box("mdcv", cb::Mdcv()), Box("clli", cb::Clli()), Box("st3d", cb::St3d()),
+                 Box("sv3d", {Box("svhd", cb::Svhd()),
+                              Box("proj", {Box("prhd", cb::Prhd()), Box("equi", cb::Equi()),
+                                           Box("cbmp", cb::Cbmp())})})});
+}
+
+Bytes TodayVisualEntries() {
+  namespace cb = test::codec;
+  return Concat({test::VisualEntry("hvc1", 64, 48, "x265", Concat({Box("hvcC", cb::HvcC()), RidingVisualBoxes()})),
+                 test::VisualEntry("dvh1", 64, 48, "", Concat({Box("hvcC", cb::HvcC()), Box("dvcC", cb::Dovi())})),
+                 test::VisualEntry("av01", 64, 48, "", Box("av1C", cb::Av1CLongSize())),
+                 test::VisualEntry("vp09", 64, 48, "", Box("vpcC", cb::VpcCVersion0())),
+                 test::VisualEntry("avc3", 64, 48, "", TwoSetAvcC()),
+                 test::VisualEntry("jpeg", 32, 24, "", Box("fiel", cb::Fiel()))});
+}
+
+Bytes TodayAudioEntries() {
+  namespace cb = test::codec;
+  return Concat({test::AudioEntry("Opus", 2, 48000, Concat({Box("dOps", cb::DOpsFamily1()), Box("btrt", cb::Btrt())})),
+                 test::AudioEntry("ac-3", 2, 48000, Box("dac3", cb::Dac3())),
+                 test::AudioEntry("ec-3", 2, 48000, Box("dec3", cb::Dec3())),
+                 test::AudioEntry("fLaC", 2, 44100, Box("dfLa", cb::DfLa())),
+                 test::AudioEntry("alac", 2, 44100, Box("wave", {Box("alac", cb::Alac())}), 1),
+                 test::AudioEntry("ipcm", 2, 44100, Concat({Box("pcmC", cb::PcmC()), Box("chnl", cb::ChnlSpeakers())})),
+                 test::AudioEntry("lpcm", 2, 1, Box("chnl", cb::ChnlVersion1()), 2),
+                 test::AudioEntry("sowt", 1, 8000), test::AudioEntry(".mp3", 1, 8000, {}, 1)});
+}
+
 struct Seed {
   Skeleton skeleton;
   Bytes content;
@@ -178,6 +213,10 @@ std::vector<Seed> Seeds() {
       {Skeleton::kMp4a, EscapeEsds()},
       {Skeleton::kAvc1, test::AvcC(Bytes{0x67, 0x64, 0, 0x1F}, Bytes{0x68, 0xEB})},
       {Skeleton::kAvc1, TwoSetAvcC()},
+      {Skeleton::kAvc1, RidingVisualBoxes()},
+      {Skeleton::kStsd, TodayVisualEntries()},
+      {Skeleton::kStsd, TodayAudioEntries()},
+      {Skeleton::kMp4a, Concat({Box("btrt", test::codec::Btrt()), Box("chnl", test::codec::ChnlLayout())})},
       {Skeleton::kTopLevel,
        Concat({test::Box64("mdat", Bytes(24, 0)), Box("free", {}), UserData()})},
       // The last box of size 0 runs to the end of the file.

@@ -48,6 +48,7 @@ struct TrackSpec {
   std::uint64_t mdhdDuration = 400;
   Bytes tkhd;        // replaces the track header when not empty
   Bytes stblExtra;   // appended to the sample table
+  Bytes entry;       // replaces the sample entry when not empty
 };
 
 // ftyp (20 bytes), mdat (its data from 28 to 143: the video track's two
@@ -84,7 +85,9 @@ Bytes TrackBox(const TrackSpec& t) {
   std::vector<std::uint32_t> stsc;
   for (const auto& e : t.stsc) stsc.insert(stsc.end(), e.begin(), e.end());
   const bool video = t.handler == "vide";
-  Bytes entry = video ? test::VisualEntry("avc1", 64, 48, "") : test::AudioEntry("mp4a", 2, 48000);
+  Bytes entry = !t.entry.empty() ? t.entry
+                : video     ? test::VisualEntry("avc1", 64, 48, "")
+                            : test::AudioEntry("mp4a", 2, 48000);
   Bytes stbl = Concat({test::Stsd(1, {entry}), Pairs("stts", t.stts),
                        Table("stsc", static_cast<std::uint32_t>(t.stsc.size()), stsc),
                        FullBox("stsz", 0, 0, stsz),
@@ -259,6 +262,20 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
       {"stsz cut short",
        [](IsoSpec& s) { s.video.sizes = {10, 20, 30}; }, Severity::kError,
        "stsz is cut short: 32 of 36 bytes present, the entries after them are missing", "stsz"},
+      // Today's codecs: a configuration box, and a box riding along in any entry.
+      {"hvcC cut short",
+       [](IsoSpec& s) {
+         s.video.entry =
+             test::VisualEntry("hvc1", 64, 48, "", test::BoxWithSize("hvcC", 20, Bytes(12, 1)));
+       },
+       Severity::kError, "hvcC is cut short: 20 of 31 bytes present, the fields after them are missing",
+       "hvcC"},
+      {"btrt cut short",
+       [](IsoSpec& s) {
+         s.audio.entry = test::AudioEntry("Opus", 2, 48000, test::BoxWithSize("btrt", 16, Bytes(8, 1)));
+       },
+       Severity::kError, "btrt is cut short: 16 of 20 bytes present, the fields after them are missing",
+       "btrt"},
       {"a box running past its container",
        [](IsoSpec& s) { s.video.stblExtra = test::BoxWithSize("free", 100, Bytes(8, 0)); },
        Severity::kError, "free runs past the end of its stbl: 16 of 100 bytes inside it", "free"},

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/document.h"
+#include "support/codec_boxes.h"
 #include "support/builders.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
@@ -107,8 +108,47 @@ TEST(FieldRanges, BuiltBoxesAndChunks) {
                              List("odml", {Chunk("dmlh", test::Bytes(248, 1))})}),
                List("INFO", {Chunk("ISFT", test::Bytes{'f', 'u', 'z', 'z', 0})}),
                List("movi", {Chunk("00dc", test::Bytes(100, 0x11))}), idx1});
+  // The entries of today's codecs with every configuration box and the
+  // boxes riding along (an ICC profile and padding show their length only).
+  namespace cb = test::codec;
+  test::Bytes lpcm = test::AudioEntry("lpcm", 3, 1, Box("chnl", cb::ChnlVersion1()), 2);
+  const test::Bytes v2 = {0, 0, 0, 72, 0x40, 0xE7, 0x70, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+  std::copy(v2.begin(), v2.end(), lpcm.begin() + 8 + 28);
+  const test::Bytes codecs = Box(
+      "moov",
+      {Box("trak",
+           {Box("mdia",
+                {Box("minf",
+                     {Box("stbl",
+                          {test::Stsd(
+                              10,
+                              {test::VisualEntry(
+                                   "hvc1", 64, 48, "",
+                                   cb::Join({Box("hvcC", cb::HvcC()), Box("colr", cb::ColrNclx()),
+                                             Box("pasp", cb::Pasp()), Box("clap", cb::Clap()),
+                                             Box("btrt", cb::Btrt()), Box("fiel", cb::Fiel()),
+                                             Box("mdcv", cb::Mdcv()), Box("clli", cb::Clli()),
+                                             Box("st3d", cb::St3d()),
+                                             Box("sv3d", {Box("svhd", cb::Svhd()),
+                                                          Box("proj", {Box("prhd", cb::Prhd()),
+                                                                       Box("equi", cb::Equi()),
+                                                                       Box("cbmp", cb::Cbmp())})})})),
+                               test::VisualEntry("dvh1", 64, 48, "",
+                                                 cb::Join({Box("hvcC", cb::HvcC()),
+                                                           Box("dvcC", cb::Dovi())})),
+                               test::VisualEntry("av01", 64, 48, "", Box("av1C", cb::Av1C())),
+                               test::VisualEntry("vp09", 64, 48, "", Box("vpcC", cb::VpcCVersion0())),
+                               test::AudioEntry("Opus", 6, 48000, Box("dOps", cb::DOpsFamily1())),
+                               test::AudioEntry("ac-3", 6, 48000, Box("dac3", cb::Dac3())),
+                               test::AudioEntry("ec-3", 6, 48000, Box("dec3", cb::Dec3())),
+                               test::AudioEntry("alac", 2, 44100, Box("alac", cb::Alac())),
+                               test::AudioEntry("ipcm", 2, 44100,
+                                                cb::Join({Box("pcmC", cb::PcmC()),
+                                                          Box("chnl", cb::ChnlSpeakers())})),
+                               lpcm})})})})})});
   for (const auto& [name, content] :
-       {std::pair<std::string, test::Bytes>{"built.mp4", iso}, {"built.avi", avi}}) {
+       {std::pair<std::string, test::Bytes>{"built.mp4", iso}, {"built.avi", avi},
+        {"codecs.mp4", codecs}}) {
     test::TempFile file(content, name);
     CheckRanges(file.path(), name);
   }

@@ -321,6 +321,9 @@ TEST(Esds, ObjectTypeNames) {
   EXPECT_EQ(ObjectTypeName(0xF1), "H264 video");
   EXPECT_EQ(ObjectTypeName(0xF2), "H263 video");
   EXPECT_EQ(ObjectTypeName(0x6C), "JPEG video");
+  EXPECT_EQ(ObjectTypeName(0xA5), "AC-3 audio");
+  EXPECT_EQ(ObjectTypeName(0xA6), "E-AC-3 audio");
+  EXPECT_EQ(ObjectTypeName(0xAD), "Opus audio");
   EXPECT_EQ(ObjectTypeName(0x00), "UnKnown Format");
   EXPECT_EQ(ObjectTypeName(0xFF), "UnKnown Format");
 }

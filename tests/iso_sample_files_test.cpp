@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "output/format.h"
 #include "support/run_inspect.h"
 
 namespace tav {
@@ -60,6 +61,8 @@ struct Facts {
   const char* videoBytes;    // grouped as the summary writes it
   std::uint32_t headerSize;  // the MPEG-4 video extradata; 0 for H.264 and H.263
   std::uint32_t audioFrames, channels, sampleRate;
+  const char* audioFormat = "MPEG-4 audio";
+  int sampleTables = 9;  // five in the video track, four in the audio track
 };
 
 const Facts kFiles[] = {
@@ -69,6 +72,15 @@ const Facts kFiles[] = {
     {"mpeg4_aac.mp4", "MPEG-4 video", 128, 96, 8, 2, "1,918", 30, 23, 1, 22050},
     // QuickTime: the AAC entry is a version 1 sound entry with its esds in a wave box.
     {"qt_aac.mov", "H264 video", 96, 64, 5, 1, "1,111", 0, 48, 2, 48000},
+    // Today's codecs: named with the profile and level of their configuration,
+    // whose payload is the header size (ffprobe's extradata_size).
+    {"hevc_opus.mp4", "HEVC Main, level 1.0", 64, 48, 3, 1, "1,363", 2415, 31, 1, 48000, "Opus"},
+    {"hev1_ac3.mp4", "HEVC Main, level 1.0", 64, 48, 3, 1, "1,363", 2415, 19, 2, 48000, "AC-3"},
+    {"av1_flac.mp4", "AV1 Main, level 2.0", 64, 48, 3, 1, "512", 16, 9, 1, 8000, "FLAC"},
+    {"vp9_eac3.mp4", "VP9 Profile 0, level 1.0", 64, 48, 3, 1, "407", 12, 19, 2, 48000, "E-AC-3"},
+    {"avc3_mp3.mov", "H264 video", 64, 48, 3, 1, "3,383", 0, 11, 1, 8000, "MP3"},
+    // No stss: the summary counts no sync samples (every frame is one).
+    {"mjpeg_sowt.mov", "Motion JPEG", 32, 24, 2, 0, "996", 0, 800, 1, 8000, "PCM", 8},
 };
 
 TEST(IsoSampleFiles, SummaryAgreesWithFfprobe) {
@@ -86,10 +98,10 @@ TEST(IsoSampleFiles, SummaryAgreesWithFfprobe) {
         "   Sync Sample Count(I-Frames): " + std::to_string(f.keyFrames),
         "   Sample Count(I/P-Frames) : " + std::to_string(f.videoFrames),
         std::string("   Total Sample Size(Byte)  : ") + f.videoBytes,
-        "   Header Size(Byte)        : " + std::to_string(f.headerSize),
+        "   Header Size(Byte)        : " + FormatGrouped(f.headerSize),
         "----------------------------------------",
         "[Audio Info]",
-        "   Audio Format     : MPEG-4 audio",
+        std::string("   Audio Format     : ") + f.audioFormat,
         "   Channel Count    : " + std::to_string(f.channels),
         "   Sample Rate      : " + std::to_string(f.sampleRate),
         "   Time Scale       : " + std::to_string(f.sampleRate),
@@ -144,8 +156,8 @@ TEST(IsoSampleFiles, EverySampleTableListsAllItsEntries) {
       }
     }
     // Five tables in the video track; the audio track has no stss, since
-    // every audio sample is a sync sample.
-    EXPECT_EQ(tables, 9);
+    // every audio sample is a sync sample (nor has Motion JPEG video).
+    EXPECT_EQ(tables, f.sampleTables);
   }
 }
 

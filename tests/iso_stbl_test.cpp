@@ -182,13 +182,14 @@ TEST(IsoStbl, EveryTrackShowsItsOwnValues) {
       "   Time Scale       : 48000",
       "   Frame per Sample : 1",
       "----------------------------------------",
-      // No audio specific configuration: only the entry's time scale is known.
+      // MP3: no configuration, and no samples whose frame header would tell
+      // the rate and channels; the entry's time scale is known.
       "[Audio Info] Track ID 4",
-      "   Audio Format     : UnKnown Format",
+      "   Audio Format     : MP3",
       "   Channel Count    : 0",
       "   Sample Rate      : 0",
       "   Time Scale       : 44100",
-      "   Frame per Sample : 0",
+      "   Frame per Sample : 1",
   };
   EXPECT_EQ(f.RootInfo(), expected);
 }

@@ -42,9 +42,25 @@ TEST(Tracks, RealFilesAgreeWithFfprobe) {
       {"iso/two_by_two.mp4", 0, V, "avc1", "H.264/AVC", 320, 240, 0, 0, 2, 1, 7911},
       {"iso/two_by_two.mp4", 1, V, "mp4v", "MPEG-4 Visual", 176, 144, 0, 0, 2, 1, 1636},
       {"iso/two_by_two.mp4", 2, A, "mp4a", "AAC LC", 0, 0, 48000, 2, 20, 20, 1243},
-      // The MP3 track's esds holds no configuration: the rate is the sample
-      // entry's (ffprobe reads one channel from the stream, the entry says two).
-      {"iso/two_by_two.mp4", 3, A, "mp4a", "MP3", 0, 0, 44100, 2, 17, 17, 1776},
+      // The MP3 track's esds holds no configuration: the rate and channels
+      // are its first frame header's, as ffprobe reads them (the entry says two).
+      {"iso/two_by_two.mp4", 3, A, "mp4a", "MP3", 0, 0, 44100, 1, 17, 17, 1776},
+      // Today's codecs: the rates and channels come from their configuration
+      // boxes (dOps, dac3, dec3, dfLa, alac), the PCM and MP3 ones from the entry.
+      {"iso/hevc_opus.mp4", 0, V, "hvc1", "HEVC", 64, 48, 0, 0, 3, 1, 1363},
+      {"iso/hevc_opus.mp4", 1, A, "Opus", "Opus", 0, 0, 48000, 1, 31, 31, 559},
+      {"iso/hev1_ac3.mp4", 0, V, "hev1", "HEVC", 64, 48, 0, 0, 3, 1, 1363},
+      {"iso/hev1_ac3.mp4", 1, A, "ac-3", "AC-3", 0, 0, 48000, 2, 19, 19, 2432},
+      {"iso/av1_flac.mp4", 0, V, "av01", "AV1", 64, 48, 0, 0, 3, 1, 512},
+      {"iso/av1_flac.mp4", 1, A, "fLaC", "FLAC", 0, 0, 8000, 1, 9, 9, 2341},
+      {"iso/vp9_eac3.mp4", 0, V, "vp09", "VP9", 64, 48, 0, 0, 3, 1, 407},
+      {"iso/vp9_eac3.mp4", 1, A, "ec-3", "E-AC-3", 0, 0, 48000, 2, 19, 19, 2432},
+      {"iso/avc3_mp3.mov", 0, V, "avc3", "H.264/AVC", 64, 48, 0, 0, 3, 1, 3383},
+      {"iso/avc3_mp3.mov", 1, A, ".mp3", "MP3", 0, 0, 8000, 1, 11, 11, 792},
+      {"iso/mjpeg_sowt.mov", 0, V, "jpeg", "Motion JPEG", 32, 24, 0, 0, 2, 2, 996},
+      {"iso/mjpeg_sowt.mov", 1, A, "sowt", "PCM", 0, 0, 8000, 1, 800, 800, 1600},
+      {"iso/alac.m4a", 0, A, "alac", "ALAC", 0, 0, 8000, 2, 1, 1, 2992},
+      {"iso/twos.mov", 0, A, "twos", "PCM", 0, 0, 8000, 2, 400, 400, 1600},
       {"avi/mjpeg_pcm.avi", 0, V, "MJPG", "Motion JPEG", 32, 24, 0, 0, 5, 5, 2949},
       {"avi/mjpeg_pcm.avi", 1, A, "0x0001", "PCM", 0, 0, 8000, 1, 4, 4, 4000},
       // 17 index entries, two of them empty (ffprobe: nb_frames 17, 15 packets).
@@ -88,9 +104,46 @@ TEST(Tracks, RealFilesAgreeWithFfprobe) {
   }
 }
 
+// Profile and level from the configuration boxes, as ffprobe names them
+// (its HEVC and H.264 levels are ten or thirty times the level number);
+// the codec name stays the plain name.
+TEST(Tracks, ProfileAndLevelFromTheConfiguration) {
+  struct Case {
+    const char* file;
+    std::size_t track;
+    const char* codecName;
+    const char* profile;
+    const char* level;
+  };
+  const Case cases[] = {
+      {"iso/h264_aac.mp4", 0, "H.264/AVC", "Constrained Baseline", "1.0"},
+      {"iso/h264_aac_stereo.mp4", 0, "H.264/AVC", "High", "1.0"},
+      {"iso/qt_aac.mov", 0, "H.264/AVC", "High", "1.0"},
+      {"iso/two_by_two.mp4", 0, "H.264/AVC", "Constrained Baseline", "1.1"},
+      {"iso/avc3_mp3.mov", 0, "H.264/AVC", "Constrained Baseline", "1.0"},
+      {"iso/hevc_opus.mp4", 0, "HEVC", "Main", "1.0"},
+      {"iso/hev1_ac3.mp4", 0, "HEVC", "Main", "1.0"},
+      {"iso/av1_flac.mp4", 0, "AV1", "Main", "2.0"},
+      {"iso/vp9_eac3.mp4", 0, "VP9", "Profile 0", "1.0"},
+      {"iso/mjpeg_sowt.mov", 0, "Motion JPEG", "", ""},
+      {"iso/hevc_opus.mp4", 1, "Opus", "", ""},
+      {"iso/mpeg4_aac.mp4", 0, "MPEG-4 Visual", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " track " + std::to_string(c.track));
+    test::Session s;
+    s.Open(test::DataPath(c.file));
+    const std::vector<TrackInfo> tracks = ListTracks(s.doc);
+    ASSERT_LT(c.track, tracks.size());
+    EXPECT_EQ(tracks[c.track].codecName, c.codecName);
+    EXPECT_EQ(tracks[c.track].profile, c.profile);
+    EXPECT_EQ(tracks[c.track].level, c.level);
+  }
+}
+
 // The command line's "tracks" are the same records, key by key.
 TEST(Tracks, JsonCarriesEveryField) {
-  for (const char* file : {"iso/two_by_two.mp4", "avi/xvid_mp3.avi"}) {
+  for (const char* file : {"iso/two_by_two.mp4", "avi/xvid_mp3.avi", "iso/hevc_opus.mp4"}) {
     SCOPED_TRACE(file);
     test::Session s;
     s.Open(test::DataPath(file));
@@ -108,6 +161,8 @@ TEST(Tracks, JsonCarriesEveryField) {
       EXPECT_EQ(e["kind"], TrackKindName(t.kind));
       EXPECT_EQ(e["codec"], t.codec);
       EXPECT_EQ(e["codecName"], t.codecName);
+      EXPECT_EQ(e["profile"], t.profile);
+      EXPECT_EQ(e["level"], t.level);
       EXPECT_EQ(e["width"], t.width);
       EXPECT_EQ(e["height"], t.height);
       EXPECT_EQ(e["sampleRate"], t.sampleRate);
@@ -146,6 +201,14 @@ TEST(Tracks, RealMultiTrackFilesShowEachTrack) {
   EXPECT_TRUE(has(isoInfo, "[VIDEO Info] Track ID 2"));
   EXPECT_TRUE(has(isoInfo, "Resolution : 176 * 144"));
   EXPECT_TRUE(has(isoInfo, "Resolution : 320 * 240"));
+  // The MP3 track: named, with the rate and channels of its first frame.
+  const auto mp3 = std::find(isoInfo.begin(), isoInfo.end(), "[Audio Info] Track ID 4");
+  ASSERT_NE(mp3, isoInfo.end());
+  ASSERT_GE(isoInfo.end() - mp3, 6);
+  EXPECT_EQ(std::vector<std::string>(mp3 + 1, mp3 + 6),
+            (std::vector<std::string>{"   Audio Format     : MP3", "   Channel Count    : 1",
+                                      "   Sample Rate      : 44100", "   Time Scale       : 44100",
+                                      "   Frame per Sample : 1"}));
 
   test::Session avi;
   avi.Open(test::DataPath("avi/two_by_two.avi"));

@@ -191,6 +191,8 @@ Json TracksJson(const std::vector<TrackInfo>& tracks) {
                    {"kind", TrackKindName(t.kind)},
                    {"codec", t.codec},
                    {"codecName", t.codecName},
+                   {"profile", t.profile},
+                   {"level", t.level},
                    {"width", t.width},
                    {"height", t.height},
                    {"sampleRate", t.sampleRate},

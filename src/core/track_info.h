@@ -14,6 +14,8 @@ struct TrackInfo {
   TrackKind kind = TrackKind::kOther;
   std::string codec;      // sample entry type; AVI: the video handler or "0x0055"
   std::string codecName;  // "H.264/AVC", "AAC LC", "PCM", ...; empty when not known
+  std::string profile;    // "High", "Main", "Profile 0"; empty when the configuration has none
+  std::string level;      // "4.0", "3.1 High tier"; empty when not known
   std::uint32_t width = 0, height = 0;        // video
   std::uint32_t sampleRate = 0, channels = 0;  // audio
   std::uint64_t samples = 0;      // samples (ISO) or index entries (AVI)

@@ -4,6 +4,7 @@
 
 #include "base/bytes.h"
 #include "core/document.h"
+#include "iso/codec_entries.h"
 #include "iso/headers.h"
 #include "iso/media_info.h"
 #include "iso/object_descriptors.h"
@@ -108,6 +109,27 @@ const BoxRow kRows[] = {
     {F("stsd"), F("samr"), EntryChild<RecordChild<&T::samrTable, ParseSamr>>, ShowEntryFields<&T::samrTable, ShowSpeechEntryFields>},
     {F("stsd"), F("mp4s"), EntryChild<RecordChild<&T::mp4sTable, ParseMp4s>>, ShowEntryFields<&T::mp4sTable, ShowMp4sFields>},
     {F("stsd"), F("udta"), EntryChild<UserDataChild>, nullptr},
+    // Today's codecs: visual entries shown like avc1, audio entries like mp4a.
+    {F("stsd"), F("hvc1"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("hvc1")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("hev1"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("hev1")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("av01"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("av01")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("vp08"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vp08")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("vp09"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vp09")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("mjpa"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("mjpa")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("jpeg"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("jpeg")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("dvh1"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvh1")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("dvhe"), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvhe")>>, ShowCodecVisualEntry},
+    {F("stsd"), F("avc3"), VisualEntryChild<&T::avc1Table, ParseAvc3>, ShowVisualEntry<&T::avc1Table, VisualEntryKind::kAvc1>},
+    {F("stsd"), F("Opus"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("Opus")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("ac-3"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ac-3")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("ec-3"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ec-3")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("fLaC"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("fLaC")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("alac"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("alac")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("ipcm"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ipcm")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("lpcm"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("lpcm")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F(".mp3"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F(".mp3")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("sowt"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("sowt")>>>, ShowCodecAudioEntry},
+    {F("stsd"), F("twos"), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("twos")>>>, ShowCodecAudioEntry},
     // Inside the entries: configuration boxes and descriptors.
     {F("mp4v"), F("esds"), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
     {F("avc1"), F("avcC"), ConfigChild<&T::avc1Table, &Avc1Record::avcCBox, ParseAvcC>, ShowConfig<&T::avc1Table, &Avc1Record::avcC, ShowAvcCFields>},
@@ -120,7 +142,84 @@ const BoxRow kRows[] = {
     {F("sevc"), F("devc"), ConfigChild<&T::sevcTable, &SevcRecord::devcBox, ParseDevc>, ShowConfig<&T::sevcTable, &SevcRecord::devc, ShowDevcFields>},
     {F("sevc"), F("udta"), UserDataChild, nullptr},
     {F("mp4s"), F("esds"), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    // The configuration boxes of today's codecs (the boxes that ride along
+    // in every visual and audio entry are the rows of kRidingRows).
+    {F("avc3"), F("avcC"), ConfigChild<&T::avc1Table, &Avc1Record::avcCBox, ParseAvcC>, ShowConfig<&T::avc1Table, &Avc1Record::avcC, ShowAvcCFields>},
+    {F("hvc1"), F("hvcC"), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>},
+    {F("hev1"), F("hvcC"), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>},
+    {F("dvh1"), F("hvcC"), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>},
+    {F("dvhe"), F("hvcC"), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>},
+    {F("av01"), F("av1C"), CodecBoxChild<DecodeAv1C, NoteAv1C>, ShowCodecBox<kAv1CLayout>},
+    {F("vp08"), F("vpcC"), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>},
+    {F("vp09"), F("vpcC"), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>},
+    // Dolby Vision: its own profile in dvh1 and dvhe; in an HEVC or AV1
+    // entry the stream plays without it and keeps that codec's profile.
+    {F("dvh1"), F("dvcC"), CodecBoxChild<DecodeDovi, NoteDovi>, ShowCodecBox<kDoviLayout>},
+    {F("dvh1"), F("dvvC"), CodecBoxChild<DecodeDovi, NoteDovi>, ShowCodecBox<kDoviLayout>},
+    {F("dvhe"), F("dvcC"), CodecBoxChild<DecodeDovi, NoteDovi>, ShowCodecBox<kDoviLayout>},
+    {F("dvhe"), F("dvvC"), CodecBoxChild<DecodeDovi, NoteDovi>, ShowCodecBox<kDoviLayout>},
+    {F("hvc1"), F("dvcC"), CodecBoxChild<DecodeDovi>, ShowCodecBox<kDoviLayout>},
+    {F("hvc1"), F("dvvC"), CodecBoxChild<DecodeDovi>, ShowCodecBox<kDoviLayout>},
+    {F("hev1"), F("dvcC"), CodecBoxChild<DecodeDovi>, ShowCodecBox<kDoviLayout>},
+    {F("hev1"), F("dvvC"), CodecBoxChild<DecodeDovi>, ShowCodecBox<kDoviLayout>},
+    {F("av01"), F("dvvC"), CodecBoxChild<DecodeDovi>, ShowCodecBox<kDoviLayout>},
+    // sv3d: spherical video.
+    {F("sv3d"), F("svhd"), CodecBoxChild<DecodeSvhd>, ShowCodecBox<kSvhdLayout>},
+    {F("sv3d"), F("proj"), PlainContainer, nullptr},
+    {F("proj"), F("prhd"), CodecBoxChild<DecodePrhd>, ShowCodecBox<kPrhdLayout>},
+    {F("proj"), F("equi"), CodecBoxChild<DecodeEqui>, ShowCodecBox<kEquiLayout>},
+    {F("proj"), F("cbmp"), CodecBoxChild<DecodeCbmp>, ShowCodecBox<kCbmpLayout>},
+    {F("Opus"), F("dOps"), CodecBoxChild<DecodeDOps, NoteDOps>, ShowCodecBox<kDOpsLayout>},
+    {F("ac-3"), F("dac3"), CodecBoxChild<DecodeDac3, NoteDac3>, ShowCodecBox<kDac3Layout>},
+    {F("ec-3"), F("dec3"), CodecBoxChild<DecodeDec3, NoteDec3>, ShowCodecBox<kDec3Layout>},
+    {F("fLaC"), F("dfLa"), CodecBoxChild<DecodeDfLa, NoteDfLa>, ShowCodecBox<kDfLaLayout>},
+    {F("alac"), F("alac"), CodecBoxChild<DecodeAlac, NoteAlac>, ShowCodecBox<kAlacLayout>},
+    // QuickTime sound entries of version 1 keep the ALAC box in a wave box.
+    {F("alac"), F("wave"), PlainContainer, nullptr},
+    {F("wave"), F("alac"), CodecBoxChild<DecodeAlac, NoteAlac>, ShowCodecBox<kAlacLayout>},
+    {F("ipcm"), F("pcmC"), CodecBoxChild<DecodePcmC>, ShowCodecBox<kPcmCLayout>},
 };
+
+// The boxes that ride along in sample entries, in every entry of their
+// kind: colour, pixel aspect, clean aperture, bit rate, fields, HDR
+// metadata and stereo or spherical video in the visual ones; bit rate and
+// channel layout in the audio ones.
+const BoxRow kVisualRiders[] = {
+    {0, F("colr"), CodecBoxChild<DecodeColr>, ShowCodecBox<kColrLayout>},
+    {0, F("pasp"), CodecBoxChild<DecodePasp>, ShowCodecBox<kPaspLayout>},
+    {0, F("clap"), CodecBoxChild<DecodeClap>, ShowCodecBox<kClapLayout>},
+    {0, F("btrt"), CodecBoxChild<DecodeBtrt>, ShowCodecBox<kBtrtLayout>},
+    {0, F("fiel"), CodecBoxChild<DecodeFiel>, ShowCodecBox<kFielLayout>},
+    {0, F("mdcv"), CodecBoxChild<DecodeMdcv>, ShowCodecBox<kMdcvLayout>},
+    {0, F("clli"), CodecBoxChild<DecodeClli>, ShowCodecBox<kClliLayout>},
+    {0, F("st3d"), CodecBoxChild<DecodeSt3d>, ShowCodecBox<kSt3dLayout>},
+    {0, F("sv3d"), PlainContainer, nullptr},
+};
+
+const BoxRow kAudioRiders[] = {
+    {0, F("btrt"), CodecBoxChild<DecodeBtrt>, ShowCodecBox<kBtrtLayout>},
+    {0, F("chnl"), RecordChild<&T::codecBoxTable, ParseChnl>, ShowCodecBox<kChnlLayout>},
+};
+
+constexpr std::uint32_t kVisualEntries[] = {
+    F("avc1"), F("avc3"), F("mp4v"), F("hvc1"), F("hev1"), F("av01"), F("vp08"),
+    F("vp09"), F("mjpa"), F("jpeg"), F("dvh1"), F("dvhe"),
+};
+
+constexpr std::uint32_t kAudioEntries[] = {
+    F("mp4a"), F("Opus"), F("ac-3"), F("ec-3"), F("fLaC"), F("alac"),
+    F("ipcm"), F("lpcm"), F(".mp3"), F("sowt"), F("twos"),
+};
+
+// kRows, and the riding boxes' rows for each entry type.
+std::vector<BoxRow> AllRows() {
+  std::vector<BoxRow> rows(std::begin(kRows), std::end(kRows));
+  for (std::uint32_t entry : kVisualEntries)
+    for (BoxRow row : kVisualRiders) rows.push_back({entry, row.type, row.walk, row.show});
+  for (std::uint32_t entry : kAudioEntries)
+    for (BoxRow row : kAudioRiders) rows.push_back({entry, row.type, row.walk, row.show});
+  return rows;
+}
 // clang-format on
 
 }  // namespace
@@ -145,7 +244,7 @@ void BoxTable::Add(const BoxRow& row) {
 }
 
 std::shared_ptr<const BoxTable> DefaultBoxTable() {
-  static const auto kTable = std::make_shared<const BoxTable>(kRows);
+  static const auto kTable = std::make_shared<const BoxTable>(AllRows());
   return kTable;
 }
 

@@ -166,6 +166,10 @@ constexpr std::uint32_t F(const char (&s)[5]) {
 
 using T = IsoTables;
 
+// Containers that stand for any visual or any audio sample entry.
+constexpr std::uint32_t kAnyVisualEntry = 0xFFFFFFFE;
+constexpr std::uint32_t kAnyAudioEntry = 0xFFFFFFFD;
+
 // clang-format off
 constexpr FixedLayout kFixedLayouts[] = {
     {kFileLevel, F("ftyp"), 16, 0},
@@ -199,12 +203,69 @@ constexpr FixedLayout kFixedLayouts[] = {
     {F("s263"), F("d263"), 15, 0},
     {F("samr"), F("damr"), 17, 0},
     {F("sevc"), F("devc"), 14, 0},
+    // Today's codecs: the entries, the fixed part of their configuration
+    // boxes, and the boxes riding along in any visual or audio entry.
+    {F("stsd"), F("hvc1"), 86, 0},
+    {F("stsd"), F("hev1"), 86, 0},
+    {F("stsd"), F("av01"), 86, 0},
+    {F("stsd"), F("vp08"), 86, 0},
+    {F("stsd"), F("vp09"), 86, 0},
+    {F("stsd"), F("avc3"), 86, 0},
+    {F("stsd"), F("mjpa"), 86, 0},
+    {F("stsd"), F("jpeg"), 86, 0},
+    {F("stsd"), F("dvh1"), 86, 0},
+    {F("stsd"), F("dvhe"), 86, 0},
+    {F("stsd"), F("Opus"), 36, 0},
+    {F("stsd"), F("ac-3"), 36, 0},
+    {F("stsd"), F("ec-3"), 36, 0},
+    {F("stsd"), F("fLaC"), 36, 0},
+    {F("stsd"), F("alac"), 36, 0},
+    {F("stsd"), F("ipcm"), 36, 0},
+    {F("stsd"), F("lpcm"), 36, 0},
+    {F("stsd"), F(".mp3"), 36, 0},
+    {F("stsd"), F("sowt"), 36, 0},
+    {F("stsd"), F("twos"), 36, 0},
+    {F("avc3"), F("avcC"), 15, 0},
+    {F("hvc1"), F("hvcC"), 31, 0},
+    {F("hev1"), F("hvcC"), 31, 0},
+    {F("dvh1"), F("hvcC"), 31, 0},
+    {F("dvhe"), F("hvcC"), 31, 0},
+    {F("av01"), F("av1C"), 12, 0},
+    {F("vp08"), F("vpcC"), 18, 20},
+    {F("vp09"), F("vpcC"), 18, 20},
+    {F("dvh1"), F("dvcC"), 32, 0},
+    {F("dvhe"), F("dvcC"), 32, 0},
+    {F("Opus"), F("dOps"), 19, 0},
+    {F("ac-3"), F("dac3"), 11, 0},
+    {F("ec-3"), F("dec3"), 13, 0},
+    {F("alac"), F("alac"), 36, 0},
+    {F("ipcm"), F("pcmC"), 14, 0},
+    {kAnyVisualEntry, F("pasp"), 16, 0},
+    {kAnyVisualEntry, F("clap"), 40, 0},
+    {kAnyVisualEntry, F("btrt"), 20, 0},
+    {kAnyVisualEntry, F("fiel"), 10, 0},
+    {kAnyVisualEntry, F("mdcv"), 32, 0},
+    {kAnyVisualEntry, F("clli"), 12, 0},
+    {kAnyVisualEntry, F("st3d"), 13, 0},
+    {kAnyAudioEntry, F("btrt"), 20, 0},
 };
 // clang-format on
 
+bool IsVisualEntryType(std::uint32_t type) {
+  return type == F("avc1") || type == F("mp4v") || IsCodecVisualEntry(type);
+}
+
+bool IsAudioEntryType(std::uint32_t type) {
+  return type == F("mp4a") || IsCodecAudioEntry(type);
+}
+
 const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
-  for (const FixedLayout& l : kFixedLayouts)
-    if (l.parent == parent && l.type == type) return &l;
+  for (const FixedLayout& l : kFixedLayouts) {
+    if (l.type != type) continue;
+    if (l.parent == parent || (l.parent == kAnyVisualEntry && IsVisualEntryType(parent)) ||
+        (l.parent == kAnyAudioEntry && IsAudioEntryType(parent)))
+      return &l;
+  }
   return nullptr;
 }
 

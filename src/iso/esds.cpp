@@ -207,6 +207,17 @@ constexpr std::pair<std::uint8_t, std::string_view> kObjectTypeNames[] = {
     {0xF1, "H264 video"},
     {0xF2, "H263 video"},
     {0xF3, "H261 video"},
+    // Object types registered for today's codecs.
+    {0x23, "HEVC video"},
+    {0x6D, "PNG image"},
+    {0xA3, "VC-1 video"},
+    {0xA4, "Dirac video"},
+    {0xA5, "AC-3 audio"},
+    {0xA6, "E-AC-3 audio"},
+    {0xA9, "DTS audio"},
+    {0xAD, "Opus audio"},
+    {0xB1, "VP9 video"},
+    {0xDD, "Vorbis audio"},
 };
 
 }  // namespace
@@ -323,6 +334,9 @@ ParseStatus DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSumma
   if (tag != kDecoderConfigDescrTag) return ParseStatus::kStopped;
   ReadDecoderConfig(c, tag, rec);
   summary.streamObjectType = rec.objectTypeIndication;
+  // The object type names the stream even without a configuration (MP3,
+  // AC-3 and the other non-MPEG-4 types carry none).
+  summary.audioObjectType = rec.objectTypeIndication;
   tag = c.u8();
   if (tag != kDecSpecificInfoTag) return ParseStatus::kStopped;
   rec.decSpecificTag = tag;

@@ -3,6 +3,7 @@
 
 #include "base/bytes.h"
 #include "core/document.h"
+#include "iso/codec_entries.h"
 #include "iso/headers.h"
 #include "iso/media_summary.h"
 #include "iso/tables.h"
@@ -40,6 +41,9 @@ void FreeIsoTables(IsoState& iso) {
   t.stcoTable.Release();
   t.co64Table.Release();
   t.stssTable.Release();
+  t.codecVisualTable.Release();
+  t.codecAudioTable.Release();
+  t.codecBoxTable.Release();
   std::vector<IsoTrack>().swap(iso.tracks);
 }
 
@@ -63,6 +67,8 @@ TrackKind KindOf(const IsoTrack& track) {
     case FourCC("sevc"):
       return TrackKind::kAudio;
     default:
+      if (IsCodecVisualEntry(track.entryType)) return TrackKind::kVideo;
+      if (IsCodecAudioEntry(track.entryType)) return TrackKind::kAudio;
       break;
   }
   if (track.handlerType == FourCC("vide")) return TrackKind::kVideo;

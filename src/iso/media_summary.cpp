@@ -26,7 +26,9 @@ void AppendVideoBlock(Document& doc, const MediaSummary& s, std::uint32_t width,
     AppendRedInfoLine(doc, "   Video Sample Not FOUND!!!!");
     return;
   }
-  AppendInfoLine(doc, "Video Format : " + std::string(ObjectTypeName(s.videoObjectType)));
+  AppendInfoLine(doc, "Video Format : " + (s.videoCodec.empty()
+                                                  ? std::string(ObjectTypeName(s.videoObjectType))
+                                                  : s.videoCodec));
   AppendInfoLine(doc,
                  Printf("Resolution : %d * %d", static_cast<int>(width), static_cast<int>(height)));
   if (s.syncSampleCount < kFewestUsualSyncSamples || s.syncSampleCount > kMostUsualSyncSamples)
@@ -40,6 +42,8 @@ void AppendVideoBlock(Document& doc, const MediaSummary& s, std::uint32_t width,
 void AppendAudioBlock(Document& doc, const MediaSummary& s) {
   if (s.amrIndicator != 0) {
     AppendInfoLine(doc, "   Audio Format     : AMR");
+  } else if (!s.audioCodec.empty()) {
+    AppendInfoLine(doc, "   Audio Format     : " + s.audioCodec);
   } else {
     AppendInfoLine(doc, "   Audio Format     : " + std::string(ObjectTypeName(s.audioObjectType)));
   }
@@ -109,6 +113,7 @@ MediaSummary MergeTrackSummaries(std::span<const IsoTrack> tracks, const IsoTrac
     s.videoTotalSize = v->media.videoTotalSize;
     s.videoObjectType = v->media.videoObjectType;
     s.headerSize = v->media.headerSize;
+    s.videoCodec = v->media.videoCodec;
   }
   if (audio) {
     s.channelCount = audio->media.channelCount;
@@ -118,6 +123,7 @@ MediaSummary MergeTrackSummaries(std::span<const IsoTrack> tracks, const IsoTrac
     s.amrIndicator = audio->media.amrIndicator;
     s.timeScale = audio->media.timeScale;
     s.audioObjectType = audio->media.audioObjectType;
+    s.audioCodec = audio->media.audioCodec;
   }
   return s;
 }

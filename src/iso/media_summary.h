@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace tav {
 
@@ -28,6 +29,10 @@ struct MediaSummary {
   std::uint32_t audioSpecificType = 0;  // the audio specific configuration's object type
   std::uint8_t streamObjectType = 0;    // the esds's objectTypeIndication, however it ends
   std::uint32_t headerSize = 0;  // length of the video decoder-specific information
+  // Today's codecs name their stream themselves ("HEVC Main, level 3.0",
+  // "Opus"); empty for the entries named by their object type.
+  std::string videoCodec;
+  std::string audioCodec;
 };
 
 // Object type codes that the sample entries without an esds stand for.

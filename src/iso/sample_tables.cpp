@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/document.h"
+#include "iso/codec_records.h"
 #include "iso/display.h"
 #include "output/format.h"
 #include "output/locale.h"
@@ -241,7 +242,8 @@ void ListColumn(Document& doc, std::string_view label, std::span<const Value> va
 }  // namespace
 
 bool IsVideoEntryType(std::uint32_t entryType) {
-  return entryType == FourCC("mp4v") || entryType == FourCC("s263") || entryType == FourCC("avc1");
+  return entryType == FourCC("mp4v") || entryType == FourCC("s263") || entryType == FourCC("avc1") ||
+         IsCodecVisualEntry(entryType);
 }
 
 // payload: version/flags, sample size u32, sample count u32, then when the

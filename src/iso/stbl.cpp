@@ -4,6 +4,7 @@
 
 #include "core/document.h"
 #include "iso/user_data.h"
+#include "iso/video_config.h"
 
 namespace tav {
 namespace {
@@ -160,7 +161,11 @@ ParseStatus ParseMp4s(Document& doc, const FileSpan& box) {
 ParseStatus ParseAvcC(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
-  Iso(doc).tables.avc1Table.Current().avcC = DecodeAvcC(p);
+  IsoState& iso = Iso(doc);
+  const AvcCFields& f = iso.tables.avc1Table.Current().avcC = DecodeAvcC(p);
+  IsoTrack& track = CurrentTrack(iso);
+  if (iso.currentEntry.entryType == track.entryType)
+    NoteAvcProfile(f.profileIndication, f.profileCompatibility, f.levelIndication, track.codec);
   return ParseStatus::kDone;
 }
 

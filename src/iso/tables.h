@@ -14,6 +14,7 @@
 
 #include "core/track_info.h"
 #include "iso/codec_config.h"
+#include "iso/codec_records.h"
 #include "iso/esds.h"
 #include "iso/media_summary.h"
 #include "iso/record_table.h"
@@ -274,6 +275,12 @@ struct IsoTables {
   std::uint32_t minfCount = 0;
   std::uint32_t trefCount = 0;
   std::uint32_t stblCount = 0;  // sample table walks completed
+
+  // Today's codecs: the entries (avc3 keeps its row in avc1Table), and
+  // their configuration and riding boxes, one row each.
+  CodecVisualTable codecVisualTable;
+  CodecAudioTable codecAudioTable;
+  CodecBoxTable codecBoxTable;
 };
 
 class BoxTable;
@@ -300,6 +307,9 @@ struct IsoTrack {
   // The video or audio properties this track's sample entries, descriptors
   // and sample tables found, as the summary shows them.
   MediaSummary media;
+  // What the configuration boxes of its first entry say: profile, level,
+  // and for today's audio codecs the rate and channels.
+  CodecFacts codec;
 };
 
 // By the first sample entry where the program decodes it, else by the handler.

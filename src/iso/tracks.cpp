@@ -44,7 +44,28 @@ std::string ObjectTypeCodecName(std::uint8_t oti, const MediaSummary& m) {
   if (oti == 0x69 || oti == 0x6B) return "MP3";
   if (oti == 0x6A) return "MPEG-1 Video";
   if (oti == 0x6C) return "JPEG";
+  if (oti == 0x6D) return "PNG";
+  if (oti == 0x23) return "HEVC";
+  if (oti == 0xA3) return "VC-1";
+  if (oti == 0xA5) return "AC-3";
+  if (oti == 0xA6) return "E-AC-3";
+  if (oti == 0xA9) return "DTS";
+  if (oti == 0xAD) return "Opus";
+  if (oti == 0xDD) return "Vorbis";
+  if (oti == 0xB1) return "VP9";
   return oti == 0 ? std::string() : std::string(ObjectTypeName(oti));
+}
+
+// The entry type as its four characters where they are printable ASCII
+// ("ac-3", ".mp3" included, which the tree labels in hexadecimal).
+std::string EntryTypeText(std::uint32_t type) {
+  std::string out;
+  for (int i = 3; i >= 0; --i) {
+    const char c = static_cast<char>(type >> (8 * i));
+    if (c < 0x20 || c > 0x7E) return FormatFourCC(type);
+    out.push_back(c);
+  }
+  return out;
 }
 
 std::string CodecName(const IsoTrack& t) {
@@ -63,7 +84,7 @@ std::string CodecName(const IsoTrack& t) {
     case FourCC("mp4s"):
       return "MPEG-4 Systems";
     default:
-      return {};
+      return std::string(CodecNameOf(t.entryType));
   }
 }
 
@@ -77,8 +98,10 @@ std::vector<TrackInfo> ListIsoTracks(const Document& doc) {
     TrackInfo info;
     info.id = track.trackId;
     info.kind = KindOf(track);
-    info.codec = track.entryType != 0 ? FormatFourCC(track.entryType) : std::string();
+    info.codec = track.entryType != 0 ? EntryTypeText(track.entryType) : std::string();
     info.codecName = CodecName(track);
+    info.profile = track.codec.profile;
+    info.level = track.codec.level;
     const MediaSummary& m = track.media;
     if (info.kind == TrackKind::kVideo) {
       info.width = track.width;

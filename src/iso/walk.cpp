@@ -8,6 +8,7 @@
 #include <array>
 
 #include "core/document.h"
+#include "iso/codec_entries.h"
 #include "iso/display.h"
 #include "iso/headers.h"
 #include "iso/iso.h"
@@ -242,7 +243,10 @@ std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize) {
 
 std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize) {
   const std::uint8_t flags = DetectIso(doc, fileSize);
-  if (flags != 0) WalkIsoFile(doc, fileSize);
+  if (flags != 0) {
+    WalkIsoFile(doc, fileSize);
+    NoteStreamHeaders(doc);
+  }
   FinishIsoTracks(Iso(doc));
   return flags;
 }

@@ -1,0 +1,42 @@
+// The records of today's codecs' sample entries and of their
+// configuration boxes, kept in the ISO tables (iso/tables.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "iso/codec_facts.h"
+#include "iso/field_list.h"
+#include "iso/record_table.h"
+#include "iso/sample_entries.h"
+
+namespace tav {
+
+struct CodecVisualRecord {
+  BoxRef box;
+  VisualEntryFields fields;
+};
+
+struct CodecAudioRecord {
+  BoxRef box;
+  AudioEntryFields fields;
+  FieldListRecord sound;  // the QuickTime version 1 and 2 fields, when the entry has them
+};
+
+using CodecVisualTable = RecordTable<CodecVisualRecord>;
+using CodecAudioTable = RecordTable<CodecAudioRecord>;
+// Every configuration box of these entries and every box riding along in
+// a visual or audio entry: one row each, its own field list.
+using CodecBoxTable = RecordTable<FieldListRecord>;
+
+// The entry types of this family.
+bool IsCodecVisualEntry(std::uint32_t entryType);
+bool IsCodecAudioEntry(std::uint32_t entryType);
+// "HEVC", "AV1", "Opus", ...; avc3 "H.264/AVC"; empty for other types.
+std::string_view CodecNameOf(std::uint32_t entryType);
+// The name with the profile and level the configuration gave:
+// "HEVC Main, level 3.0".
+std::string CodecSummaryName(std::uint32_t entryType, const CodecFacts& facts);
+
+}  // namespace tav
