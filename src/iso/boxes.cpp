@@ -4,7 +4,9 @@
 
 #include "base/bytes.h"
 #include "core/document.h"
+#include "iso/fragments.h"
 #include "iso/headers.h"
+#include "iso/sample_extras.h"
 #include "iso/media_info.h"
 #include "iso/object_descriptors.h"
 #include "iso/stbl.h"
@@ -40,6 +42,12 @@ void ShowConfig(Document& doc, const IsoNodeEntry& node) {
 }
 
 using T = IsoTables;
+
+// A box of the listed table (iso/sample_extras.h).
+template <ListedDecoder Decode>
+void Listed(Document& doc, const BoxHeader& child, int parent) {
+  RecordChild<&T::listedTable, ParseListedBox<Decode>>(doc, child, parent);
+}
 
 constexpr std::uint32_t F(const char (&s)[5]) {
   return FourCC(s);
@@ -120,6 +128,38 @@ const BoxRow kRows[] = {
     {F("sevc"), F("devc"), ConfigChild<&T::sevcTable, &SevcRecord::devcBox, ParseDevc>, ShowConfig<&T::sevcTable, &SevcRecord::devc, ShowDevcFields>},
     {F("sevc"), F("udta"), UserDataChild, nullptr},
     {F("mp4s"), F("esds"), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    // Movie extends: the defaults of each track's fragment samples.
+    {F("moov"), F("mvex"), PlainContainer, nullptr},
+    {F("mvex"), F("mehd"), TableChild<&T::mehdTable, DecodeMehd>, ShowMehd},
+    {F("mvex"), F("trex"), TableChild<&T::trexTable, DecodeTrex>, ShowTrex},
+    {F("mvex"), F("leva"), TableChild<&T::levaTable, DecodeLeva>, ShowLeva},
+    // Movie fragments and their track fragments.
+    {kFileLevel, F("moof"), MoofChild, nullptr},
+    {F("moof"), F("mfhd"), TableChild<&T::mfhdTable, DecodeMfhd>, ShowMfhd},
+    {F("moof"), F("traf"), TrafChild, nullptr},
+    {F("traf"), F("tfhd"), TfhdChild, ShowTfhd},
+    {F("traf"), F("tfdt"), TfdtChild, ShowTfdt},
+    {F("traf"), F("trun"), TrunChild, ShowTrun},
+    // Edit lists, and the tables beside the sample tables: in a sample
+    // table, and those a track fragment may carry.
+    {F("trak"), F("edts"), PlainContainer, nullptr},
+    {F("edts"), F("elst"), Listed<DecodeElst>, ShowElst},
+    {F("stbl"), F("ctts"), Listed<DecodeCtts>, ShowCtts},
+    {F("stbl"), F("cslg"), Listed<DecodeCslg>, ShowCslg},
+    {F("stbl"), F("sdtp"), Listed<DecodeSdtp>, ShowSdtp},
+    {F("stbl"), F("stz2"), Listed<DecodeStz2>, ShowStz2},
+    {F("stbl"), F("padb"), Listed<DecodePadb>, ShowPadb},
+    {F("stbl"), F("stsh"), Listed<DecodeStsh>, ShowStsh},
+    {F("stbl"), F("stdp"), Listed<DecodeStdp>, ShowStdp},
+    {F("stbl"), F("sbgp"), Listed<DecodeSbgp>, ShowSbgp},
+    {F("stbl"), F("sgpd"), Listed<DecodeSgpd>, ShowSgpd},
+    {F("stbl"), F("saiz"), Listed<DecodeSaiz>, ShowSaiz},
+    {F("stbl"), F("saio"), Listed<DecodeSaio>, ShowSaio},
+    {F("traf"), F("sdtp"), Listed<DecodeSdtp>, ShowSdtp},
+    {F("traf"), F("sbgp"), Listed<DecodeSbgp>, ShowSbgp},
+    {F("traf"), F("sgpd"), Listed<DecodeSgpd>, ShowSgpd},
+    {F("traf"), F("saiz"), Listed<DecodeSaiz>, ShowSaiz},
+    {F("traf"), F("saio"), Listed<DecodeSaio>, ShowSaio},
 };
 // clang-format on
 

@@ -199,6 +199,10 @@ constexpr FixedLayout kFixedLayouts[] = {
     {F("s263"), F("d263"), 15, 0},
     {F("samr"), F("damr"), 17, 0},
     {F("sevc"), F("devc"), 14, 0},
+    {F("mvex"), F("mehd"), 16, 20, 0, 0, VersionFields<&T::mehdTable>},
+    {F("mvex"), F("trex"), 32, 0},
+    {F("moof"), F("mfhd"), 16, 0},
+    {F("traf"), F("tfdt"), 16, 20, 0, 0, VersionFields<&T::tfdtTable>},
 };
 // clang-format on
 
@@ -847,6 +851,66 @@ void CheckMovieBox(Document& doc, ProblemList& out) {
 
 // The checks, in the order they run. A check for a new box is one
 // function above and one row here.
+// ---- Movie fragments ----
+
+// The samples of each track run lie in the file, inside a top-level mdat.
+void CheckFragmentData(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  const IsoTables& t = doc.iso->tables;
+  std::vector<std::pair<FileOffset, FileOffset>> mdats;  // in file order
+  for (const IsoNodeEntry& e : reg)
+    if (e.parent == 0 && e.type == F("mdat")) mdats.emplace_back(e.offset, AddOffset(e.offset, e.size));
+  const std::uint64_t fileSize = doc.file.fileSize;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    if (e.type != F("trun")) continue;
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    if (!p || p->type != F("traf")) continue;
+    const TrunRecord& r = t.trunTable.At(e.tableIndex);
+    if (r.dataBytes == 0) continue;
+    const std::uint64_t start = r.dataStart;
+    const bool wraps = r.dataBytes > ~std::uint64_t{0} - start;
+    if (wraps || start + r.dataBytes > fileSize) {
+      out.Error(NodeOf(i), e.offset,
+                "trun places " + N(r.dataBytes) + " bytes of samples at offset " + N(start) +
+                    ", past the end of the file (" + N(fileSize) + " bytes)");
+      continue;
+    }
+    const auto in = std::upper_bound(mdats.begin(), mdats.end(), start,
+                                     [](FileOffset at, const auto& m) { return at < m.first; });
+    if (in == mdats.begin() || start + r.dataBytes > std::prev(in)->second)
+      out.Warning(NodeOf(i), e.offset,
+                  "trun places " + N(r.dataBytes) + " bytes of samples at offset " + N(start) +
+                      ", outside every mdat");
+  }
+}
+
+// Each track fragment names a track of the movie, which its mvex gives
+// defaults for.
+void CheckFragmentTracks(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  const IsoState& iso = *doc.iso;
+  const IsoTables& t = iso.tables;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    if (e.type != F("tfhd")) continue;
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    if (!p || p->type != F("traf")) continue;
+    const std::uint32_t id = t.tfhdTable.At(e.tableIndex).trackId;
+    bool trak = false, trex = false;
+    for (const IsoTrack& track : iso.tracks) trak = trak || track.trackId == id;
+    for (std::uint32_t k = 0; k < t.trexTable.count && k < t.trexTable.rows.size(); ++k)
+      trex = trex || t.trexTable.rows[k].trackId == id;
+    if (!trak) {
+      out.Error(NodeOf(i), e.offset,
+                "tfhd names track " + N(id) + ", which no trak of the movie has");
+    } else if (!trex) {
+      out.Warning(NodeOf(i), e.offset,
+                  "tfhd names track " + N(id) + ", for which mvex has no trex");
+    }
+  }
+}
+
 constexpr CheckRow kChecks[] = {
     {"movie box", CheckMovieBox},
     {"box extents", CheckBoxExtents},
@@ -857,6 +921,8 @@ constexpr CheckRow kChecks[] = {
     {"composition offsets", CheckCompositionOffsets},
     {"sync samples", CheckSyncSamples},
     {"chunk data", CheckChunkData},
+    {"fragment data", CheckFragmentData},
+    {"fragment tracks", CheckFragmentTracks},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "base/bytes.h"
 #include "core/document.h"
+#include "iso/fragments.h"
 #include "iso/headers.h"
 #include "iso/media_summary.h"
 #include "iso/tables.h"
@@ -40,6 +41,17 @@ void FreeIsoTables(IsoState& iso) {
   t.stcoTable.Release();
   t.co64Table.Release();
   t.stssTable.Release();
+  // Movie extends and movie fragments: the runs' entries go with the pool.
+  t.mehdTable.Release();
+  t.trexTable.Release();
+  t.levaTable.Release();
+  t.mfhdTable.Release();
+  t.tfhdTable.Release();
+  t.tfdtTable.Release();
+  t.trunTable.Release();
+  t.fragments = {};
+  t.listedTable.Release();
+  EntryPool().swap(t.listedEntries);
   std::vector<IsoTrack>().swap(iso.tracks);
 }
 
@@ -71,6 +83,7 @@ TrackKind KindOf(const IsoTrack& track) {
 }
 
 void FinishIsoTracks(IsoState& iso) {
+  AddFragmentTotals(iso);
   const IsoTrack* video = nullptr;
   iso.summary = MergeTrackSummaries(iso.tracks, &video);
   iso.summaryVideoTrack = video ? static_cast<std::int32_t>(video - iso.tracks.data()) : -1;

@@ -15,6 +15,8 @@
 #include "core/track_info.h"
 #include "iso/codec_config.h"
 #include "iso/esds.h"
+#include "iso/fragments.h"
+#include "iso/sample_extras.h"
 #include "iso/media_summary.h"
 #include "iso/record_table.h"
 #include "iso/sample_entries.h"
@@ -274,6 +276,22 @@ struct IsoTables {
   std::uint32_t minfCount = 0;
   std::uint32_t trefCount = 0;
   std::uint32_t stblCount = 0;  // sample table walks completed
+
+  // Movie extends and movie fragments (iso/fragments.h).
+  RecordTable<MehdRecord> mehdTable;
+  RecordTable<TrexRecord> trexTable;
+  RecordTable<LevaRecord> levaTable;
+  RecordTable<MfhdRecord> mfhdTable;
+  RecordTable<TfhdRecord> tfhdTable;
+  RecordTable<TfdtRecord> tfdtTable;
+  RecordTable<TrunRecord> trunTable;
+  std::uint32_t moofCount = 0;
+  std::uint32_t trafCount = 0;
+  FragmentState fragments;  // the runs' entries, each track's totals, the walk's context
+  // The listed boxes of today's files (iso/sample_extras.h): one table for
+  // every type, their entries in one pool.
+  RecordTable<ListedRecord> listedTable;
+  EntryPool listedEntries;
 };
 
 class BoxTable;
