@@ -93,6 +93,9 @@ TEST(IsoFiles, H264AacMp4) {
                     {4925, 126, "stsd", 4917}, {5051, 32, "stts", 4917},  {5083, 28, "stsc", 4917},
                     {5111, 36, "stsz", 4917},  {5147, 32, "stco", 4917},  {5179, 26, "sgpd", 4917},
                     {5205, 28, "sbgp", 4917},  {5233, 126, "udta", 3889}, {5241, 118, "meta", 5233},
+                    // The metadata: its handler, the item list, title and encoder.
+                    {5253, 33, "hdlr", 5241},  {5286, 73, "ilst", 5241},  {5294, 28, ".nam", 5286},
+                    {5302, 20, "data", 5294},  {5322, 37, ".too", 5286},  {5330, 29, "data", 5322},
                 });
 
   const Json& tree = j["tree"];

@@ -7,8 +7,11 @@
 #include "iso/fragments.h"
 #include "iso/headers.h"
 #include "iso/sample_extras.h"
+#include "iso/segments.h"
 #include "iso/media_info.h"
+#include "iso/metadata.h"
 #include "iso/object_descriptors.h"
+#include "iso/protection.h"
 #include "iso/stbl.h"
 #include "iso/user_data.h"
 
@@ -160,6 +163,42 @@ const BoxRow kRows[] = {
     {F("traf"), F("sgpd"), Listed<DecodeSgpd>, ShowSgpd},
     {F("traf"), F("saiz"), Listed<DecodeSaiz>, ShowSaiz},
     {F("traf"), F("saio"), Listed<DecodeSaio>, ShowSaio},
+    // Segments and random access.
+    {kFileLevel, F("styp"), Listed<DecodeStyp>, ShowStyp},
+    {kFileLevel, F("sidx"), Listed<DecodeSidx>, ShowSidx},
+    {kFileLevel, F("ssix"), Listed<DecodeSsix>, ShowSsix},
+    {kFileLevel, F("emsg"), Listed<DecodeEmsg>, ShowEmsg},
+    {kFileLevel, F("prft"), Listed<DecodePrft>, ShowPrft},
+    {kFileLevel, F("mfra"), PlainContainer, nullptr},
+    {F("mfra"), F("tfra"), Listed<DecodeTfra>, ShowTfra},
+    {F("mfra"), F("mfro"), Listed<DecodeMfro>, ShowMfro},
+    // Metadata: in the movie, a track or user data; ilst items of any type.
+    {F("moov"), F("meta"), MetaChild, ShowMeta},
+    {F("trak"), F("meta"), MetaChild, ShowMeta},
+    {F("udta"), F("meta"), MetaChild, ShowMeta},
+    {F("meta"), F("hdlr"), MetaHdlrChild, ShowHdlr},
+    {F("meta"), F("ilst"), IlstChild, nullptr},
+    {F("meta"), F("keys"), Listed<DecodeKeys>, ShowKeys},
+    {kIlstItem, F("data"), IlstDataChild, ShowIlstData},
+    {kIlstItem, F("mean"), Listed<DecodeMeanName>, ShowMeanName},
+    {kIlstItem, F("name"), Listed<DecodeMeanName>, ShowMeanName},
+    // Protected media: the encrypted entries hold the wrapped entry's boxes
+    // and the scheme information.
+    {F("stsd"), F("encv"), VisualEntryChild<&T::encvTable, ParseEncv>, ShowVisualEntry<&T::encvTable, VisualEntryKind::kAvc1>},
+    {F("stsd"), F("enca"), EntryChild<RecordChild<&T::encaTable, ParseEnca>>, ShowEntryFields<&T::encaTable, ShowMp4aFields>},
+    {F("encv"), F("avcC"), ConfigChild<&T::encvTable, &Avc1Record::avcCBox, ParseEncvAvcC>, ShowConfig<&T::encvTable, &Avc1Record::avcC, ShowAvcCFields>},
+    {F("encv"), F("esds"), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    {F("encv"), F("sinf"), PlainContainer, nullptr},
+    {F("enca"), F("esds"), RecordChild<&T::esdsTable, ParseAudioEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    {F("enca"), F("sinf"), PlainContainer, nullptr},
+    {F("sinf"), F("frma"), Listed<DecodeFrma>, ShowFrma},
+    {F("sinf"), F("schm"), Listed<DecodeSchm>, ShowSchm},
+    {F("sinf"), F("schi"), PlainContainer, nullptr},
+    {F("schi"), F("tenc"), TencChild, ShowTenc},
+    {F("moov"), F("pssh"), Listed<DecodePssh>, ShowPssh},
+    {F("moof"), F("pssh"), Listed<DecodePssh>, ShowPssh},
+    {F("traf"), F("senc"), SencChild, ShowSenc},
+    {F("stbl"), F("senc"), SencChild, ShowSenc},
 };
 // clang-format on
 

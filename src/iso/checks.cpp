@@ -67,7 +67,9 @@ void CheckBoxExtents(Document& doc, ProblemList& out) {
     const FileOffset room = std::min<FileOffset>(parentEnd, fileSize);
     const std::uint64_t left = e.offset < room ? room - e.offset : 0;
     const std::string where = p ? "of " + Name(p->type) : "of the file";
-    if (left < kBoxHeaderSize && end > room) {
+    // (A box of size 0 at the top runs to the end of the file: fewer bytes
+    // than a header there are no box either.)
+    if (left < kBoxHeaderSize && (end > room || e.size < kBoxHeaderSize)) {
       // Too few bytes for a header: what was read as a box is no box.
       out.Error(NodeOf(i), e.offset,
                 "the last " + N(left) + (left == 1 ? " byte " : " bytes ") + where +

@@ -101,6 +101,18 @@ PooledEntries PoolEntries(const TablePayload& payload, std::uint64_t first, std:
   return out;
 }
 
+PooledEntries KeepPayload(const TablePayload& payload, std::uint64_t first, std::uint64_t cap,
+                          EntryPool& pool) {
+  const std::uint64_t left = payload.size() > first ? payload.size() - first : 0;
+  return PoolEntries(payload, first, std::min(left, cap), 1, pool);
+}
+
+std::span<const std::uint8_t> KeptBytes(const EntryPool& pool, const PooledEntries& e) {
+  const std::uint64_t n = std::uint64_t{e.entries} * e.stride;
+  if (e.at > pool.size() || n > pool.size() - e.at) return {};
+  return {pool.data() + e.at, static_cast<std::size_t>(n)};
+}
+
 std::uint64_t ColumnValue(const std::uint8_t* entry, const EntryColumn& c) {
   std::uint64_t v = 0;
   for (std::uint32_t i = 0; i < c.width; ++i) v = v << 8 | entry[c.at + i];

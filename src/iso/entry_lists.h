@@ -55,6 +55,14 @@ struct PooledEntries {
 PooledEntries PoolEntries(const TablePayload& payload, std::uint64_t first, std::uint64_t count,
                           std::uint32_t stride, EntryPool& pool);
 
+// Keeps the payload's bytes from `first` on, at most `cap` of them, in the
+// pool (entries of one byte): boxes whose fields vary in layout are shown
+// from these bytes and their positions.
+PooledEntries KeepPayload(const TablePayload& payload, std::uint64_t first, std::uint64_t cap,
+                          EntryPool& pool);
+// The kept bytes (empty when the pool no longer holds them).
+std::span<const std::uint8_t> KeptBytes(const EntryPool& pool, const PooledEntries& e);
+
 // The value of a column in an entry's bytes.
 std::uint64_t ColumnValue(const std::uint8_t* entry, const EntryColumn& c);
 

@@ -52,6 +52,8 @@ void FreeIsoTables(IsoState& iso) {
   t.fragments = {};
   t.listedTable.Release();
   EntryPool().swap(t.listedEntries);
+  t.encvTable.Release();
+  t.encaTable.Release();
   std::vector<IsoTrack>().swap(iso.tracks);
 }
 

@@ -292,6 +292,11 @@ struct IsoTables {
   // every type, their entries in one pool.
   RecordTable<ListedRecord> listedTable;
   EntryPool listedEntries;
+  std::uint32_t ilstItem = 0;  // the type of the ilst item being walked
+  // Encrypted entries (iso/protection.h), and the IV size of the latest tenc.
+  RecordTable<Avc1Record> encvTable;
+  RecordTable<Mp4aRecord> encaTable;
+  std::uint32_t ivSize = 0;
 };
 
 class BoxTable;
