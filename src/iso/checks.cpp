@@ -16,7 +16,7 @@
 namespace tav {
 namespace {
 
-using Entries = std::vector<IsoNodeEntry>;
+using Entries = LargeVector<IsoNodeEntry>;
 
 std::string Name(std::uint32_t type) {
   return FormatFourCC(type);
