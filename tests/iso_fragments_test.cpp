@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,49 @@ TEST(IsoFragments, SummaryCountsTheFragmentSamples) {
   EXPECT_TRUE(Has(info, "   Sync Sample Count(I-Frames): 1"));
   EXPECT_TRUE(Has(info, "   Sample Count(I/P-Frames) : 5"));
   EXPECT_TRUE(Has(info, "   Total Sample Size(Byte)  : 500"));
+}
+
+// The movie extends boxes: the fragment duration in both versions, the
+// track defaults, and the levels of each assignment type.
+TEST(IsoFragments, MovieExtendsBoxes) {
+  test::Bytes mehd1;
+  test::PutU64BE(mehd1, 0x100000000);
+  test::Bytes leva;
+  test::PutU8(leva, 3);
+  for (const auto& [track, type, words] :
+       std::vector<std::tuple<std::uint32_t, std::uint8_t, std::vector<std::uint32_t>>>{
+           {1, 0x80, {0x726F6C6C}}, {1, 1, {0x73796E63, 9}}, {2, 4, {5}}}) {
+    test::PutU32BE(leva, track);
+    test::PutU8(leva, type);
+    for (std::uint32_t w : words) test::PutU32BE(leva, w);
+  }
+  test::Bytes mehd0;
+  test::PutU32BE(mehd0, 2500);
+  struct Case {
+    test::Bytes box;
+    const char* label;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {test::FullBox("mehd", 0, 0, mehd0), "mehd", {"Fragment Duration : 2,500 (0X000009C4)"}},
+      {test::FullBox("mehd", 1, 0, mehd1), "mehd", {"Fragment Duration : 4,294,967,296 (0X100000000)"}},
+      {test::Trex(7, 512, 90, test::kNonSyncFlags, 2), "trex",
+       {"Track ID                         : 7 (0X00000007)",
+        "Default Sample Description Index : 2 (0X00000002)",
+        "Default Sample Duration          : 512 (0X00000200)",
+        "Default Sample Size              : 90 (0X0000005A)",
+        "Default Sample Flags             : 0X01010000 (leading 0, depends 1, depended 0, "
+        "redundancy 0, padding 0, non-sync 1, priority 0)"}},
+      {test::FullBox("leva", 0, 0, leva), "leva",
+       {"Level Count : 3 (0X03)", "   Padding Flag    : 1 (0X01)", "   Grouping Type   : roll (0X726F6C6C)",
+        "   Grouping Type Parameter : 9 (0X00000009)", "   Sub-track ID    : 5 (0X00000005)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Loaded f(FragmentedMovie(c.box, {}));
+    const Lines lines = f.BoxLines(f.Node(c.label));
+    for (const std::string& e : c.expected) EXPECT_TRUE(Has(lines, e)) << e;
+  }
 }
 
 // Hostile runs: a count far past the payload is cut to the entries it

@@ -163,6 +163,8 @@ const BoxRow kRows[] = {
     {F("traf"), F("sgpd"), Listed<DecodeSgpd>, ShowSgpd},
     {F("traf"), F("saiz"), Listed<DecodeSaiz>, ShowSaiz},
     {F("traf"), F("saio"), Listed<DecodeSaio>, ShowSaio},
+    {F("stbl"), F("subs"), Listed<DecodeSubs>, ShowSubs},
+    {F("traf"), F("subs"), Listed<DecodeSubs>, ShowSubs},
     // Segments and random access.
     {kFileLevel, F("styp"), Listed<DecodeStyp>, ShowStyp},
     {kFileLevel, F("sidx"), Listed<DecodeSidx>, ShowSidx},

@@ -207,6 +207,16 @@ void DecodeSaio(const TablePayload& p, ListedRecord& rec, EntryPool& pool) {
       PoolEntries(p, at + 4, rec.head[2], VersionOf(rec.versionFlags) == 1 ? 8 : 4, pool);
 }
 
+// payload: version/flags, entry count, then per entry a sample delta, a
+// subsample count u16 and per subsample its size (u16, u32 in version 1),
+// priority u8, discardable u8 and codec-specific parameters u32: kept for
+// the display
+void DecodeSubs(const TablePayload& p, ListedRecord& rec, EntryPool& pool) {
+  rec.versionFlags = MakeVersionFlags(p.head().u32be(0));
+  rec.head[0] = p.head().u32be(4);
+  rec.entries = KeepPayload(p, 8, 64 * 1024, pool);
+}
+
 // ---- Displays ----
 
 void ShowElst(Document& doc, const IsoNodeEntry& node) {
@@ -384,6 +394,35 @@ void ShowSaio(Document& doc, const IsoNodeEntry& node) {
   ListEntries(doc, "Entry ", {{"   Offset : ", 0, static_cast<std::uint8_t>(Version(r) == 1 ? 8 : 4)}},
               Pool(doc), r.entries);
   NoteCut(doc, r.head[2], r.entries);
+}
+
+}  // namespace tav
+
+namespace tav {
+
+void ShowSubs(Document& doc, const IsoNodeEntry& node) {
+  const ListedRecord& r = Record(doc, node);
+  ShowVersionFlags(doc, r.versionFlags);
+  ShowCount(doc, 4, r.head[0]);
+  const ByteView v(KeptBytes(Pool(doc), r.entries));
+  const std::uint32_t sizeWidth = Version(r) == 1 ? 4 : 2;
+  std::uint64_t at = 0;
+  for (std::uint64_t e = 0; e < r.head[0] && v.has(at, 6); ++e) {
+    AppendUnrangedLine(doc, "Entry ", FormatEntryNumber(static_cast<std::int32_t>(e)));
+    const std::uint32_t count = v.u16be(at + 4);
+    FieldCursor fields(doc, 8 + at);
+    fields.Field(4, "   Sample Delta    : ", FormatCount32(v.u32be(at)))
+        .Field(2, "   Subsample Count : ", FormatCount16(count));
+    at += 6;
+    for (std::uint32_t k = 0; k < count && v.has(at, sizeWidth + 6); ++k) {
+      const std::uint32_t size = sizeWidth == 4 ? v.u32be(at) : v.u16be(at);
+      fields.Field(sizeWidth, "      Subsample Size  : ", FormatCount32(size))
+          .Field(1, "      Priority        : ", FormatCount8(v.u8(at + sizeWidth)))
+          .Field(1, "      Discardable     : ", FormatCount8(v.u8(at + sizeWidth + 1)))
+          .Field(4, "      Codec Parameters: ", FormatCount32(v.u32be(at + sizeWidth + 2)));
+      at += sizeWidth + 6;
+    }
+  }
 }
 
 }  // namespace tav

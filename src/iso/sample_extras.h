@@ -3,8 +3,8 @@
 // version 1) and their shift (cslg), sample dependencies (sdtp), compact
 // sample sizes (stz2), padding bits (padb), shadow sync samples (stsh),
 // degradation priorities (stdp), sample groups (sbgp/sgpd) and auxiliary
-// information sizes and offsets (saiz/saio), in a sample table or a track
-// fragment.
+// information sizes and offsets (saiz/saio) and sub-samples (subs), in a
+// sample table or a track fragment.
 //
 // They share one record table: a record holds the box's header words and
 // where its entries lie in the entry pool (iso/entry_lists.h); the display
@@ -55,6 +55,7 @@ void DecodeSbgp(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeSgpd(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeSaiz(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeSaio(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
+void DecodeSubs(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 
 void ShowElst(Document& doc, const IsoNodeEntry& node);
 void ShowCtts(Document& doc, const IsoNodeEntry& node);
@@ -68,5 +69,6 @@ void ShowSbgp(Document& doc, const IsoNodeEntry& node);
 void ShowSgpd(Document& doc, const IsoNodeEntry& node);
 void ShowSaiz(Document& doc, const IsoNodeEntry& node);
 void ShowSaio(Document& doc, const IsoNodeEntry& node);
+void ShowSubs(Document& doc, const IsoNodeEntry& node);
 
 }  // namespace tav
