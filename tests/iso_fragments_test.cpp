@@ -295,10 +295,17 @@ TEST(IsoFragments, MuxerMadeFilesAgreeWithFfprobe) {
   struct Case {
     const char* file;
     std::size_t tracks;
+    std::uint64_t videoSamples, videoSync, videoBytes, audioSamples, audioBytes;
   };
-  const Case cases[] = {{"frag_empty_moov.mp4", 2}, {"frag_base_moof.mp4", 2},
-                        {"frag_cmaf.mp4", 2},       {"frag_every_frame.mp4", 2},
-                        {"frag_moov_samples.mp4", 2}, {"frag_dash.mp4", 1}};
+  const Case cases[] = {{"frag_empty_moov.mp4", 2, 6, 2, 1933, 6, 1350},
+                        {"frag_base_moof.mp4", 2, 6, 2, 1933, 6, 1350},
+                        {"frag_cmaf.mp4", 2, 6, 2, 1933, 6, 1350},
+                        {"frag_every_frame.mp4", 2, 6, 2, 1933, 6, 1350},
+                        {"frag_moov_samples.mp4", 2, 6, 2, 1933, 6, 1350},
+                        {"frag_dash.mp4", 1, 6, 2, 1933, 0, 0},
+                        {"frag_cenc.mp4", 2, 6, 2, 1933, 6, 1350},
+                        {"frag_negative_cts.mp4", 2, 20, 4, 4297, 17, 3456},
+                        {"frag_smooth.ismv", 2, 20, 4, 4297, 17, 3456}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     test::Session s;
@@ -306,15 +313,15 @@ TEST(IsoFragments, MuxerMadeFilesAgreeWithFfprobe) {
     const std::vector<TrackInfo> tracks = ListTracks(s.doc);
     ASSERT_EQ(tracks.size(), c.tracks);
     EXPECT_EQ(tracks[0].kind, TrackKind::kVideo);
-    EXPECT_EQ(tracks[0].samples, 6u);
-    EXPECT_EQ(tracks[0].syncSamples, 2u);
-    EXPECT_EQ(tracks[0].bytes, 1933u);
+    EXPECT_EQ(tracks[0].samples, c.videoSamples);
+    EXPECT_EQ(tracks[0].syncSamples, c.videoSync);
+    EXPECT_EQ(tracks[0].bytes, c.videoBytes);
     EXPECT_TRUE(tracks[0].fragmented);
     if (c.tracks > 1) {
       EXPECT_EQ(tracks[1].kind, TrackKind::kAudio);
-      EXPECT_EQ(tracks[1].samples, 6u);
-      EXPECT_EQ(tracks[1].syncSamples, 6u);
-      EXPECT_EQ(tracks[1].bytes, 1350u);
+      EXPECT_EQ(tracks[1].samples, c.audioSamples);
+      EXPECT_EQ(tracks[1].syncSamples, c.audioSamples);
+      EXPECT_EQ(tracks[1].bytes, c.audioBytes);
     }
     EXPECT_TRUE(s.doc.problems.empty()) << c.file;
     s.Select(0);

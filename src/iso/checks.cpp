@@ -421,6 +421,13 @@ void CheckTimeToSample(Document& doc, ProblemList& out) {
                 "stsz counts " + N(t.stsz->sampleCount) + " samples, stts gives durations to " +
                     N(timed) + " (" + TrackName(t) + ")");
     if (!t.mdhd) continue;
+    // A track with movie fragments lasts longer than its sample table: its
+    // header gives the whole duration, or none yet.
+    const std::size_t k = t.track - 1;
+    if (k < doc.iso->tracks.size()) {
+      const FragmentTotals* f = FragmentTotalsOf(*doc.iso, doc.iso->tracks[k].trackId);
+      if (f && f->runs > 0) continue;
+    }
     // A header cut short has no duration to compare.
     const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->mdhd)];
     if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u)) continue;
