@@ -67,7 +67,13 @@ ParseStatus ParseEncv(Document& doc, const FileSpan& box) {
   Avc1Record& r = Iso(doc).tables.encvTable.Current();
   r.fields = DecodeVisualEntry(p);
   NoteVisualEntry(doc, r.fields);
-  return WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, FourCC("encv"));
+  const ParseStatus status =
+      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, FourCC("encv"));
+  // An H.264 configuration names the wrapped entry's format for the summary.
+  IsoState& iso = Iso(doc);
+  if (iso.tables.encvTable.Current().avcCBox.size > 0)
+    CurrentTrack(iso).media.videoObjectType = kObjectTypeH264;
+  return status;
 }
 
 ParseStatus ParseEnca(Document& doc, const FileSpan& box) {
