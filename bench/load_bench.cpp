@@ -59,6 +59,13 @@ void BM_LoadIsoFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadIsoFile)->Unit(benchmark::kMillisecond);
 
+// 100,000 movie fragments of 10 samples each: 700,000 boxes, every run's
+// entries read and added up for the tracks.
+void BM_LoadFragmentedIso(benchmark::State& state) {
+  LoadFresh(state, BenchFiles::Path("mp4-frag-100k.mp4"));
+}
+BENCHMARK(BM_LoadFragmentedIso)->Unit(benchmark::kMillisecond);
+
 // The Reload command: the same document loads the file again.
 void BM_ReloadIsoFile(benchmark::State& state) {
   const std::string path = BenchFiles::Path("mp4-250k.mp4");

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "support/builders.h"
+#include "support/iso_fragments.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
 #include "support/riff_builders.h"
@@ -488,12 +489,65 @@ bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& la
   return out.Finish(end);
 }
 
+// The fragmented MP4: a movie box with an empty video and audio track and
+// their trex, then moof/mdat pairs: each fragment one traf of the video
+// track (tfhd with the moof as its base, tfdt, a trun of sizes with the
+// first sample's flags) and one mdat (a hole) of its samples.
+bool WriteFragmentedSample(const std::filesystem::path& path, std::uint32_t fragments) {
+  constexpr std::uint32_t kPerFragment = 10;
+  Bytes vmhd, smhd;
+  test::PutZeros(vmhd, 8);
+  test::PutZeros(smhd, 4);
+  const TrackTables empty;
+  const Bytes videoTrak =
+      Trak({.trackId = 1, .duration = 0, .width = 1280u << 16, .height = 720u << 16},
+           kVideoTimescale, 0, "vide", std::string_view("VideoHandler\0", 13),
+           test::FullBox("vmhd", 0, 1, vmhd), VideoStbl(empty, {}, {}, false));
+  const Bytes audioTrak = Trak({.trackId = 2, .duration = 0, .volume = 0x100}, kAudioRate, 0,
+                               "soun", std::string_view("SoundHandler\0", 13),
+                               test::FullBox("smhd", 0, 0, smhd), AudioStbl(empty, false));
+  const Bytes mvex = test::Box("mvex", {test::Trex(1, kFrameDelta, 0, 0x01010000),
+                                        test::Trex(2, 1024, 0, 0x02000000)});
+  SparseWriter out(path);
+  std::uint64_t at = 0;
+  const auto put = [&](const Bytes& b) {
+    out.Put(at, b);
+    at += b.size();
+  };
+  put(test::Ftyp("iso6", 512, {"iso6", "mp41"}));
+  put(test::Box("moov", {test::Mvhd(kMovieTimescale, 0, 3), videoTrak, audioTrak, mvex}));
+  std::uint32_t sample = 0;
+  for (std::uint32_t k = 0; k < fragments; ++k) {
+    test::TrunFields trun{.flags = 0x200, .dataOffset = 0, .firstSampleFlags = 0x02000000};
+    std::uint64_t bytes = 0;
+    for (std::uint32_t i = 0; i < kPerFragment; ++i, ++sample) {
+      trun.entries.push_back({0, VideoSampleSize(sample), 0, 0});
+      bytes += VideoSampleSize(sample);
+    }
+    const auto moofOf = [&](std::int32_t dataOffset) {
+      trun.dataOffset = dataOffset;
+      return test::Box(
+          "moof", {test::Mfhd(k + 1),
+                   test::Box("traf", {test::Tfhd({.trackId = 1, .extraFlags = 0x020000}),
+                                      test::Tfdt(std::uint64_t{k} * kPerFragment * kFrameDelta),
+                                      test::Trun(trun)})});
+    };
+    const std::size_t moofSize = moofOf(0).size();
+    put(moofOf(static_cast<std::int32_t>(moofSize + 8)));
+    put(MdatHeader(8 + bytes));
+    at += bytes;
+  }
+  return out.Finish(at);
+}
+
 std::vector<SampleFile> SampleSet() {
   return {
       {"mp4-250k.mp4",
        "MP4, 250,000 H.264 samples (stts with one entry per sample) and 468,750 AAC samples"},
       {"avi-1.25g.avi", "AVI + AVIX, 1.25 GiB: idx1 of 200,000 entries, 40 ix## chunks"},
       {"avi-3.75g.avi", "the same AVI with its movi lists 3 times as large (3.75 GiB)"},
+      {"mp4-frag-100k.mp4",
+       "fragmented MP4, 100,000 moof/mdat pairs of 10 H.264 samples each (700,000 boxes)"},
   };
 }
 
@@ -505,7 +559,8 @@ bool WriteSampleSet(const std::filesystem::path& dir) {
          WriteAviSample(dir / names[1].name,
                         {.aviMoviBytes = 512ull << 20, .avixMoviBytes = 768ull << 20}) &&
          WriteAviSample(dir / names[2].name,
-                        {.aviMoviBytes = 1000ull << 20, .avixMoviBytes = 2840ull << 20});
+                        {.aviMoviBytes = 1000ull << 20, .avixMoviBytes = 2840ull << 20}) &&
+         WriteFragmentedSample(dir / names[3].name, 100000);
 }
 
 std::vector<SampleFile> LargeSampleSet() {

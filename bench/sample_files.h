@@ -49,9 +49,14 @@ struct SampleFile {
 bool WriteIsoSample(const std::filesystem::path& path, const IsoSampleLayout& layout = {});
 bool WriteAviSample(const std::filesystem::path& path, const AviSampleLayout& layout = {});
 
+// A fragmented MP4 of `fragments` moof/mdat pairs (iso6): an empty video
+// and audio track with their trex, then per fragment one track fragment of
+// 10 video samples (7 boxes a fragment).
+bool WriteFragmentedSample(const std::filesystem::path& path, std::uint32_t fragments);
+
 // The set that the benchmarks and bench/compare.sh use, written into dir:
 // mp4-250k.mp4, avi-1.25g.avi and avi-3.75g.avi (the same frames and
-// indexes as the 1.25 GiB file, in larger movi lists).
+// indexes as the 1.25 GiB file, in larger movi lists), mp4-frag-100k.mp4.
 std::vector<SampleFile> SampleSet();
 bool WriteSampleSet(const std::filesystem::path& dir);
 

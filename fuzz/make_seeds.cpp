@@ -15,6 +15,7 @@
 #include "support/codec_boxes.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/iso_fragments.h"
 #include "support/riff_builders.h"
 
 namespace tav::fuzz {
@@ -188,6 +189,49 @@ struct Seed {
   Bytes content;
 };
 
+Bytes Words(std::initializer_list<std::uint32_t> words) {
+  Bytes b;
+  for (std::uint32_t w : words) test::PutU32BE(b, w);
+  return b;
+}
+
+// A run with every optional field, one with none, and the tables a track
+// fragment may carry beside them.
+Bytes TrafContent() {
+  const Bytes full = test::Trun({.version = 1, .flags = 0xF00, .dataOffset = 8,
+                                 .firstSampleFlags = 0x02000000,
+                                 .entries = {{40, 10, 0x01010000, 0xFFFFFFF0}, {40, 12, 0, 8}}});
+  return Concat({test::Tfdt(1000), full, test::Trun({.sampleCount = 3}),
+                 FullBox("sdtp", 0, 0, Bytes{0x20, 0x10}), FullBox("sbgp", 1, 0, Words({0x726F6C6C, 0, 1, 2, 1})),
+                 FullBox("sgpd", 1, 0, Concat({Words({0x726F6C6C, 2, 1}), Bytes{0xFF, 0xFF}})),
+                 FullBox("saiz", 0, 1, Concat({Words({0x63656E63, 0}), Bytes{0}, Words({2}), Bytes{8, 8}})),
+                 FullBox("saio", 1, 0, Words({1, 0, 64})),
+                 FullBox("senc", 0, 2, Concat({Words({1, 1, 2}), Bytes{0, 1, 0, 4}, Words({6})}))});
+}
+
+// The top-level boxes of segments and random access.
+Bytes SegmentBoxes() {
+  Bytes sidx = Words({1, 1000, 0, 0});
+  test::PutU16BE(sidx, 0);
+  test::PutU16BE(sidx, 1);
+  sidx = Concat({sidx, Words({0x00000100, 2000, 0x90000000})});
+  Bytes emsg;
+  test::PutText(emsg, std::string_view("urn:a\0b\0", 8));
+  emsg = Concat({emsg, Words({1000, 1, 2, 3})});
+  return Concat({Box("styp", Words({0x6D736468, 0, 0x6D736468})), FullBox("sidx", 0, 0, sidx),
+                 FullBox("ssix", 0, 0, Words({1, 1, 0x01000010})), FullBox("emsg", 0, 0, emsg),
+                 FullBox("prft", 1, 0, Words({1, 0, 5, 0, 6})),
+                 Box("moof", {test::Mfhd(1), FullBox("pssh", 0, 0, Concat({Bytes(16, 0xAA), Words({0})})),
+                              Box("traf", {test::Tfhd({.trackId = 1, .baseDataOffset = 0,
+                                                       .descriptionIndex = 1, .duration = 10,
+                                                       .size = 20, .flags = 0}),
+                                           test::Trun({.flags = 0x200, .entries = {{0, 30, 0, 0}}})})}),
+                 Box("mdat", Bytes(30, 1)),
+                 Box("mfra", {FullBox("tfra", 1, 0x3F, Concat({Words({1, 0x15, 1, 0, 0, 0, 100}), Bytes{1, 0, 1, 0, 1}})),
+                              FullBox("mfro", 0, 0, Words({16}))})});
+}
+
+
 std::vector<Seed> Seeds() {
   const Bytes strl = Concat({test::Strh({}), test::StrfVideo(176, 144, "XVID"),
                              Chunk("strn", Bytes{'v', 'i', 'd', 'e', 'o', 0}),
@@ -241,6 +285,15 @@ std::vector<Seed> Seeds() {
       {Skeleton::kRiffAvix,
        Concat({List("movi", {StandardIndex("ix00"), Chunk("00dc", Bytes(9, 1))}),
                Chunk("JUNK", Bytes(4, 0))})},
+      {Skeleton::kFragments, SegmentBoxes()},
+      {Skeleton::kTraf, TrafContent()},
+      {Skeleton::kIlstItem, Box("data", Concat({Words({1, 0}), Bytes{'t', 'i', 't', 'l', 'e'}}))},
+      {Skeleton::kIlstItem, Concat({FullBox("mean", 0, 0, Bytes{'c', 'o', 'm'}),
+                                    FullBox("name", 0, 0, Bytes{'k'}),
+                                    Box("data", Concat({Words({0, 0}), Bytes{0, 0, 0, 3, 0, 9, 0, 0}}))})},
+      {Skeleton::kSinf, Concat({Box("frma", Words({0x61766331})),
+                                FullBox("schm", 0, 0, Words({0x63656E63, 0x00010000})),
+                                Box("schi", {FullBox("tenc", 1, 0, Concat({Bytes{0, 0x19, 1, 0}, Bytes(16, 7), Bytes{4, 1, 2, 3, 4}}))})})},
   };
 }
 

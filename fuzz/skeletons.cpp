@@ -2,6 +2,7 @@
 
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/iso_fragments.h"
 #include "support/riff_builders.h"
 
 namespace tav::fuzz {
@@ -91,6 +92,16 @@ Bytes RiffAvix(const Bytes& content) {
   return Concat({riffAvi(contentAt), Chunk("RIFF", Concat({Bytes{'A', 'V', 'I', 'X'}, content}))});
 }
 
+// A movie of one empty video track and its trex, then the given boxes.
+Bytes FragmentedMovie(const Bytes& after) {
+  const Bytes trak = Box("trak", {test::Tkhd({.trackId = 1}),
+                                  Box("mdia", {test::Mdhd(1000, 0), test::Hdlr("vide", "Video"),
+                                               Box("minf", {Box("stbl", {})})})});
+  return Concat({Ftyp(), Box("moov", {test::Mvhd(1000, 0, 2), trak,
+                                      Box("mvex", {test::Trex(1, 40, 100, 0x01010000)})}),
+                 after});
+}
+
 }  // namespace
 
 Bytes BuildSkeleton(std::uint8_t selector, const Bytes& content) {
@@ -117,6 +128,20 @@ Bytes BuildSkeleton(std::uint8_t selector, const Bytes& content) {
       return Riff("AVI ", {Hdrl(content)});
     case Skeleton::kIndexedMovi:
       return IndexedMovi(content);
+    case Skeleton::kFragments:
+      return FragmentedMovie(content);
+    case Skeleton::kTraf:
+      return FragmentedMovie(Concat(
+          {Box("moof", {test::Mfhd(1), Box("traf", Concat({test::Tfhd({.trackId = 1}), content}))}),
+           Box("mdat", Bytes(64, 0x5A))}));
+    case Skeleton::kIlstItem:
+      return Movie(Box("udta", {test::FullBox("meta", 0, 0,
+                                              Concat({test::Hdlr("mdir", "Meta"),
+                                                      Box("ilst", {Box("\xA9nam", content)})}))}));
+    case Skeleton::kSinf: {
+      Bytes p = test::VisualEntry("encv", 176, 144, "fuzz");
+      return InStsd(Box("encv", Concat({Bytes(p.begin() + 8, p.end()), Box("sinf", content)})));
+    }
     case Skeleton::kRiffAvix:
     case Skeleton::kCount:
       break;

@@ -21,6 +21,10 @@ enum class Skeleton : std::uint8_t {
   kStrl,         // RIFF AVI { LIST hdrl { avih, LIST strl { CONTENT } } }
   kIndexedMovi,  // RIFF AVI { hdrl with a super index into movi, LIST movi { CONTENT } }
   kRiffAvix,     // RIFF AVI { hdrl, movi }, RIFF AVIX { CONTENT }
+  kFragments,    // ftyp, moov { mvhd, trak (track 1, empty tables), mvex { trex } }, CONTENT
+  kTraf,         // ... moov with mvex, moof { mfhd, traf { tfhd (track 1), CONTENT } }, mdat
+  kIlstItem,     // ftyp, moov { mvhd, udta { meta { hdlr, ilst { ©nam { CONTENT } } } } }
+  kSinf,         // ... stsd { encv (visual layout) { sinf { CONTENT } } }
   kCount,
 };
 

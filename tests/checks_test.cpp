@@ -517,7 +517,12 @@ TEST(Checks, CutFilesReportAProblem) {
     s.Open(path.string());
     const bool avi = s.doc.file.formatFlags == kFormatAvi;
     std::vector<std::uint64_t> cuts;
+    // A fragmented file cut between two top-level boxes is whole: a movie
+    // and fragments, each with its own samples (how live streams are saved).
+    std::vector<std::uint64_t> wholeCuts;
     const int nodes = s.ui.TreeNodeCount();
+    bool fragmented = false;
+    for (int n = 1; n < nodes && !avi; ++n) fragmented = fragmented || LookupBoxNode(s.doc, n).type == FourCC("moof");
     for (int n = 1; n < nodes; ++n) {
       std::uint64_t offset = 0, end = 0;
       if (avi) {
@@ -528,6 +533,7 @@ TEST(Checks, CutFilesReportAProblem) {
         const IsoNodeEntry e = LookupBoxNode(s.doc, n);
         offset = e.offset;
         end = e.offset + e.size;
+        if (fragmented && e.parent == 0) wholeCuts.push_back(end);
       }
       for (std::uint64_t c : {offset, offset + 4, offset + 9, offset + (end - offset) / 2, end - 1})
         if (c > 0 && c < whole.size()) cuts.push_back(c);
@@ -536,6 +542,7 @@ TEST(Checks, CutFilesReportAProblem) {
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::size_t recognised = 0;
     for (std::uint64_t c : cuts) {
+      if (std::find(wholeCuts.begin(), wholeCuts.end(), c) != wholeCuts.end()) continue;
       SCOPED_TRACE("cut at " + std::to_string(c));
       test::TempFile cut(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c)),
                          path.filename().string());

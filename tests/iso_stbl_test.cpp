@@ -409,7 +409,8 @@ TEST(IsoStbl, ShortAndUndecodedBoxes) {
   // (its decoders read 0 there, which the display does not pass off as a value).
   Loaded f(Movie({TrackOf(1, "vide", 0, 0,
                           {test::Stsd(1, {Box("avc1", Concat({Bytes(24, 0), Bytes{0x01, 0x40}}))}),
-                           Box("co64", Bytes(8, 0)), Box("stz2", Bytes(12, 0))})}));
+                           Box("co64", Bytes(8, 0)), Box("stz2", Bytes(12, 0)),
+                           Box("zzzz", Bytes(12, 0))})}));
   const Lines avc1 = f.BoxLines(f.Node("avc1"));
   EXPECT_EQ(avc1[12], "Width        : 320 (0X0140)");
   EXPECT_EQ(avc1[13], "Height       : (missing)");
@@ -417,7 +418,11 @@ TEST(IsoStbl, ShortAndUndecodedBoxes) {
   EXPECT_EQ(f.s.doc.iso->tracks.at(0).width, 320u);
   EXPECT_EQ(f.BoxLines(f.Node("co64")),
             (Lines{"version  : 0 (0X00)", "flags    : 0 (0X000000)", "Entry Count : 0 (0X00000000)"}));
-  EXPECT_TRUE(f.BoxLines(f.Node("stz2")).empty());
+  // A field size that is none of 4, 8 and 16 lists no sizes.
+  EXPECT_EQ(f.BoxLines(f.Node("stz2")),
+            (Lines{"version  : 0 (0X00)", "flags    : 0 (0X000000)", "Reserved     : 0 (0X000000)",
+                   "Field Size   : 0 (0X00)", "Sample Count : 0 (0X00000000)"}));
+  EXPECT_TRUE(f.BoxLines(f.Node("zzzz")).empty());
 }
 
 // Detection saw media data and then a zero size, but no movie box.

@@ -92,6 +92,33 @@ ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_
   return scratch.last();
 }
 
+ByteView ReadAheadBlock::Read(const FileHandle& handle, std::uint32_t count, FileOffset offset) {
+  if (!handle.valid() || count == 0) return {};
+  // A hit: the block holds the bytes, or all the file has of them (the
+  // block ended short at the end of the file).
+  const bool inside = filled_ && offset >= at_ && offset - at_ <= size_;
+  if (inside && (offset - at_ + count <= size_ || size_ < kBlockSize)) {
+    const std::size_t from = static_cast<std::size_t>(offset - at_);
+    return ByteView({block_.data() + from, std::min<std::size_t>(count, size_ - from)});
+  }
+  filled_ = false;
+  constexpr auto kLargestOff = static_cast<FileOffset>(std::numeric_limits<off_t>::max());
+  if (offset > kLargestOff - kBlockSize) return {};
+  at_ = offset;
+  std::size_t done = 0;
+  const off_t base = static_cast<off_t>(offset);
+  while (done < kBlockSize) {
+    ssize_t n = ::pread(handle.fd(), block_.data() + done, kBlockSize - done,
+                        base + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  size_ = done;
+  filled_ = true;
+  return ByteView({block_.data(), std::min<std::size_t>(count, size_)});
+}
+
 bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
             FileOffset offset) {
   return !ReadView(handle, scratch, count, offset).empty();

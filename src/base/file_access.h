@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -79,6 +80,30 @@ bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t coun
 // As ReadAt, but returns a view of exactly the bytes delivered (empty on failure).
 ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,
                   FileOffset offset);
+
+// Small reads near one another (the headers of the boxes of a movie
+// fragment and their small payloads) served from one block read ahead: a
+// walk over 100,000 fragments makes a system call per fragment, not one per
+// header. A read the block does not hold reads the block anew from its
+// offset; a larger one goes to the scratch buffer. Clear it whenever the
+// file it read from changes.
+class ReadAheadBlock {
+ public:
+  static constexpr std::uint32_t kBlockSize = 4096;
+  // Reads of at most this many bytes are served from the block.
+  static constexpr std::uint32_t kLargestRead = 512;
+
+  // As ReadView: exactly the bytes delivered (fewer at the end of the file,
+  // none on failure). The view holds until the next read.
+  ByteView Read(const FileHandle& handle, std::uint32_t count, FileOffset offset);
+  void Clear() { filled_ = false; }
+
+ private:
+  std::array<std::uint8_t, kBlockSize> block_{};
+  FileOffset at_ = 0;
+  std::size_t size_ = 0;  // the bytes the block holds from at_
+  bool filled_ = false;   // a read of the current file filled it
+};
 
 // The first offset from `from` on where the file may hold data: the bytes
 // before it are a hole (they read as zeros). `from` itself where the file

@@ -72,6 +72,7 @@ void LoadFile(Document& doc) {
   ClearParseTables(doc);
   ResetView(doc);
   doc.file.handle = OpenFileHandle(doc.file.fullName);
+  doc.readAhead.Clear();
   if (!doc.file.handle.valid()) {
     doc.ui.SetStatusText("File Open Fail!!! - " + doc.file.fullName);
     doc.ui.FileOpenFailed(FileOpenError(doc.file.fullName));

@@ -77,9 +77,13 @@ class Document {
 
   // A positioned read of the loaded file into the scratch buffer; the view
   // holds exactly the bytes delivered (empty on failure).
+  // Small reads come from a block read ahead (base/file_access.h).
   ByteView Read(std::uint32_t count, FileOffset offset) {
+    if (count <= ReadAheadBlock::kLargestRead && count <= scratch.capacity())
+      return readAhead.Read(file.handle, count, offset);
     return ReadView(file.handle, scratch, count, offset);
   }
+  ReadAheadBlock readAhead;  // cleared when a file is opened
 };
 
 // The open-file flow: every way of opening a file ends here.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/file_span.h"
+#include "base/large_block.h"
 
 namespace tav {
 
@@ -36,8 +37,9 @@ struct AviNodeEntry {
 
 struct NodeRegistry {
   // ISO files may hold many thousands of boxes (fragmented files): the ISO
-  // variant grows. The AVI variant holds at most kRegistryCapacity entries.
-  std::vector<IsoNodeEntry> iso;
+  // variant grows, in large blocks (2 MiB pages) once it is large. The AVI
+  // variant holds at most kRegistryCapacity entries.
+  LargeVector<IsoNodeEntry> iso;
   std::vector<AviNodeEntry> avi;
   int currentNode = -1;  // node added last, or the root (0) after ResetView
   std::uint64_t dropped = 0;  // AVI nodes not added: the registry was full

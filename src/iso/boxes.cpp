@@ -5,9 +5,14 @@
 #include "base/bytes.h"
 #include "core/document.h"
 #include "iso/codec_entries.h"
+#include "iso/fragments.h"
 #include "iso/headers.h"
+#include "iso/sample_extras.h"
+#include "iso/segments.h"
 #include "iso/media_info.h"
+#include "iso/metadata.h"
 #include "iso/object_descriptors.h"
+#include "iso/protection.h"
 #include "iso/stbl.h"
 #include "iso/user_data.h"
 
@@ -41,6 +46,12 @@ void ShowConfig(Document& doc, const IsoNodeEntry& node) {
 }
 
 using T = IsoTables;
+
+// A box of the listed table (iso/sample_extras.h).
+template <ListedDecoder Decode>
+void Listed(Document& doc, const BoxHeader& child, int parent) {
+  RecordChild<&T::listedTable, ParseListedBox<Decode>>(doc, child, parent);
+}
 
 constexpr std::uint32_t F(const char (&s)[5]) {
   return FourCC(s);
@@ -178,6 +189,84 @@ const BoxRow kRows[] = {
     {F("alac"), F("wave"), PlainContainer, nullptr},
     {F("wave"), F("alac"), CodecBoxChild<DecodeAlac, NoteAlac>, ShowCodecBox<kAlacLayout>},
     {F("ipcm"), F("pcmC"), CodecBoxChild<DecodePcmC>, ShowCodecBox<kPcmCLayout>},
+    // Movie extends: the defaults of each track's fragment samples.
+    {F("moov"), F("mvex"), PlainContainer, nullptr},
+    {F("mvex"), F("mehd"), TableChild<&T::mehdTable, DecodeMehd>, ShowMehd},
+    {F("mvex"), F("trex"), TableChild<&T::trexTable, DecodeTrex>, ShowTrex},
+    {F("mvex"), F("leva"), TableChild<&T::levaTable, DecodeLeva>, ShowLeva},
+    // Movie fragments and their track fragments.
+    {kFileLevel, F("moof"), MoofChild, nullptr},
+    {F("moof"), F("mfhd"), TableChild<&T::mfhdTable, DecodeMfhd>, ShowMfhd},
+    {F("moof"), F("traf"), TrafChild, nullptr},
+    {F("traf"), F("tfhd"), TfhdChild, ShowTfhd},
+    {F("traf"), F("tfdt"), TfdtChild, ShowTfdt},
+    {F("traf"), F("trun"), TrunChild, ShowTrun},
+    // Edit lists, and the tables beside the sample tables: in a sample
+    // table, and those a track fragment may carry.
+    {F("trak"), F("edts"), PlainContainer, nullptr},
+    {F("edts"), F("elst"), Listed<DecodeElst>, ShowElst},
+    {F("stbl"), F("ctts"), Listed<DecodeCtts>, ShowCtts},
+    {F("stbl"), F("cslg"), Listed<DecodeCslg>, ShowCslg},
+    {F("stbl"), F("sdtp"), Listed<DecodeSdtp>, ShowSdtp},
+    {F("stbl"), F("stz2"), Listed<DecodeStz2>, ShowStz2},
+    {F("stbl"), F("padb"), Listed<DecodePadb>, ShowPadb},
+    {F("stbl"), F("stsh"), Listed<DecodeStsh>, ShowStsh},
+    {F("stbl"), F("stdp"), Listed<DecodeStdp>, ShowStdp},
+    {F("stbl"), F("sbgp"), Listed<DecodeSbgp>, ShowSbgp},
+    {F("stbl"), F("sgpd"), Listed<DecodeSgpd>, ShowSgpd},
+    {F("stbl"), F("saiz"), Listed<DecodeSaiz>, ShowSaiz},
+    {F("stbl"), F("saio"), Listed<DecodeSaio>, ShowSaio},
+    {F("traf"), F("sdtp"), Listed<DecodeSdtp>, ShowSdtp},
+    {F("traf"), F("sbgp"), Listed<DecodeSbgp>, ShowSbgp},
+    {F("traf"), F("sgpd"), Listed<DecodeSgpd>, ShowSgpd},
+    {F("traf"), F("saiz"), Listed<DecodeSaiz>, ShowSaiz},
+    {F("traf"), F("saio"), Listed<DecodeSaio>, ShowSaio},
+    {F("stbl"), F("subs"), Listed<DecodeSubs>, ShowSubs},
+    {F("traf"), F("subs"), Listed<DecodeSubs>, ShowSubs},
+    // Segments and random access.
+    {kFileLevel, F("styp"), Listed<DecodeStyp>, ShowStyp},
+    {kFileLevel, F("sidx"), Listed<DecodeSidx>, ShowSidx},
+    {kFileLevel, F("ssix"), Listed<DecodeSsix>, ShowSsix},
+    {kFileLevel, F("emsg"), Listed<DecodeEmsg>, ShowEmsg},
+    {kFileLevel, F("prft"), Listed<DecodePrft>, ShowPrft},
+    {kFileLevel, F("mfra"), PlainContainer, nullptr},
+    {F("mfra"), F("tfra"), Listed<DecodeTfra>, ShowTfra},
+    {F("mfra"), F("mfro"), Listed<DecodeMfro>, ShowMfro},
+    // Metadata: in the movie, a track or user data; ilst items of any type.
+    {F("moov"), F("meta"), MetaChild, ShowMeta},
+    {F("trak"), F("meta"), MetaChild, ShowMeta},
+    {F("udta"), F("meta"), MetaChild, ShowMeta},
+    {F("meta"), F("hdlr"), MetaHdlrChild, ShowHdlr},
+    {F("meta"), F("ilst"), IlstChild, nullptr},
+    {F("meta"), F("keys"), Listed<DecodeKeys>, ShowKeys},
+    {kIlstItem, F("data"), IlstDataChild, ShowIlstData},
+    {kIlstItem, F("mean"), Listed<DecodeMeanName>, ShowMeanName},
+    {kIlstItem, F("name"), Listed<DecodeMeanName>, ShowMeanName},
+    // Protected media: the encrypted entries hold the wrapped entry's boxes
+    // and the scheme information.
+    {F("stsd"), F("encv"), VisualEntryChild<&T::encvTable, ParseEncv>, ShowVisualEntry<&T::encvTable, VisualEntryKind::kAvc1>},
+    {F("stsd"), F("enca"), EntryChild<RecordChild<&T::encaTable, ParseEnca>>, ShowEntryFields<&T::encaTable, ShowMp4aFields>},
+    {F("encv"), F("avcC"), ConfigChild<&T::encvTable, &Avc1Record::avcCBox, ParseEncvAvcC>, ShowConfig<&T::encvTable, &Avc1Record::avcC, ShowAvcCFields>},
+    {F("encv"), F("esds"), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    {F("encv"), F("sinf"), PlainContainer, nullptr},
+    {F("enca"), F("esds"), RecordChild<&T::esdsTable, ParseAudioEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    {F("enca"), F("sinf"), PlainContainer, nullptr},
+    // The configuration boxes of the wrapped entry (frma names its type).
+    {F("encv"), F("hvcC"), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>},
+    {F("encv"), F("av1C"), CodecBoxChild<DecodeAv1C, NoteAv1C>, ShowCodecBox<kAv1CLayout>},
+    {F("encv"), F("vpcC"), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>},
+    {F("enca"), F("dOps"), CodecBoxChild<DecodeDOps, NoteDOps>, ShowCodecBox<kDOpsLayout>},
+    {F("enca"), F("dac3"), CodecBoxChild<DecodeDac3, NoteDac3>, ShowCodecBox<kDac3Layout>},
+    {F("enca"), F("dec3"), CodecBoxChild<DecodeDec3, NoteDec3>, ShowCodecBox<kDec3Layout>},
+    {F("enca"), F("dfLa"), CodecBoxChild<DecodeDfLa, NoteDfLa>, ShowCodecBox<kDfLaLayout>},
+    {F("sinf"), F("frma"), Listed<DecodeFrma>, ShowFrma},
+    {F("sinf"), F("schm"), Listed<DecodeSchm>, ShowSchm},
+    {F("sinf"), F("schi"), PlainContainer, nullptr},
+    {F("schi"), F("tenc"), TencChild, ShowTenc},
+    {F("moov"), F("pssh"), Listed<DecodePssh>, ShowPssh},
+    {F("moof"), F("pssh"), Listed<DecodePssh>, ShowPssh},
+    {F("traf"), F("senc"), SencChild, ShowSenc},
+    {F("stbl"), F("senc"), SencChild, ShowSenc},
 };
 
 // The boxes that ride along in sample entries, in every entry of their
@@ -203,12 +292,12 @@ const BoxRow kAudioRiders[] = {
 
 constexpr std::uint32_t kVisualEntries[] = {
     F("avc1"), F("avc3"), F("mp4v"), F("hvc1"), F("hev1"), F("av01"), F("vp08"),
-    F("vp09"), F("mjpa"), F("jpeg"), F("dvh1"), F("dvhe"),
+    F("vp09"), F("mjpa"), F("jpeg"), F("dvh1"), F("dvhe"), F("encv"),
 };
 
 constexpr std::uint32_t kAudioEntries[] = {
     F("mp4a"), F("Opus"), F("ac-3"), F("ec-3"), F("fLaC"), F("alac"),
-    F("ipcm"), F("lpcm"), F(".mp3"), F("sowt"), F("twos"),
+    F("ipcm"), F("lpcm"), F(".mp3"), F("sowt"), F("twos"), F("enca"),
 };
 
 // kRows, and the riding boxes' rows for each entry type.

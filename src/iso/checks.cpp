@@ -16,7 +16,7 @@
 namespace tav {
 namespace {
 
-using Entries = std::vector<IsoNodeEntry>;
+using Entries = LargeVector<IsoNodeEntry>;
 
 std::string Name(std::uint32_t type) {
   return FormatFourCC(type);
@@ -67,7 +67,9 @@ void CheckBoxExtents(Document& doc, ProblemList& out) {
     const FileOffset room = std::min<FileOffset>(parentEnd, fileSize);
     const std::uint64_t left = e.offset < room ? room - e.offset : 0;
     const std::string where = p ? "of " + Name(p->type) : "of the file";
-    if (left < kBoxHeaderSize && end > room) {
+    // (A box of size 0 at the top runs to the end of the file: fewer bytes
+    // than a header there are no box either.)
+    if (left < kBoxHeaderSize && (end > room || e.size < kBoxHeaderSize)) {
       // Too few bytes for a header: what was read as a box is no box.
       out.Error(NodeOf(i), e.offset,
                 "the last " + N(left) + (left == 1 ? " byte " : " bytes ") + where +
@@ -248,6 +250,10 @@ constexpr FixedLayout kFixedLayouts[] = {
     {kAnyVisualEntry, F("clli"), 12, 0},
     {kAnyVisualEntry, F("st3d"), 13, 0},
     {kAnyAudioEntry, F("btrt"), 20, 0},
+    {F("mvex"), F("mehd"), 16, 20, 0, 0, VersionFields<&T::mehdTable>},
+    {F("mvex"), F("trex"), 32, 0},
+    {F("moof"), F("mfhd"), 16, 0},
+    {F("traf"), F("tfdt"), 16, 20, 0, 0, VersionFields<&T::tfdtTable>},
 };
 // clang-format on
 
@@ -476,6 +482,13 @@ void CheckTimeToSample(Document& doc, ProblemList& out) {
                 "stsz counts " + N(t.stsz->sampleCount) + " samples, stts gives durations to " +
                     N(timed) + " (" + TrackName(t) + ")");
     if (!t.mdhd) continue;
+    // A track with movie fragments lasts longer than its sample table: its
+    // header gives the whole duration, or none yet.
+    const std::size_t k = t.track - 1;
+    if (k < doc.iso->tracks.size()) {
+      const FragmentTotals* f = FragmentTotalsOf(*doc.iso, doc.iso->tracks[k].trackId);
+      if (f && f->runs > 0) continue;
+    }
     // A header cut short has no duration to compare.
     const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->mdhd)];
     if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u)) continue;
@@ -908,6 +921,66 @@ void CheckMovieBox(Document& doc, ProblemList& out) {
 
 // The checks, in the order they run. A check for a new box is one
 // function above and one row here.
+// ---- Movie fragments ----
+
+// The samples of each track run lie in the file, inside a top-level mdat.
+void CheckFragmentData(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  const IsoTables& t = doc.iso->tables;
+  std::vector<std::pair<FileOffset, FileOffset>> mdats;  // in file order
+  for (const IsoNodeEntry& e : reg)
+    if (e.parent == 0 && e.type == F("mdat")) mdats.emplace_back(e.offset, AddOffset(e.offset, e.size));
+  const std::uint64_t fileSize = doc.file.fileSize;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    if (e.type != F("trun")) continue;
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    if (!p || p->type != F("traf")) continue;
+    const TrunRecord& r = t.trunTable.At(e.tableIndex);
+    if (r.dataBytes == 0) continue;
+    const std::uint64_t start = r.dataStart;
+    const bool wraps = r.dataBytes > ~std::uint64_t{0} - start;
+    if (wraps || start + r.dataBytes > fileSize) {
+      out.Error(NodeOf(i), e.offset,
+                "trun places " + N(r.dataBytes) + " bytes of samples at offset " + N(start) +
+                    ", past the end of the file (" + N(fileSize) + " bytes)");
+      continue;
+    }
+    const auto in = std::upper_bound(mdats.begin(), mdats.end(), start,
+                                     [](FileOffset at, const auto& m) { return at < m.first; });
+    if (in == mdats.begin() || start + r.dataBytes > std::prev(in)->second)
+      out.Warning(NodeOf(i), e.offset,
+                  "trun places " + N(r.dataBytes) + " bytes of samples at offset " + N(start) +
+                      ", outside every mdat");
+  }
+}
+
+// Each track fragment names a track of the movie, which its mvex gives
+// defaults for.
+void CheckFragmentTracks(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  const IsoState& iso = *doc.iso;
+  const IsoTables& t = iso.tables;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    if (e.type != F("tfhd")) continue;
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    if (!p || p->type != F("traf")) continue;
+    const std::uint32_t id = t.tfhdTable.At(e.tableIndex).trackId;
+    bool trak = false, trex = false;
+    for (const IsoTrack& track : iso.tracks) trak = trak || track.trackId == id;
+    for (std::uint32_t k = 0; k < t.trexTable.count && k < t.trexTable.rows.size(); ++k)
+      trex = trex || t.trexTable.rows[k].trackId == id;
+    if (!trak) {
+      out.Error(NodeOf(i), e.offset,
+                "tfhd names track " + N(id) + ", which no trak of the movie has");
+    } else if (!trex) {
+      out.Warning(NodeOf(i), e.offset,
+                  "tfhd names track " + N(id) + ", for which mvex has no trex");
+    }
+  }
+}
+
 constexpr CheckRow kChecks[] = {
     {"movie box", CheckMovieBox},
     {"box extents", CheckBoxExtents},
@@ -918,6 +991,8 @@ constexpr CheckRow kChecks[] = {
     {"composition offsets", CheckCompositionOffsets},
     {"sync samples", CheckSyncSamples},
     {"chunk data", CheckChunkData},
+    {"fragment data", CheckFragmentData},
+    {"fragment tracks", CheckFragmentTracks},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "iso/headers.h"
 #include "iso/iso.h"
 #include "iso/media_info.h"
+#include "iso/metadata.h"
 #include "iso/object_descriptors.h"
 #include "iso/stbl.h"
 #include "iso/user_data.h"
@@ -21,7 +22,11 @@ namespace tav {
 // The display of a box: the row of its type in its container's type.
 IsoDisplay FindIsoDisplay(const Document& doc, const IsoNodeEntry& node) {
   const IsoNodeEntry parent = LookupBoxNode(doc, node.parent);
-  const std::uint32_t parentType = node.parent > 0 ? parent.type : kFileLevel;
+  std::uint32_t parentType = node.parent > 0 ? parent.type : kFileLevel;
+  // The items of an ilst are of any type: the rows of their children name
+  // them all as one.
+  if (parent.parent > 0 && LookupBoxNode(doc, parent.parent).type == FourCC("ilst"))
+    parentType = kIlstItem;
   const BoxRow* row = doc.iso->boxes->Find(parentType, node.type);
   return row ? row->show : nullptr;
 }

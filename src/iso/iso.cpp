@@ -4,6 +4,7 @@
 #include "base/bytes.h"
 #include "core/document.h"
 #include "iso/codec_entries.h"
+#include "iso/fragments.h"
 #include "iso/headers.h"
 #include "iso/media_summary.h"
 #include "iso/tables.h"
@@ -44,6 +45,19 @@ void FreeIsoTables(IsoState& iso) {
   t.codecVisualTable.Release();
   t.codecAudioTable.Release();
   t.codecBoxTable.Release();
+  // Movie extends and movie fragments: the runs' entries go with the pool.
+  t.mehdTable.Release();
+  t.trexTable.Release();
+  t.levaTable.Release();
+  t.mfhdTable.Release();
+  t.tfhdTable.Release();
+  t.tfdtTable.Release();
+  t.trunTable.Release();
+  t.fragments = {};
+  t.listedTable.Release();
+  EntryPool().swap(t.listedEntries);
+  t.encvTable.Release();
+  t.encaTable.Release();
   std::vector<IsoTrack>().swap(iso.tracks);
 }
 
@@ -77,6 +91,7 @@ TrackKind KindOf(const IsoTrack& track) {
 }
 
 void FinishIsoTracks(IsoState& iso) {
+  AddFragmentTotals(iso);
   const IsoTrack* video = nullptr;
   iso.summary = MergeTrackSummaries(iso.tracks, &video);
   iso.summaryVideoTrack = video ? static_cast<std::int32_t>(video - iso.tracks.data()) : -1;

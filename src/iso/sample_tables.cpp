@@ -12,6 +12,7 @@
 #include "core/document.h"
 #include "iso/codec_records.h"
 #include "iso/display.h"
+#include "iso/line_composer.h"
 #include "output/format.h"
 #include "output/locale.h"
 
@@ -71,62 +72,6 @@ void ReadColumns(const TablePayload& payload, std::uint64_t first, std::size_t n
       });
   if (got < n) (columns.resize(got), ...);
 }
-
-// Composes one display line in a fixed buffer. The numbers come out exactly
-// as FormatEntryNumber and FormatCount64 write them, without a heap block
-// per line: tables of a million entries are listed in full.
-class LineComposer {
- public:
-  explicit LineComposer(char separator) : separator_(separator) {}
-
-  LineComposer& text(std::string_view s) {
-    for (char c : s) put(c);
-    return *this;
-  }
-  // "#%-4d: " of i + 1.
-  LineComposer& entryNumber(std::uint32_t i) {
-    put('#');
-    const std::size_t start = n_;
-    decimal(std::uint64_t{i} + 1, '\0');
-    while (n_ - start < 4) put(' ');
-    return text(": ");
-  }
-  // Grouped decimal, then " (0X%08X)"; a value past 32 bits takes the
-  // hexadecimal digits it needs.
-  LineComposer& count(std::uint64_t v) {
-    decimal(v, separator_);
-    text(" (0X");
-    int digits = 8;
-    while (digits < 16 && (v >> (4 * digits)) != 0) ++digits;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-      put("0123456789ABCDEF"[(v >> shift) & 0xF]);
-    put(')');
-    return *this;
-  }
-  std::size_t size() const { return n_; }
-  const char* data() const { return buf_.data(); }
-
- private:
-  void put(char c) {
-    if (n_ < buf_.size()) buf_[n_++] = c;
-  }
-  void decimal(std::uint64_t v, char separator) {
-    std::array<char, 32> rev{};
-    std::size_t k = 0;
-    int digits = 0;
-    do {
-      if (digits > 0 && digits % 3 == 0 && separator != '\0') rev[k++] = separator;
-      rev[k++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-      ++digits;
-    } while (v != 0);
-    while (k > 0) put(rev[--k]);
-  }
-
-  LineSource::LineChars buf_{};
-  std::size_t n_ = 0;
-  char separator_;
-};
 
 // One line of a table listing: a label, then optionally the entry number,
 // then optionally the entry's value in one column. The line shows the bytes

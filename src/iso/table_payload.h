@@ -18,7 +18,7 @@ namespace tav {
 class TablePayload {
  public:
   // The header fields are read from the first kHeadSize bytes.
-  static constexpr std::uint32_t kHeadSize = 16;
+  static constexpr std::uint32_t kHeadSize = 32;
 
   // A payload already in memory (decoders under test).
   TablePayload(const ByteView& whole) : head_(whole), whole_(whole), size_(whole.size()) {}

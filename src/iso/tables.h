@@ -16,6 +16,8 @@
 #include "iso/codec_config.h"
 #include "iso/codec_records.h"
 #include "iso/esds.h"
+#include "iso/fragments.h"
+#include "iso/sample_extras.h"
 #include "iso/media_summary.h"
 #include "iso/record_table.h"
 #include "iso/sample_entries.h"
@@ -281,6 +283,26 @@ struct IsoTables {
   CodecVisualTable codecVisualTable;
   CodecAudioTable codecAudioTable;
   CodecBoxTable codecBoxTable;
+  // Movie extends and movie fragments (iso/fragments.h).
+  RecordTable<MehdRecord> mehdTable;
+  RecordTable<TrexRecord> trexTable;
+  RecordTable<LevaRecord> levaTable;
+  RecordTable<MfhdRecord> mfhdTable;
+  RecordTable<TfhdRecord> tfhdTable;
+  RecordTable<TfdtRecord> tfdtTable;
+  RecordTable<TrunRecord> trunTable;
+  std::uint32_t moofCount = 0;
+  std::uint32_t trafCount = 0;
+  FragmentState fragments;  // the runs' entries, each track's totals, the walk's context
+  // The listed boxes of today's files (iso/sample_extras.h): one table for
+  // every type, their entries in one pool.
+  RecordTable<ListedRecord> listedTable;
+  EntryPool listedEntries;
+  std::uint32_t ilstItem = 0;  // the type of the ilst item being walked
+  // Encrypted entries (iso/protection.h), and the IV size of the latest tenc.
+  RecordTable<Avc1Record> encvTable;
+  RecordTable<Mp4aRecord> encaTable;
+  std::uint32_t ivSize = 0;
 };
 
 class BoxTable;

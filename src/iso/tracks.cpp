@@ -1,9 +1,11 @@
 // The tracks of an ISO file as the track listing gives them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/bytes.h"
 #include "core/document.h"
+#include "iso/fragments.h"
 #include "iso/iso.h"
 #include "iso/tables.h"
 #include "output/format.h"
@@ -119,8 +121,18 @@ std::vector<TrackInfo> ListIsoTracks(const Document& doc) {
       info.bytes = stsz.totalSize;
     }
     info.syncSamples = track.stss >= 0 ? t.stssTable.At(track.stss).entryCount : info.samples;
-    if (track.timescale != 0)
-      info.duration = static_cast<double>(track.duration) / track.timescale;
+    std::uint64_t duration = track.duration;
+    // A track with fragments counts their samples too; it lasts to the end
+    // of its latest fragment where the fragments give decode times, else
+    // for its header's duration and its fragments' together.
+    if (const FragmentTotals* f = FragmentTotalsOf(iso, track.trackId); f && f->runs > 0) {
+      info.fragmented = true;
+      info.samples += f->samples;
+      info.syncSamples += f->syncSamples;
+      info.bytes += f->bytes;
+      duration = f->timed ? std::max(duration, f->decodeEnd) : duration + f->duration;
+    }
+    if (track.timescale != 0) info.duration = static_cast<double>(duration) / track.timescale;
     out.push_back(std::move(info));
   }
   return out;

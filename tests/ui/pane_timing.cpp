@@ -348,8 +348,44 @@ int MeasureBoxes(bool nested) {
 
 }  // namespace
 
+// Any file (the fragmented benchmark file of tavrelin_make_samples): the
+// window's open to painted panes, first and the median of later loads,
+// against tavrelin-inspect's whole process.
+int MeasureFile(const std::string& path) {
+  const QTemporaryDir settings;
+  tav::MainWindow window(nullptr, settings.filePath("settings.ini"));
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  tav::Document& doc = window.document();
+  const auto openAndPaint = [&](const std::string& name) {
+    QElapsedTimer timer;
+    timer.start();
+    tav::OpenFile(doc, name);
+    for (const char* pane : {"TreeView1", "BOX_Description", "FILEInfo"})
+      Paint(window.findChild<QAbstractScrollArea*>(pane)->viewport());
+    return Ms(timer);
+  };
+  const tav::test::TempFile tiny(BoxesFile(1, false), "tiny.mp4");
+  openAndPaint(tiny.path());
+  QCoreApplication::processEvents();
+  const double first = openAndPaint(path);
+  std::vector<double> later, cli;
+  for (int run = 0; run < 3; ++run) {
+    later.push_back(openAndPaint(path));
+    cli.push_back(RunInspect(path).ms);
+  }
+  std::printf("%s: %d nodes\n", path.c_str(), window.TreeNodeCount());
+  std::printf("  window, open to painted tree and panes: first %.0f ms, then median %.0f ms\n",
+              first, Median(later));
+  std::printf("  tavrelin-inspect, whole process: median %.0f ms\n", Median(cli));
+  std::printf("  window / tavrelin-inspect: first %.2f, later %.2f\n", first / Median(cli),
+              Median(later) / Median(cli));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc > 2 && std::strcmp(argv[1], "--file") == 0) return MeasureFile(argv[2]);
   if (argc > 1 && std::strcmp(argv[1], "--boxes") == 0) return MeasureBoxes(false);
   if (argc > 1 && std::strcmp(argv[1], "--nested-boxes") == 0) return MeasureBoxes(true);
   // A settings file of its own: the measurements neither read nor change the user's.
