@@ -45,6 +45,9 @@ TEST(Tracks, RealFilesAgreeWithFfprobe) {
       // The MP3 track's esds holds no configuration: the rate and channels
       // are its first frame header's, as ffprobe reads them (the entry says two).
       {"iso/two_by_two.mp4", 3, A, "mp4a", "MP3", 0, 0, 44100, 1, 17, 17, 1776},
+      // Encrypted entries name the codec of the entry their frma gives.
+      {"iso/cenc.mp4", 0, V, "encv", "H.264/AVC", 64, 48, 0, 0, 5, 1, 4602},
+      {"iso/cenc.mp4", 1, A, "enca", "AAC LC", 0, 0, 8000, 1, 5, 5, 2468},
       // Today's codecs: the rates and channels come from their configuration
       // boxes (dOps, dac3, dec3, dfLa, alac), the PCM and MP3 ones from the entry.
       {"iso/hevc_opus.mp4", 0, V, "hvc1", "HEVC", 64, 48, 0, 0, 3, 1, 1363},

@@ -259,7 +259,7 @@ const BoxRow kRows[] = {
     {F("enca"), F("dac3"), CodecBoxChild<DecodeDac3, NoteDac3>, ShowCodecBox<kDac3Layout>},
     {F("enca"), F("dec3"), CodecBoxChild<DecodeDec3, NoteDec3>, ShowCodecBox<kDec3Layout>},
     {F("enca"), F("dfLa"), CodecBoxChild<DecodeDfLa, NoteDfLa>, ShowCodecBox<kDfLaLayout>},
-    {F("sinf"), F("frma"), Listed<DecodeFrma>, ShowFrma},
+    {F("sinf"), F("frma"), RecordChild<&T::listedTable, ParseFrma>, ShowFrma},
     {F("sinf"), F("schm"), Listed<DecodeSchm>, ShowSchm},
     {F("sinf"), F("schi"), PlainContainer, nullptr},
     {F("schi"), F("tenc"), TencChild, ShowTenc},

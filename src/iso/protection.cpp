@@ -96,6 +96,16 @@ ParseStatus ParseEncvAvcC(Document& doc, const FileSpan& box) {
   return ParseStatus::kDone;
 }
 
+// The original format of an encrypted entry names the track's codec.
+ParseStatus ParseFrma(Document& doc, const FileSpan& box) {
+  const ParseStatus status = ParseListed(doc, box, DecodeFrma);
+  IsoState& iso = Iso(doc);
+  IsoTrack& track = CurrentTrack(iso);
+  if (track.originalFormat == 0 && (track.entryType == FourCC("encv") || track.entryType == FourCC("enca")))
+    track.originalFormat = static_cast<std::uint32_t>(iso.tables.listedTable.Current().head[0]);
+  return status;
+}
+
 // payload: the original entry type
 void DecodeFrma(const TablePayload& p, ListedRecord& rec, EntryPool&) {
   rec.head[0] = p.head().u32be(0);

@@ -12,6 +12,8 @@ namespace tav {
 ParseStatus ParseEncv(Document& doc, const FileSpan& box);
 ParseStatus ParseEnca(Document& doc, const FileSpan& box);
 ParseStatus ParseEncvAvcC(Document& doc, const FileSpan& box);
+// frma: its original format names the codec of a track whose first entry is encrypted.
+ParseStatus ParseFrma(Document& doc, const FileSpan& box);
 
 void DecodeFrma(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeSchm(const TablePayload& p, ListedRecord& rec, EntryPool& pool);

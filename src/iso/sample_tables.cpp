@@ -188,7 +188,7 @@ void ListColumn(Document& doc, std::string_view label, std::span<const Value> va
 
 bool IsVideoEntryType(std::uint32_t entryType) {
   return entryType == FourCC("mp4v") || entryType == FourCC("s263") || entryType == FourCC("avc1") ||
-         IsCodecVisualEntry(entryType);
+         entryType == FourCC("encv") || IsCodecVisualEntry(entryType);
 }
 
 // payload: version/flags, sample size u32, sample count u32, then when the

@@ -316,6 +316,7 @@ struct IsoTrack {
   std::uint32_t trackId = 0;
   std::uint32_t handlerType = 0;  // of the media's handler box
   std::uint32_t entryType = 0;    // the first sample entry
+  std::uint32_t originalFormat = 0;  // an encrypted first entry's: the type its frma names
   std::uint32_t width = 0;        // whole pixels: the track header's, refined by visual entries
   std::uint32_t height = 0;
   std::uint32_t timescale = 0;  // the media header's

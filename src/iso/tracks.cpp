@@ -85,6 +85,14 @@ std::string CodecName(const IsoTrack& t) {
       return "EVRC";
     case FourCC("mp4s"):
       return "MPEG-4 Systems";
+    case FourCC("encv"):
+    case FourCC("enca"): {
+      // An encrypted entry's codec is that of the entry it wraps.
+      if (t.originalFormat == 0 || t.originalFormat == t.entryType) return {};
+      IsoTrack wrapped = t;
+      wrapped.entryType = t.originalFormat;
+      return CodecName(wrapped);
+    }
     default:
       return std::string(CodecNameOf(t.entryType));
   }
