@@ -265,7 +265,20 @@ bool IsAudioEntryType(std::uint32_t type) {
   return type == F("mp4a") || IsCodecAudioEntry(type);
 }
 
+// The types that have a row, sorted: most boxes of a large file have none,
+// and a file of fragments has hundreds of thousands of boxes.
+bool HasLayoutRow(std::uint32_t type) {
+  static const std::vector<std::uint32_t> kTypes = [] {
+    std::vector<std::uint32_t> types;
+    for (const FixedLayout& l : kFixedLayouts) types.push_back(l.type);
+    std::sort(types.begin(), types.end());
+    return types;
+  }();
+  return std::binary_search(kTypes.begin(), kTypes.end(), type);
+}
+
 const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
+  if (!HasLayoutRow(type)) return nullptr;
   for (const FixedLayout& l : kFixedLayouts) {
     if (l.type != type) continue;
     if (l.parent == parent || (l.parent == kAnyVisualEntry && IsVisualEntryType(parent)) ||
