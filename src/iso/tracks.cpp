@@ -70,8 +70,9 @@ std::string EntryTypeText(std::uint32_t type) {
   return out;
 }
 
-std::string CodecName(const IsoTrack& t) {
-  switch (t.entryType) {
+// The codec of a track whose entry has this type.
+std::string CodecName(std::uint32_t entryType, const IsoTrack& t) {
+  switch (entryType) {
     case FourCC("avc1"):
       return "H.264/AVC";
     case FourCC("s263"):
@@ -88,13 +89,11 @@ std::string CodecName(const IsoTrack& t) {
     case FourCC("encv"):
     case FourCC("enca"): {
       // An encrypted entry's codec is that of the entry it wraps.
-      if (t.originalFormat == 0 || t.originalFormat == t.entryType) return {};
-      IsoTrack wrapped = t;
-      wrapped.entryType = t.originalFormat;
-      return CodecName(wrapped);
+      if (t.originalFormat == 0 || t.originalFormat == entryType) return {};
+      return CodecName(t.originalFormat, t);
     }
     default:
-      return std::string(CodecNameOf(t.entryType));
+      return std::string(CodecNameOf(entryType));
   }
 }
 
@@ -109,7 +108,7 @@ std::vector<TrackInfo> ListIsoTracks(const Document& doc) {
     info.id = track.trackId;
     info.kind = KindOf(track);
     info.codec = track.entryType != 0 ? EntryTypeText(track.entryType) : std::string();
-    info.codecName = CodecName(track);
+    info.codecName = CodecName(track.entryType, track);
     info.profile = track.codec.profile;
     info.level = track.codec.level;
     const MediaSummary& m = track.media;
