@@ -302,11 +302,28 @@ void WriteJson(std::ostream& out, bool pretty, Document& doc, HeadlessToolkit& u
   out << '\n';
 }
 
+// The tree, a node a line indented by its depth: written through one
+// buffer, since a fragmented file has a million nodes.
+void WriteTreeText(std::ostream& out, const HeadlessTree& tree) {
+  const NodeTree* nodes = tree.nodes();
+  if (nodes == nullptr) return;
+  std::string text;
+  text.reserve(std::size_t{1} << 16);
+  for (int n = 0; n < nodes->size(); ++n) {
+    text.append(static_cast<std::size_t>(nodes->depth(n)) * 2, ' ');
+    text += Visible(nodes->label(n));
+    text += '\n';
+    if (text.size() >= (std::size_t{1} << 16) - 256) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 void WriteText(std::ostream& out, Document& doc, HeadlessToolkit& ui, const LoadedPanes& load,
                const ReportRequest& request) {
-  for (const auto& node : ui.tree)
-    out << std::string(static_cast<std::size_t>(node.depth) * 2, ' ') << Visible(node.label)
-        << '\n';
+  WriteTreeText(out, ui.tree);
   out << '\n';
   WriteInfoText(out, load.info);
   if (request.check) WriteProblemsText(out, doc);

@@ -2,16 +2,20 @@
 
 namespace tav {
 
+HeadlessNode HeadlessTree::operator[](std::size_t i) const {
+  if (i >= size()) return {};
+  const int n = static_cast<int>(i);
+  return {nodes_->parent(n), nodes_->depth(n), nodes_->label(n)};
+}
+
 void HeadlessToolkit::TreeClear() {
-  tree.clear();
+  tree.Set(nullptr);
   selected = -1;
   expanded = false;
 }
 
 void HeadlessToolkit::TreeSetNodes(const NodeTree& nodes) {
-  tree.clear();
-  tree.reserve(static_cast<std::size_t>(nodes.size()));
-  for (int n = 0; n < nodes.size(); ++n) tree.push_back({nodes.parent(n), nodes.depth(n), nodes.label(n)});
+  tree.Set(&nodes);
 }
 
 void HeadlessToolkit::TreeSelect(int absoluteIndex) {
@@ -21,7 +25,7 @@ void HeadlessToolkit::TreeSelect(int absoluteIndex) {
 
 std::string HeadlessToolkit::TreeNodeText(int absoluteIndex) const {
   if (absoluteIndex < 0 || absoluteIndex >= static_cast<int>(tree.size())) return {};
-  return tree[absoluteIndex].label;
+  return tree[static_cast<std::size_t>(absoluteIndex)].label;
 }
 
 void HeadlessToolkit::DescriptionSetLines(LineBuffer& lines) {

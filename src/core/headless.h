@@ -1,9 +1,11 @@
 // A toolkit without a window: it keeps what a window would show.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "core/node_tree.h"
 #include "core/toolkit.h"
 
 namespace tav {
@@ -17,6 +19,42 @@ struct HeadlessNode {
   int parent = -1;
   int depth = 0;
   std::string label;
+};
+
+// The tree as a window shows it: the document's node tree, last set by
+// TreeSetNodes, read node by node as a window's model asks for the nodes it
+// paints (a file of a million boxes is not copied out).
+class HeadlessTree {
+ public:
+  class Iterator {
+   public:
+    using value_type = HeadlessNode;
+    using difference_type = std::ptrdiff_t;
+    Iterator(const HeadlessTree* tree, std::size_t at) : tree_(tree), at_(at) {}
+    HeadlessNode operator*() const { return (*tree_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return at_ == o.at_; }
+
+   private:
+    const HeadlessTree* tree_;
+    std::size_t at_;
+  };
+
+  void Set(const NodeTree* nodes) { nodes_ = nodes; }
+  std::size_t size() const { return nodes_ ? static_cast<std::size_t>(nodes_->size()) : 0; }
+  bool empty() const { return size() == 0; }
+  // Node i; an empty node past the end.
+  HeadlessNode operator[](std::size_t i) const;
+  HeadlessNode back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+  const NodeTree* nodes() const { return nodes_; }
+
+ private:
+  const NodeTree* nodes_ = nullptr;
 };
 
 class HeadlessToolkit : public Toolkit {
@@ -54,7 +92,7 @@ class HeadlessToolkit : public Toolkit {
   CursorShape Cursor() const override { return cursor; }
   void SetCursor(CursorShape shape) override { cursor = shape; }
 
-  std::vector<HeadlessNode> tree;
+  HeadlessTree tree;
   int selected = -1;
   bool expanded = false;
   std::vector<std::string> description;

@@ -26,7 +26,7 @@ void NodeTree::Build(const NodeRegistry& registry, std::string rootLabel) {
   }
   for (std::size_t i = 1; i <= n; ++i) childStart_[i] += childStart_[i - 1];
   children_.assign(n > 0 ? n - 1 : 0, 0);
-  std::vector<std::int32_t> fill(childStart_.begin(), childStart_.end() - 1);
+  LargeVector<std::int32_t> fill(childStart_.begin(), childStart_.end() - 1);
   for (std::size_t i = 1; i < n; ++i)
     children_[static_cast<std::size_t>(fill[static_cast<std::size_t>(parents_[i])]++)] =
         static_cast<std::int32_t>(i);

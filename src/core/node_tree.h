@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/large_block.h"
 #include "core/registry.h"
 
 namespace tav {
@@ -45,12 +46,12 @@ class NodeTree {
 
   const NodeRegistry* registry_ = nullptr;
   std::string rootLabel_;
-  std::vector<std::int32_t> parents_;
-  std::vector<std::int32_t> depths_;
+  LargeVector<std::int32_t> parents_;
+  LargeVector<std::int32_t> depths_;
   // Children of n: children_[childStart_[n]] up to children_[childStart_[n + 1]],
   // in depth-first (ascending) order.
-  std::vector<std::int32_t> childStart_;
-  std::vector<std::int32_t> children_;
+  LargeVector<std::int32_t> childStart_;
+  LargeVector<std::int32_t> children_;
   std::vector<bool> marked_;  // empty until a node is marked
 };
 
