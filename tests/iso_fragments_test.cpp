@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -291,6 +292,71 @@ TEST(IsoFragments, HostileRunsAreBounded) {
 
 // The muxer-made fragmented files agree with ffprobe's packets
 // (tests/data/iso/README.md): counts, key packets and bytes per track.
+// A fragment: its moof (one run of `samples` sizes, its data in the mdat
+// that follows) and that mdat, in the 64-bit size form where asked.
+Bytes Fragment(std::uint32_t sequence, std::size_t samples, std::size_t sampleSize, bool large) {
+  test::TrunFields run{.flags = 0x200, .dataOffset = 0,
+                       .entries = std::vector<TrunEntry>(samples, {0, static_cast<std::uint32_t>(sampleSize)})};
+  const auto moof = [&] {
+    return Moof(sequence, {test::Tfhd({.trackId = 1, .extraFlags = 0x020000}),
+                           test::Tfdt(sequence * 1000ull), test::Trun(run)});
+  };
+  run.dataOffset = static_cast<std::int32_t>(moof().size() + (large ? 16 : 8));
+  const Bytes data(samples * sampleSize, static_cast<std::uint8_t>(sequence));
+  return Concat({moof(), large ? test::Box64("mdat", data) : Box("mdat", data)});
+}
+
+// A file of many fragments is read ahead along its top level: what the
+// load finds is what it finds with every read its own, whatever the boxes
+// at the top say.
+TEST(IsoFragments, ReadingAheadFindsWhatTheWalkFinds) {
+  struct Case {
+    const char* what;
+    Bytes middle;  // after the 100th fragment
+    Bytes end;     // after the last
+  };
+  Bytes sizeZero = {0, 0, 0, 0, 'm', 'd', 'a', 't'};
+  sizeZero.resize(300, 1);
+  const Case cases[] = {
+      {"fragments only", {}, {}},
+      {"a 64-bit size in the middle", Fragment(1000, 3, 500, true), {}},
+      {"a last box of size 0", {}, sizeZero},
+      {"a last box past the end", {}, test::BoxWithSize("mdat", 100000, Bytes(50, 2))},
+      {"bytes too few for a header", {}, Bytes{0, 0, 1}},
+      {"a size too small for a header", test::BoxWithSize("free", 4, {}), {}},
+  };
+  for (const Case& c : cases) {
+    Bytes file = FragmentedMovie(test::Trex(1, 10, 100, 0), {});
+    for (std::uint32_t i = 0; i < 240; ++i) {
+      // Moofs larger than a block read ahead (a run of 1,200 entries) now and then.
+      const Bytes f = Fragment(i + 1, i % 37 == 5 ? 1200 : 1 + i % 9, 1 + (i * 131) % 3000, false);
+      file.insert(file.end(), f.begin(), f.end());
+      if (i == 100) file.insert(file.end(), c.middle.begin(), c.middle.end());
+    }
+    file.insert(file.end(), c.end.begin(), c.end.end());
+    test::TempFile temp(file, "many.mp4");
+    const auto load = [&](bool prefetch) {
+      test::Session s;
+      s.doc.prefetchTopLevel = prefetch;
+      s.Open(temp.path());
+      // With two processors or more, the top level was read ahead.
+      if (prefetch && std::thread::hardware_concurrency() > 1)
+        EXPECT_GT(s.doc.prefetch.handedOut(), 50u) << c.what;
+      std::string out = s.ui.status + "\n" + s.TreeText();
+      for (const IsoNodeEntry& e : s.doc.registry.iso)
+        out += std::to_string(e.offset) + " " + std::to_string(e.size) + "\n";
+      for (const auto& l : s.ui.info) out += l.text + "\n";
+      for (const TrackInfo& t : ListTracks(s.doc))
+        out += std::to_string(t.samples) + " " + std::to_string(t.syncSamples) + " " +
+               std::to_string(t.bytes) + " " + std::to_string(t.duration) + "\n";
+      return out;
+    };
+    const std::string own = load(false);
+    EXPECT_GT(std::count(own.begin(), own.end(), '\n'), 1000) << c.what;
+    EXPECT_EQ(load(true), own) << c.what;
+  }
+}
+
 TEST(IsoFragments, MuxerMadeFilesAgreeWithFfprobe) {
   struct Case {
     const char* file;

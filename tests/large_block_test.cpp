@@ -1,11 +1,14 @@
 // Large blocks: pooled ones share 2 MiB chunks, bigger ones are mapped
 // apart; none may overlap another or lose its bytes when others are freed.
+// Segmented arrays grow over them without moving an element.
 #include "base/large_block.h"
+#include "base/segmented_array.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace tav {
@@ -55,6 +58,52 @@ TEST(LargeBlocks, BlocksKeepTheirBytesWhileOthersComeAndGo) {
   add(64 << 10);
   EXPECT_TRUE(Intact(live.back()));
   FreeLargeBlock(live.back().data, live.back().size);
+}
+
+TEST(SegmentedArrays, ElementsStayPutAndKeepTheirValues) {
+  using Array = SegmentedArray<std::uint64_t>;
+  constexpr std::size_t kFirst = Array::kFirst;
+  // Sizes at and around segment ends, and one of millions of elements
+  // (segments in 2 MiB pages).
+  for (const std::size_t n : {std::size_t{1}, kFirst, kFirst + 1, 2 * kFirst, 5 * kFirst + 3,
+                              std::size_t{3} << 20}) {
+    Array a;
+    a.push_back(7);
+    const std::uint64_t* first = &a[0];
+    for (std::size_t i = 1; i < n; ++i) a.push_back(i * 3);
+    EXPECT_EQ(&a[0], first) << n;  // growing moved nothing
+    ASSERT_EQ(a.size(), n);
+    bool same = a[0] == 7;
+    for (std::size_t i = 1; i < n; ++i) same = same && a[i] == i * 3;
+    EXPECT_TRUE(same) << n;
+    // Shrinking and growing again: the kept elements stay.
+    a.resize(n / 2);
+    a.shrink_to_fit();
+    a.resize(n + 10);
+    same = a.size() == n + 10 && (n / 2 == 0 || a[0] == 7);
+    for (std::size_t i = 1; i < n / 2; ++i) same = same && a[i] == i * 3;
+    EXPECT_TRUE(same) << n;
+    Array copy = a;
+    Array moved = std::move(a);
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(copy.size(), moved.size());
+    EXPECT_TRUE(std::equal(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                           moved.begin()));
+  }
+}
+
+TEST(SegmentedArrays, ElementsWithResourcesAreMadeAndUnmadeOnce) {
+  // Strings too long to be kept inside the string: a leak or a double
+  // release shows under the sanitizers.
+  SegmentedArray<std::string> a;
+  for (int i = 0; i < 5000; ++i) a.emplace_back(40, static_cast<char>('a' + i % 26));
+  a.resize(100);
+  a.resize(3000);
+  EXPECT_TRUE(a[2999].empty());
+  EXPECT_EQ(a[99], std::string(40, static_cast<char>('a' + 99 % 26)));
+  SegmentedArray<std::string> b = a;
+  a.clear();
+  EXPECT_EQ(b[26], std::string(40, 'a'));
 }
 
 }  // namespace

@@ -92,16 +92,30 @@ ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_
   return scratch.last();
 }
 
+// A hit: the block holds the bytes, or all the file has of them (the block
+// ends at the end of the file).
+bool ReadAheadBlock::Holds(FileOffset offset, std::uint32_t count) const {
+  return filled_ && offset >= at_ && offset - at_ <= size_ &&
+         (offset - at_ + count <= size_ || end_);
+}
+
 ByteView ReadAheadBlock::Read(const FileHandle& handle, std::uint32_t count, FileOffset offset) {
   if (!handle.valid() || count == 0) return {};
-  // A hit: the block holds the bytes, or all the file has of them (the
-  // block ended short at the end of the file).
-  const bool inside = filled_ && offset >= at_ && offset - at_ <= size_;
-  if (inside && (offset - at_ + count <= size_ || size_ < kBlockSize)) {
+  const auto view = [&] {
     const std::size_t from = static_cast<std::size_t>(offset - at_);
     return ByteView({block_.data() + from, std::min<std::size_t>(count, size_ - from)});
-  }
+  };
+  if (Holds(offset, count)) return view();
   filled_ = false;
+  PrefetchedBlock taken;
+  if (prefetcher_ && prefetcher_->Take(offset, block_.data(), taken)) {
+    at_ = taken.at;
+    size_ = taken.size;
+    end_ = taken.end;
+    filled_ = true;
+    if (Holds(offset, count)) return view();
+    filled_ = false;
+  }
   constexpr auto kLargestOff = static_cast<FileOffset>(std::numeric_limits<off_t>::max());
   if (offset > kLargestOff - kBlockSize) return {};
   at_ = offset;
@@ -115,8 +129,9 @@ ByteView ReadAheadBlock::Read(const FileHandle& handle, std::uint32_t count, Fil
     done += static_cast<std::size_t>(n);
   }
   size_ = done;
+  end_ = done < kBlockSize;
   filled_ = true;
-  return ByteView({block_.data(), std::min<std::size_t>(count, size_)});
+  return view();
 }
 
 bool ReadAt(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_t count,

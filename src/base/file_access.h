@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/chain_prefetch.h"
 #include "base/file_span.h"
 
 namespace tav {
@@ -89,7 +90,7 @@ ByteView ReadView(const FileHandle& handle, ScratchBuffer& scratch, std::uint32_
 // file it read from changes.
 class ReadAheadBlock {
  public:
-  static constexpr std::uint32_t kBlockSize = 4096;
+  static constexpr std::uint32_t kBlockSize = ChainPrefetcher::kBlockSize;
   // Reads of at most this many bytes are served from the block.
   static constexpr std::uint32_t kLargestRead = 512;
 
@@ -97,12 +98,19 @@ class ReadAheadBlock {
   // none on failure). The view holds until the next read.
   ByteView Read(const FileHandle& handle, std::uint32_t count, FileOffset offset);
   void Clear() { filled_ = false; }
+  // Blocks are taken from this prefetcher where it holds them (none: every
+  // block is read here).
+  void Follow(ChainPrefetcher* prefetcher) { prefetcher_ = prefetcher; }
 
  private:
+  bool Holds(FileOffset offset, std::uint32_t count) const;
+
   std::array<std::uint8_t, kBlockSize> block_{};
   FileOffset at_ = 0;
   std::size_t size_ = 0;  // the bytes the block holds from at_
+  bool end_ = false;      // the file ends at at_ + size_
   bool filled_ = false;   // a read of the current file filled it
+  ChainPrefetcher* prefetcher_ = nullptr;
 };
 
 // The first offset from `from` on where the file may hold data: the bytes

@@ -311,7 +311,20 @@ void WriteTreeText(std::ostream& out, const HeadlessTree& tree) {
   text.reserve(std::size_t{1} << 16);
   for (int n = 0; n < nodes->size(); ++n) {
     text.append(static_cast<std::size_t>(nodes->depth(n)) * 2, ' ');
-    text += Visible(nodes->label(n));
+    // Most labels are four letters or digits, shown as they are.
+    const std::uint64_t kind = nodes->kind(n);
+    char plain[4];
+    bool isPlain = n > 0 && (kind & 0xFFFFFFFFu) == 0;
+    for (int k = 0; k < 4 && isPlain; ++k) {
+      const auto c = static_cast<char>(kind >> (56 - 8 * k));
+      isPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+      plain[k] = c;
+    }
+    if (isPlain) {
+      text.append(plain, 4);
+    } else {
+      text += Visible(nodes->label(n));
+    }
     text += '\n';
     if (text.size() >= (std::size_t{1} << 16) - 256) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -84,6 +84,10 @@ class Document {
     return ReadView(file.handle, scratch, count, offset);
   }
   ReadAheadBlock readAhead;  // cleared when a file is opened
+  // Follows a walk's chain of boxes ahead of it; stopped before the walk
+  // returns. Off, every read is the walk's own (the bytes are the same).
+  ChainPrefetcher prefetch;
+  bool prefetchTopLevel = true;
 };
 
 // The open-file flow: every way of opening a file ends here.

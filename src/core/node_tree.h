@@ -43,15 +43,16 @@ class NodeTree {
 
  private:
   bool valid(int n) const { return n >= 0 && n < size(); }
+  void IndexChildren() const;
 
   const NodeRegistry* registry_ = nullptr;
   std::string rootLabel_;
   LargeVector<std::int32_t> parents_;
   LargeVector<std::int32_t> depths_;
   // Children of n: children_[childStart_[n]] up to children_[childStart_[n + 1]],
-  // in depth-first (ascending) order.
-  LargeVector<std::int32_t> childStart_;
-  LargeVector<std::int32_t> children_;
+  // in depth-first (ascending) order; made when first asked for (IndexChildren).
+  mutable LargeVector<std::int32_t> childStart_;
+  mutable LargeVector<std::int32_t> children_;
   std::vector<bool> marked_;  // empty until a node is marked
 };
 

@@ -11,6 +11,7 @@
 
 #include "base/file_span.h"
 #include "base/large_block.h"
+#include "base/segmented_array.h"
 
 namespace tav {
 
@@ -37,9 +38,10 @@ struct AviNodeEntry {
 
 struct NodeRegistry {
   // ISO files may hold many thousands of boxes (fragmented files): the ISO
-  // variant grows, in large blocks (2 MiB pages) once it is large. The AVI
+  // variant grows by segments, in large blocks (2 MiB pages) once it is
+  // large, and never copies its entries. The AVI
   // variant holds at most kRegistryCapacity entries.
-  LargeVector<IsoNodeEntry> iso;
+  SegmentedArray<IsoNodeEntry> iso;
   std::vector<AviNodeEntry> avi;
   int currentNode = -1;  // node added last, or the root (0) after ResetView
   std::uint64_t dropped = 0;  // AVI nodes not added: the registry was full

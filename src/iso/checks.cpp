@@ -16,7 +16,7 @@
 namespace tav {
 namespace {
 
-using Entries = LargeVector<IsoNodeEntry>;
+using Entries = SegmentedArray<IsoNodeEntry>;
 
 std::string Name(std::uint32_t type) {
   return FormatFourCC(type);
@@ -66,11 +66,11 @@ void CheckBoxExtents(Document& doc, ProblemList& out) {
     const FileOffset end = AddOffset(e.offset, e.size);
     const FileOffset room = std::min<FileOffset>(parentEnd, fileSize);
     const std::uint64_t left = e.offset < room ? room - e.offset : 0;
-    const std::string where = p ? "of " + Name(p->type) : "of the file";
     // (A box of size 0 at the top runs to the end of the file: fewer bytes
     // than a header there are no box either.)
     if (left < kBoxHeaderSize && (end > room || e.size < kBoxHeaderSize)) {
       // Too few bytes for a header: what was read as a box is no box.
+      const std::string where = p ? "of " + Name(p->type) : "of the file";
       out.Error(NodeOf(i), e.offset,
                 "the last " + N(left) + (left == 1 ? " byte " : " bytes ") + where +
                     (left == 1 ? " is" : " are") + " no box (a box header needs 8 bytes)");
@@ -267,20 +267,20 @@ bool IsAudioEntryType(std::uint32_t type) {
 
 // The types that have a row, sorted: most boxes of a large file have none,
 // and a file of fragments has hundreds of thousands of boxes.
-bool HasLayoutRow(std::uint32_t type) {
-  static const std::vector<std::uint32_t> kTypes = [] {
-    std::vector<std::uint32_t> types;
-    for (const FixedLayout& l : kFixedLayouts) types.push_back(l.type);
-    std::sort(types.begin(), types.end());
-    return types;
-  }();
-  return std::binary_search(kTypes.begin(), kTypes.end(), type);
-}
-
+// The rows of kFixedLayouts by type (their table order kept within a type):
+// a file of 700,000 boxes looks each one up.
 const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
-  if (!HasLayoutRow(type)) return nullptr;
-  for (const FixedLayout& l : kFixedLayouts) {
-    if (l.type != type) continue;
+  static const std::vector<std::pair<std::uint32_t, const FixedLayout*>> kByType = [] {
+    std::vector<std::pair<std::uint32_t, const FixedLayout*>> rows;
+    for (const FixedLayout& l : kFixedLayouts) rows.emplace_back(l.type, &l);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return rows;
+  }();
+  auto it = std::lower_bound(kByType.begin(), kByType.end(), type,
+                             [](const auto& row, std::uint32_t t) { return row.first < t; });
+  for (; it != kByType.end() && it->first == type; ++it) {
+    const FixedLayout& l = *it->second;
     if (l.parent == parent || (l.parent == kAnyVisualEntry && IsVisualEntryType(parent)) ||
         (l.parent == kAnyAudioEntry && IsAudioEntryType(parent)))
       return &l;
@@ -344,13 +344,37 @@ void Note(int& slot, std::size_t i) {
 
 // The boxes of every track; with `references`, also whether its data
 // reference names another file (a read per entry that has no record).
+// The registry entries inside each top-level movie box: in depth-first
+// order a box's descendants follow it, up to the first entry whose
+// container lies before it.
+std::vector<std::pair<std::size_t, std::size_t>> MovieRanges(const Document& doc) {
+  const Entries& reg = doc.registry.iso;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (const std::int32_t m : doc.iso->movieEntries) {
+    const auto first = static_cast<std::size_t>(m);
+    if (m < 0 || first >= reg.size()) continue;
+    std::size_t end = first + 1;
+    while (end < reg.size() && static_cast<std::size_t>(std::max(reg[end].parent, 0)) > first) ++end;
+    ranges.emplace_back(first, end);
+  }
+  return ranges;
+}
+
 std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
   const Entries& reg = doc.registry.iso;
   std::vector<TrackBoxes> tracks;
-  // The track each entry belongs to: a trak opens one, everything inside
-  // takes its container's.
-  std::vector<std::int32_t> owner(reg.size(), -1);
-  for (std::size_t i = 0; i < reg.size(); ++i) {
+  // The track each entry of a movie box belongs to: a trak opens one,
+  // everything inside takes its container's.
+  const auto movies = MovieRanges(doc);
+  std::size_t inMovies = 0;
+  for (const auto& [first, end] : movies) inMovies += end - first;
+  std::vector<std::int32_t> owners(inMovies, -1);
+  std::vector<std::pair<std::size_t, std::int32_t>> owned;  // entry, track
+  std::size_t at = 0;
+  for (const auto& [first, end] : movies) {
+    std::int32_t* owner = owners.data() + at - first;  // owner[i] for i in [first, end)
+    at += end - first;
+  for (std::size_t i = first; i < end; ++i) {
     const IsoNodeEntry& e = reg[i];
     const IsoNodeEntry* p = ParentOf(reg, e);
     if (e.type == F("trak") && p && p->type == F("moov")) {
@@ -359,9 +383,10 @@ std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
       tracks.back().trak = static_cast<int>(i);
       continue;
     }
-    if (!p) continue;
+    if (!p || static_cast<std::size_t>(e.parent) - 1 < first) continue;
     owner[i] = owner[static_cast<std::size_t>(e.parent) - 1];
     if (owner[i] < 0) continue;
+    owned.emplace_back(i, owner[i]);
     TrackBoxes& t = tracks[static_cast<std::size_t>(owner[i])];
     const std::uint32_t parent = p->type;
     if (parent == F("mdia") && e.type == F("mdhd")) Note(t.mdhd, i);
@@ -378,13 +403,15 @@ std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
       default: break;
     }
   }
+  }
   // A data reference without the self-contained flag names another file
   // (url from its record; alis, urn and others from their flags).
   const IsoTables& tables = doc.iso->tables;
-  for (std::size_t i = 0; references && i < reg.size(); ++i) {
+  for (std::size_t k = 0; references && k < owned.size(); ++k) {
+    const auto [i, track] = owned[k];
     const IsoNodeEntry& e = reg[i];
     const IsoNodeEntry* p = ParentOf(reg, e);
-    if (owner[i] < 0 || !p || p->type != F("dref")) continue;
+    if (!p || p->type != F("dref")) continue;
     std::uint32_t flags = 0;
     if (e.type == F("url ")) {
       flags = FlagsOf(tables.urlTable.At(e.tableIndex).versionFlags);
@@ -392,7 +419,7 @@ std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
       const ByteView head = doc.Read(12, e.offset);
       flags = head.size() == 12 && head.u32be(0) >= 12 ? head.u32be(8) & 0xFFFFFF : 0;
     }
-    if ((flags & 1) == 0) tracks[static_cast<std::size_t>(owner[i])].external = true;
+    if ((flags & 1) == 0) tracks[static_cast<std::size_t>(track)].external = true;
   }
   return tracks;
 }
@@ -740,13 +767,14 @@ DataRange MdatAt(const std::vector<DataRange>& mdats, FileOffset at) {
 void CheckChunkData(Document& doc, ProblemList& out) {
   const auto boxes = FindTracks(doc, true);
   const auto tracks = GatherTables(doc, boxes);
-  const std::vector<DataRange> mdats = MediaData(doc);
   const std::uint64_t fileSize = doc.file.fileSize;
 
   std::vector<const TrackTables*> eligible;
   for (const TrackTables& t : tracks)
     if (!t.boxes->external && t.stsz && t.stszWhole && t.stsc && t.stscWhole && t.chunkCount > 0)
       eligible.push_back(&t);
+  if (eligible.empty()) return;
+  const std::vector<DataRange> mdats = MediaData(doc);
   std::vector<OffsetColumn> columns;
   for (const TrackTables* t : eligible) columns.push_back(OffsetsOf(*t));
 
@@ -940,10 +968,25 @@ void CheckMovieBox(Document& doc, ProblemList& out) {
 void CheckFragmentData(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   const IsoTables& t = doc.iso->tables;
-  std::vector<std::pair<FileOffset, FileOffset>> mdats;  // in file order
-  for (const IsoNodeEntry& e : reg)
-    if (e.parent == 0 && e.type == F("mdat")) mdats.emplace_back(e.offset, AddOffset(e.offset, e.size));
+  // The top-level mdats in file order, by their registry entries.
+  LargeVector<std::uint32_t> mdatEntries;
+  for (std::size_t i = 0; i < reg.size(); ++i)
+    if (reg[i].parent == 0 && reg[i].type == F("mdat"))
+      mdatEntries.push_back(static_cast<std::uint32_t>(i));
+  struct Mdats {
+    const Entries& reg;
+    const LargeVector<std::uint32_t>& at;
+    struct Range {
+      FileOffset first, second;
+    };
+    Range operator[](std::size_t k) const {
+      const IsoNodeEntry& m = reg[at[k]];
+      return {m.offset, AddOffset(m.offset, m.size)};
+    }
+    std::size_t size() const { return at.size(); }
+  } mdats{reg, mdatEntries};
   const std::uint64_t fileSize = doc.file.fileSize;
+  std::size_t near = 0;  // the first mdat past the last run's data start
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const IsoNodeEntry& e = reg[i];
     if (e.type != F("trun")) continue;
@@ -959,9 +1002,23 @@ void CheckFragmentData(Document& doc, ProblemList& out) {
                     ", past the end of the file (" + N(fileSize) + " bytes)");
       continue;
     }
-    const auto in = std::upper_bound(mdats.begin(), mdats.end(), start,
-                                     [](FileOffset at, const auto& m) { return at < m.first; });
-    if (in == mdats.begin() || start + r.dataBytes > std::prev(in)->second)
+    // Runs come in file order and their data mostly lies in the mdat after
+    // their moof: the search starts where the last one ended.
+    if (near > 0 && mdats[near - 1].first > start) {
+      std::size_t low = 0, high = mdats.size();  // the first mdat starting past `start`
+      while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (mdats[mid].first <= start) {
+          low = mid + 1;
+        } else {
+          high = mid;
+        }
+      }
+      near = low;
+    } else {
+      while (near < mdats.size() && mdats[near].first <= start) ++near;
+    }
+    if (near == 0 || start + r.dataBytes > mdats[near - 1].second)
       out.Warning(NodeOf(i), e.offset,
                   "trun places " + N(r.dataBytes) + " bytes of samples at offset " + N(start) +
                       ", outside every mdat");

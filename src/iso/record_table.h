@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/file_span.h"
-#include "base/large_block.h"
+#include "base/segmented_array.h"
 
 namespace tav {
 
@@ -42,7 +42,7 @@ constexpr std::uint32_t FlagsOf(VersionFlags vf) {
 // that nested code sees the row of the box it works on.
 template <typename Record>
 struct RecordTable {
-  LargeVector<Record> rows;
+  SegmentedArray<Record> rows;
   std::uint32_t count = 0;
 
   // A fresh row at the count, holding only the box's reference.
@@ -68,7 +68,7 @@ struct RecordTable {
     return rows[static_cast<std::size_t>(index)];
   }
   // Releases the rows (and every heap block they own); the count stays.
-  void Release() { LargeVector<Record>().swap(rows); }
+  void Release() { rows.clear(); }
 };
 
 }  // namespace tav

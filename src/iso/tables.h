@@ -379,6 +379,9 @@ struct IsoState {
   // (16-byte headers), ascending: a display needs its payload's offset.
   std::vector<std::int32_t> largeHeaderNodes;
   std::vector<WalkStop> walkStops;
+  // The registry entries of the top-level movie boxes: the checks look for
+  // tracks inside them only, not among a fragmented file's million boxes.
+  std::vector<std::int32_t> movieEntries;
 };
 
 // The header size of the box of registry entry `entry`: 16 or 8.

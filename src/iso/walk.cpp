@@ -89,6 +89,53 @@ void PlainContainer(Document& doc, const BoxHeader& child, int parent) {
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
 }
 
+// ---- Reading ahead along the top level ----
+
+namespace {
+
+// A file with this many boxes at the top level is read ahead along them: a
+// fragmented movie, 100,000 moof and mdat pairs and more.
+constexpr std::uint32_t kPrefetchAfterBoxes = 64;
+
+// The top-level boxes whose headers lie wholly in a block read at `at`, one
+// after the other; the next block is read where the first header outside it
+// starts, as many bytes as the block's first box and the next header took
+// (a moof and the header of its mdat), with room to spare.
+ChainStep TopLevelStep(FileOffset at, const ByteView& block, std::uint64_t end) {
+  FileOffset position = at;
+  std::uint64_t firstSize = 0;
+  while (position < end) {
+    const std::uint64_t in = position - at;
+    if (!block.has(in, kLargeBoxHeaderSize)) break;
+    const std::uint32_t size32 = block.u32be(in);
+    const std::uint64_t size = size32 == 1 ? block.u64be(in + 8) : size32;
+    if (size < (size32 == 1 ? kLargeBoxHeaderSize : kBoxHeaderSize)) return {};
+    if (position == at) firstSize = size;
+    if (size >= end - position) return {};
+    position += size;
+  }
+  if (position == at || position >= end) return {};
+  constexpr std::uint64_t kRoom = 2 * kLargeBoxHeaderSize + 64;
+  const std::uint64_t want = firstSize + kRoom <= ChainPrefetcher::kBlockSize
+                                 ? (firstSize + kRoom + 255) / 256 * 256
+                                 : ChainPrefetcher::kBlockSize;
+  return {position, static_cast<std::uint32_t>(want), false};
+}
+
+void StartTopLevelPrefetch(Document& doc, FileOffset position, std::uint64_t end) {
+  if (!doc.prefetchTopLevel) return;
+  doc.prefetch.Start(doc.file.handle.fd(), position, ChainPrefetcher::kBlockSize,
+                     [end](FileOffset at, ByteView block) { return TopLevelStep(at, block, end); });
+  if (doc.prefetch.running()) doc.readAhead.Follow(&doc.prefetch);
+}
+
+void StopPrefetch(Document& doc) {
+  doc.readAhead.Follow(nullptr);
+  doc.prefetch.Stop();
+}
+
+}  // namespace
+
 ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,
                  std::uint32_t parentType, ChildAction fallback, std::uint32_t maxChildren) {
   const int parent = doc.registry.currentNode;
@@ -99,6 +146,8 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
     // relative < size, and the box's own end was a position it could be
     // read from, so the sum names a real position.
     const FileOffset position = AddOffset(box.offset, relative);
+    if (parentType == kFileLevel && visited == kPrefetchAfterBoxes)
+      StartTopLevelPrefetch(doc, position, AddOffset(box.offset, size));
     HeaderRead h = ReadBoxHeader(doc, position);
     if (h.status == HeaderStatus::kReadFailed) return ParseStatus::kReadFailed;
     if (h.status == HeaderStatus::kToEnd && parentType == kFileLevel) {
@@ -210,6 +259,7 @@ void MdatChild(Document& doc, const BoxHeader& child, int parent) {
 }
 
 void MoovChild(Document& doc, const BoxHeader& child, int parent) {
+  Iso(doc).movieEntries.push_back(doc.file.nodeCount);
   AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
   Iso(doc).walkFlags |= kFormatIso;
@@ -237,6 +287,10 @@ void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
 
 std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize) {
   Iso(doc).walkFlags = 0;
+  struct PrefetchGuard {
+    Document& doc;
+    ~PrefetchGuard() { StopPrefetch(doc); }
+  } guard{doc};
   WalkChildren(doc, {0, fileSize, 0}, 0, kFileLevel);
   return Iso(doc).walkFlags;
 }
