@@ -3,6 +3,7 @@
 // each other, the media data boxes and the other tracks. One function per
 // check and one row in kChecks; docs/checks.md lists every sentence.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -265,22 +266,46 @@ bool IsAudioEntryType(std::uint32_t type) {
   return type == F("mp4a") || IsCodecAudioEntry(type);
 }
 
-// The types that have a row, sorted: most boxes of a large file have none,
-// and a file of fragments has hundreds of thousands of boxes.
-// The rows of kFixedLayouts by type (their table order kept within a type):
-// a file of 700,000 boxes looks each one up.
-const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
-  static const std::vector<std::pair<std::uint32_t, const FixedLayout*>> kByType = [] {
-    std::vector<std::pair<std::uint32_t, const FixedLayout*>> rows;
-    for (const FixedLayout& l : kFixedLayouts) rows.emplace_back(l.type, &l);
+// The rows of kFixedLayouts by type, their table order kept within a type,
+// and an open-addressed table from each type to its first row there: a
+// file of 700,000 boxes looks each one up.
+struct LayoutIndex {
+  static constexpr std::size_t kSlots = 256;  // a power of two, over twice the types
+  std::vector<const FixedLayout*> rows;
+  std::array<std::uint32_t, kSlots> types{};  // 0: an empty slot (no row has type 0)
+  std::array<std::uint16_t, kSlots> first{};
+
+  static std::size_t Slot(std::uint32_t type) { return (type * 0x9E3779B1u) >> 24; }
+
+  LayoutIndex() {
+    for (const FixedLayout& l : kFixedLayouts) rows.push_back(&l);
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return rows;
-  }();
-  auto it = std::lower_bound(kByType.begin(), kByType.end(), type,
-                             [](const auto& row, std::uint32_t t) { return row.first < t; });
-  for (; it != kByType.end() && it->first == type; ++it) {
-    const FixedLayout& l = *it->second;
+                     [](const FixedLayout* a, const FixedLayout* b) { return a->type < b->type; });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i > 0 && rows[i - 1]->type == rows[i]->type) continue;
+      std::size_t slot = Slot(rows[i]->type);
+      while (types[slot] != 0) slot = (slot + 1) % kSlots;
+      types[slot] = rows[i]->type;
+      first[slot] = static_cast<std::uint16_t>(i);
+    }
+  }
+  // The first row of the type in `rows`; rows.size() for none.
+  std::size_t Find(std::uint32_t type) const {
+    for (std::size_t slot = Slot(type); types[slot] != 0; slot = (slot + 1) % kSlots)
+      if (types[slot] == type) return first[slot];
+    return rows.size();
+  }
+};
+
+const LayoutIndex& Layouts() {
+  static const LayoutIndex index;
+  return index;
+}
+
+const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
+  const LayoutIndex& index = Layouts();
+  for (std::size_t i = index.Find(type); i < index.rows.size() && index.rows[i]->type == type; ++i) {
+    const FixedLayout& l = *index.rows[i];
     if (l.parent == parent || (l.parent == kAnyVisualEntry && IsVisualEntryType(parent)) ||
         (l.parent == kAnyAudioEntry && IsAudioEntryType(parent)))
       return &l;
@@ -295,6 +320,7 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const IsoNodeEntry& e = reg[i];
+    if (Layouts().Find(e.type) == Layouts().rows.size()) continue;  // most boxes: no layout
     const IsoNodeEntry* p = ParentOf(reg, e);
     const FixedLayout* layout = FindLayout(p ? p->type : kFileLevel, e.type);
     if (!layout) continue;
