@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/document.h"
+#include "iso/iso.h"
 #include "iso/tables.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
@@ -204,6 +205,40 @@ TEST(IsoStbl, SampleTablesBeforeTheDescriptionStillCount) {
   EXPECT_EQ(f.Summary().videoSampleCount, 4u);
   EXPECT_EQ(f.Summary().videoTotalSize, 10u);
   EXPECT_EQ(f.Summary().syncSampleCount, 1u);
+}
+
+// A compact sample size box in place of stsz gives the track its samples
+// and bytes, wherever it lies in the sample table; stsz wins over it.
+TEST(IsoStbl, CompactSampleSizesCountAsSamples) {
+  const Bytes entry = test::Stsd(1, {test::VisualEntry("mp4v", 176, 144, "")});
+  auto stz2 = [](std::uint32_t field, std::uint32_t count, const Bytes& sizes) {
+    Bytes payload;
+    test::PutU32BE(payload, field);  // reserved, then the field size
+    test::PutU32BE(payload, count);
+    return test::FullBox("stz2", 0, 0, Concat({payload, sizes}));
+  };
+  struct Case {
+    const char* name;
+    Bytes stbl;  // the sample table's children
+    std::uint64_t samples, bytes;
+  } cases[] = {
+      {"4-bit sizes, odd count", Concat({entry, stz2(4, 3, {0x12, 0x3F})}), 3, 6},
+      {"8-bit sizes", Concat({entry, stz2(8, 2, {0x10, 0xFF})}), 2, 271},
+      {"16-bit sizes, before the entry", Concat({stz2(16, 2, {0x01, 0x00, 0x00, 0x02}), entry}), 2, 258},
+      {"cut short: the count stays, the bytes are those present", Concat({entry, stz2(8, 5, {7, 8})}), 5, 15},
+      {"stsz first", Concat({entry, test::Stsz(0, 2, {5, 6}), stz2(8, 1, {9})}), 2, 11},
+      {"stsz after", Concat({entry, stz2(8, 1, {9}), test::Stsz(0, 2, {5, 6})}), 2, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded f(Movie({TrackOf(1, "vide", 176, 144, {c.stbl})}));
+    const auto tracks = tav::ListIsoTracks(f.s.doc);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].samples, c.samples);
+    EXPECT_EQ(tracks[0].bytes, c.bytes);
+    EXPECT_EQ(f.Summary().videoSampleCount, c.samples);
+    EXPECT_EQ(f.Summary().videoTotalSize, c.bytes);
+  }
 }
 
 TEST(IsoStbl, SampleTablesOfAnAudioTrackLeaveTheVideoCounts) {

@@ -208,7 +208,7 @@ const BoxRow kRows[] = {
     {F("stbl"), F("ctts"), Listed<DecodeCtts>, ShowCtts},
     {F("stbl"), F("cslg"), Listed<DecodeCslg>, ShowCslg},
     {F("stbl"), F("sdtp"), Listed<DecodeSdtp>, ShowSdtp},
-    {F("stbl"), F("stz2"), Listed<DecodeStz2>, ShowStz2},
+    {F("stbl"), F("stz2"), RecordChild<&T::listedTable, ParseStz2>, ShowStz2},
     {F("stbl"), F("padb"), Listed<DecodePadb>, ShowPadb},
     {F("stbl"), F("stsh"), Listed<DecodeStsh>, ShowStsh},
     {F("stbl"), F("stdp"), Listed<DecodeStdp>, ShowStdp},

@@ -7,6 +7,7 @@
 #include "core/document.h"
 #include "iso/display.h"
 #include "iso/line_composer.h"
+#include "iso/sample_tables.h"
 #include "iso/tables.h"
 #include "iso/walk.h"
 #include "output/format.h"
@@ -111,6 +112,41 @@ void DecodeStz2(const TablePayload& p, ListedRecord& rec, EntryPool& pool) {
       rec.entries = {};
       break;
   }
+}
+
+ParseStatus ParseStz2(Document& doc, const FileSpan& box) {
+  const ParseStatus status = ParseListed(doc, box, DecodeStz2);
+  IsoState& iso = Iso(doc);
+  IsoTrack& track = CurrentTrack(iso);
+  if (status != ParseStatus::kDone || track.stsz >= 0 || track.stz2 >= 0) return status;
+  const ListedRecord& rec = iso.tables.listedTable.Current();
+  const std::span<const std::uint8_t> bytes = KeptBytes(iso.tables.listedEntries, rec.entries);
+  const std::uint64_t count = rec.head[1];
+  std::uint64_t total = 0;
+  switch (rec.head[0]) {
+    case 4:
+      // The high half of each byte first; an odd count leaves the last low half unused.
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        total += bytes[i] >> 4;
+        if (2 * i + 1 < count) total += bytes[i] & 0x0F;
+      }
+      break;
+    case 8:
+      for (const std::uint8_t b : bytes) total += b;
+      break;
+    case 16:
+      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) total += std::uint32_t{bytes[i]} << 8 | bytes[i + 1];
+      break;
+    default:
+      return status;  // no sizes to count
+  }
+  track.stz2 = static_cast<std::int32_t>(iso.tables.listedTable.count);
+  track.stz2Bytes = total;
+  if (IsVideoEntryType(iso.currentEntry.entryType)) {
+    track.media.videoSampleCount = static_cast<std::uint32_t>(count);
+    track.media.videoTotalSize = total;
+  }
+  return status;
 }
 
 // payload: version/flags, sample count, then one byte per two samples: a

@@ -48,6 +48,8 @@ void DecodeCtts(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeCslg(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeSdtp(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeStz2(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
+// A track's first stz2, when it has no stsz, gives its samples and their bytes.
+ParseStatus ParseStz2(Document& doc, const FileSpan& box);
 void DecodePadb(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeStsh(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodeStdp(const TablePayload& p, ListedRecord& rec, EntryPool& pool);

@@ -49,7 +49,7 @@ void EntryChild(Document& doc, const BoxHeader& child, int parent) {
   Action(doc, child, parent);
 }
 
-// A visual entry. An stsz or stss of this track that came before the
+// A visual entry. An stsz (or stz2) or stss of this track that came before the
 // sample description saw no video entry type; their counts reach the
 // track's summary values here.
 template <auto Table, BoxParser Parse>
@@ -62,6 +62,9 @@ void VisualEntry(Document& doc, const BoxHeader& child, int parent) {
     const StszRecord& stsz = t.stszTable.At(track.stsz);
     s.videoSampleCount = stsz.sampleCount;
     s.videoTotalSize = stsz.totalSize;
+  } else if (track.stz2 >= 0) {
+    s.videoSampleCount = static_cast<std::uint32_t>(t.listedTable.At(track.stz2).head[1]);
+    s.videoTotalSize = track.stz2Bytes;
   }
   if (track.stss >= 0) s.syncSampleCount = t.stssTable.At(track.stss).entryCount;
   RecordChild<Table, Parse>(doc, child, parent);

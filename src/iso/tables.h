@@ -324,6 +324,10 @@ struct IsoTrack {
   std::int32_t tkhd = -1;
   std::int32_t stsz = -1;
   std::int32_t stss = -1;
+  // A compact sample size box (stz2) in place of stsz: its listed row and
+  // the sum of the sizes it holds.
+  std::int32_t stz2 = -1;
+  std::uint64_t stz2Bytes = 0;
   // The first audio entry's own channel count and rate (integer part).
   std::uint32_t entryChannels = 0;
   std::uint32_t entryRate = 0;

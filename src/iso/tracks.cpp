@@ -126,6 +126,9 @@ std::vector<TrackInfo> ListIsoTracks(const Document& doc) {
       const StszRecord& stsz = t.stszTable.At(track.stsz);
       info.samples = stsz.sampleCount;
       info.bytes = stsz.totalSize;
+    } else if (track.stz2 >= 0) {
+      info.samples = t.listedTable.At(track.stz2).head[1];
+      info.bytes = track.stz2Bytes;
     }
     info.syncSamples = track.stss >= 0 ? t.stssTable.At(track.stss).entryCount : info.samples;
     std::uint64_t duration = track.duration;
