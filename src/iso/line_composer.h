@@ -2,7 +2,9 @@
 // block per line: the line sources of tables with millions of entries.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -18,7 +20,9 @@ class LineComposer {
   explicit LineComposer(char separator) : separator_(separator) {}
 
   LineComposer& text(std::string_view s) {
-    for (char c : s) put(c);
+    const std::size_t k = std::min(s.size(), buf_.size() - n_);
+    std::memcpy(buf_.data() + n_, s.data(), k);
+    n_ += k;
     return *this;
   }
   // "#%-4d: " of i + 1.
