@@ -124,6 +124,7 @@ TEST(Tracks, ProfileAndLevelFromTheConfiguration) {
       {"iso/qt_aac.mov", 0, "H.264/AVC", "High", "1.0"},
       {"iso/two_by_two.mp4", 0, "H.264/AVC", "Constrained Baseline", "1.1"},
       {"iso/avc3_mp3.mov", 0, "H.264/AVC", "Constrained Baseline", "1.0"},
+      {"iso/cenc.mp4", 0, "H.264/AVC", "High 4:4:4 Predictive", "1.0"},  // encv wrapping avc1
       {"iso/hevc_opus.mp4", 0, "HEVC", "Main", "1.0"},
       {"iso/hev1_ac3.mp4", 0, "HEVC", "Main", "1.0"},
       {"iso/av1_flac.mp4", 0, "AV1", "Main", "2.0"},

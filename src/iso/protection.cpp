@@ -5,6 +5,7 @@
 #include "core/document.h"
 #include "iso/display.h"
 #include "iso/segments.h"
+#include "iso/stbl.h"
 #include "iso/tables.h"
 #include "iso/walk.h"
 #include "output/format.h"
@@ -90,10 +91,7 @@ ParseStatus ParseEnca(Document& doc, const FileSpan& box) {
 }
 
 ParseStatus ParseEncvAvcC(Document& doc, const FileSpan& box) {
-  const ByteView p = ReadPayload(doc, box);
-  if (p.empty()) return ParseStatus::kReadFailed;
-  Iso(doc).tables.encvTable.Current().avcC = DecodeAvcC(p);
-  return ParseStatus::kDone;
+  return ParseAvcCInto(doc, box, &IsoTables::encvTable);
 }
 
 // The original format of an encrypted entry names the track's codec.

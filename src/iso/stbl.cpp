@@ -158,15 +158,19 @@ ParseStatus ParseMp4s(Document& doc, const FileSpan& box) {
 
 // ---- Codec configuration and descriptors ----
 
-ParseStatus ParseAvcC(Document& doc, const FileSpan& box) {
+ParseStatus ParseAvcCInto(Document& doc, const FileSpan& box, Avc1Table IsoTables::*table) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
-  const AvcCFields& f = iso.tables.avc1Table.Current().avcC = DecodeAvcC(p);
+  const AvcCFields& f = (iso.tables.*table).Current().avcC = DecodeAvcC(p);
   IsoTrack& track = CurrentTrack(iso);
   if (iso.currentEntry.entryType == track.entryType)
     NoteAvcProfile(f.profileIndication, f.profileCompatibility, f.levelIndication, track.codec);
   return ParseStatus::kDone;
+}
+
+ParseStatus ParseAvcC(Document& doc, const FileSpan& box) {
+  return ParseAvcCInto(doc, box, &IsoTables::avc1Table);
 }
 
 ParseStatus ParseDevc(Document& doc, const FileSpan& box) {

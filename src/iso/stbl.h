@@ -26,6 +26,9 @@ ParseStatus ParseSamr(Document& doc, const FileSpan& box);
 ParseStatus ParseSevc(Document& doc, const FileSpan& box);
 ParseStatus ParseMp4s(Document& doc, const FileSpan& box);
 ParseStatus ParseAvcC(Document& doc, const FileSpan& box);
+// An avcC into the entry row of `table` (avc1 and avc3, or encv); the
+// track's first entry gives the track its profile and level.
+ParseStatus ParseAvcCInto(Document& doc, const FileSpan& box, Avc1Table IsoTables::*table);
 ParseStatus ParseDevc(Document& doc, const FileSpan& box);
 // An esds under mp4v or mp4s, and under mp4a.
 ParseStatus ParseEsds(Document& doc, const FileSpan& box);
