@@ -224,8 +224,10 @@ TEST(IsoStbl, CompactSampleSizesCountAsSamples) {
   } cases[] = {
       {"4-bit sizes, odd count", Concat({entry, stz2(4, 3, {0x12, 0x3F})}), 3, 6},
       {"8-bit sizes", Concat({entry, stz2(8, 2, {0x10, 0xFF})}), 2, 271},
-      {"16-bit sizes, before the entry", Concat({stz2(16, 2, {0x01, 0x00, 0x00, 0x02}), entry}), 2, 258},
-      {"cut short: the count stays, the bytes are those present", Concat({entry, stz2(8, 5, {7, 8})}), 5, 15},
+      {"16-bit sizes, before the entry", Concat({stz2(16, 2, {0x01, 0x00, 0x00, 0x02}), entry}), 2,
+       258},
+      {"cut short: the count stays, the bytes are those present",
+       Concat({entry, stz2(8, 5, {7, 8})}), 5, 15},
       {"stsz first", Concat({entry, test::Stsz(0, 2, {5, 6}), stz2(8, 1, {9})}), 2, 11},
       {"stsz after", Concat({entry, stz2(8, 1, {9}), test::Stsz(0, 2, {5, 6})}), 2, 11},
   };

@@ -304,7 +304,8 @@ const LayoutIndex& Layouts() {
 
 const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
   const LayoutIndex& index = Layouts();
-  for (std::size_t i = index.Find(type); i < index.rows.size() && index.rows[i]->type == type; ++i) {
+  for (std::size_t i = index.Find(type); i < index.rows.size() && index.rows[i]->type == type;
+       ++i) {
     const FixedLayout& l = *index.rows[i];
     if (l.parent == parent || (l.parent == kAnyVisualEntry && IsVisualEntryType(parent)) ||
         (l.parent == kAnyAudioEntry && IsAudioEntryType(parent)))

@@ -135,7 +135,8 @@ ParseStatus ParseStz2(Document& doc, const FileSpan& box) {
       for (const std::uint8_t b : bytes) total += b;
       break;
     case 16:
-      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) total += std::uint32_t{bytes[i]} << 8 | bytes[i + 1];
+      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        total += std::uint32_t{bytes[i]} << 8 | bytes[i + 1];
       break;
     default:
       return status;  // no sizes to count
