@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -311,19 +312,18 @@ void WriteTreeText(std::ostream& out, const HeadlessTree& tree) {
   text.reserve(std::size_t{1} << 16);
   for (int n = 0; n < nodes->size(); ++n) {
     text.append(static_cast<std::size_t>(nodes->depth(n)) * 2, ' ');
-    // Most labels are four letters or digits, shown as they are.
-    const std::uint64_t kind = nodes->kind(n);
-    char plain[4];
-    bool isPlain = n > 0 && (kind & 0xFFFFFFFFu) == 0;
-    for (int k = 0; k < 4 && isPlain; ++k) {
-      const auto c = static_cast<char>(kind >> (56 - 8 * k));
-      isPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
-      plain[k] = c;
-    }
-    if (isPlain) {
-      text.append(plain, 4);
-    } else {
-      text += Visible(nodes->label(n));
+    // Labels are written in place; the rare one with a control character
+    // (white space in a type, a file name) is written again, escaped.
+    const std::size_t start = text.size();
+    nodes->AppendLabel(n, text);
+    const auto plain = [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u >= 0x20 && u < 0x7F;
+    };
+    if (!std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), plain)) {
+      const std::string label = text.substr(start);
+      text.resize(start);
+      text += Visible(label);
     }
     text += '\n';
     if (text.size() >= (std::size_t{1} << 16) - 256) {

@@ -67,16 +67,28 @@ int NodeTree::row(int n) const {
 }
 
 std::string NodeTree::label(int n) const {
-  if (n == 0) return rootLabel_;
-  if (!valid(n) || registry_ == nullptr) return {};
+  std::string out;
+  AppendLabel(n, out);
+  return out;
+}
+
+void NodeTree::AppendLabel(int n, std::string& out) const {
+  if (n == 0) {
+    out += rootLabel_;
+    return;
+  }
+  if (!valid(n) || registry_ == nullptr) return;
   const auto i = static_cast<std::size_t>(n) - 1;
   if (i < registry_->avi.size() && registry_->iso.empty()) {
     const AviNodeEntry& e = registry_->avi[i];
-    return e.listType != 0 ? FormatFourCC(e.type) + " " + FormatFourCC(e.listType)
-                           : FormatFourCC(e.type);
+    AppendFourCC(out, e.type);
+    if (e.listType != 0) {
+      out += ' ';
+      AppendFourCC(out, e.listType);
+    }
+  } else if (i < registry_->iso.size()) {
+    AppendFourCC(out, registry_->iso[i].type);
   }
-  if (i < registry_->iso.size()) return FormatFourCC(registry_->iso[i].type);
-  return {};
 }
 
 std::uint64_t NodeTree::kind(int n) const {

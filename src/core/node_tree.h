@@ -31,6 +31,8 @@ class NodeTree {
   // The box type ("moov"), the chunk id ("strh") or the chunk id and list
   // type ("LIST movi"); the bare name for the root.
   std::string label(int n) const;
+  // The same text appended to `out`: a printed tree of a million nodes.
+  void AppendLabel(int n, std::string& out) const;
   // The type and list type of n's entry as one number (type in the upper
   // half), so that nodes of one type compare without text; 0 for the root.
   std::uint64_t kind(int n) const;

@@ -135,19 +135,27 @@ bool FourCCByteUnprintable(std::uint8_t b) {
   return !(alnum || space);
 }
 
-std::string FormatFourCC(std::uint32_t v) {
-  const std::uint8_t b3 = static_cast<std::uint8_t>(v >> 24);
-  std::string out;
+void AppendFourCC(std::string& out, std::uint32_t v) {
+  const std::size_t start = out.size();
   int first = 3;
-  if (b3 == 0xA9) {
+  if (static_cast<std::uint8_t>(v >> 24) == 0xA9) {
     out.push_back('.');
     first = 2;
   }
   for (int i = first; i >= 0; --i) {
     const std::uint8_t b = static_cast<std::uint8_t>(v >> (8 * i));
-    if (FourCCByteUnprintable(b)) return FormatHex32(v);
+    if (FourCCByteUnprintable(b)) {
+      out.resize(start);
+      out += FormatHex32(v);
+      return;
+    }
     out.push_back(static_cast<char>(b));
   }
+}
+
+std::string FormatFourCC(std::uint32_t v) {
+  std::string out;
+  AppendFourCC(out, v);
   return out;
 }
 

@@ -48,6 +48,8 @@ bool FourCCByteUnprintable(std::uint8_t b);
 // The four characters of a FourCC ("moov"); 0xA9 as first byte becomes "."
 // (".nam"); any unprintable character gives FormatHex32(v) instead.
 std::string FormatFourCC(std::uint32_t v);
+// The same text appended to `out`.
+void AppendFourCC(std::string& out, std::uint32_t v);
 // "moov (0X6D6F6F76)"
 std::string FormatFourCCHex(std::uint32_t v);
 // Each byte lower-cased (A-Z only) in place.
