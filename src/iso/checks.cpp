@@ -302,10 +302,12 @@ const LayoutIndex& Layouts() {
   return index;
 }
 
-const FixedLayout* FindLayout(std::uint32_t parent, std::uint32_t type) {
+// The row of a box whose type has its first row at `first` (LayoutIndex::Find)
+// in a box of type `parent`.
+const FixedLayout* FindLayout(std::size_t first, std::uint32_t parent) {
   const LayoutIndex& index = Layouts();
-  for (std::size_t i = index.Find(type); i < index.rows.size() && index.rows[i]->type == type;
-       ++i) {
+  for (std::size_t i = first;
+       i < index.rows.size() && index.rows[i]->type == index.rows[first]->type; ++i) {
     const FixedLayout& l = *index.rows[i];
     if (l.parent == parent || (l.parent == kAnyVisualEntry && IsVisualEntryType(parent)) ||
         (l.parent == kAnyAudioEntry && IsAudioEntryType(parent)))
@@ -321,9 +323,10 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const IsoNodeEntry& e = reg[i];
-    if (Layouts().Find(e.type) == Layouts().rows.size()) continue;  // most boxes: no layout
+    const std::size_t first = Layouts().Find(e.type);
+    if (first == Layouts().rows.size()) continue;  // most boxes: no layout
     const IsoNodeEntry* p = ParentOf(reg, e);
-    const FixedLayout* layout = FindLayout(p ? p->type : kFileLevel, e.type);
+    const FixedLayout* layout = FindLayout(first, p ? p->type : kFileLevel);
     if (!layout) continue;
     const std::uint64_t present = BytesPresent(doc, e);
     const bool versioned = layout->size1 != 0;
@@ -369,8 +372,6 @@ void Note(int& slot, std::size_t i) {
   if (slot < 0) slot = static_cast<int>(i);
 }
 
-// The boxes of every track; with `references`, also whether its data
-// reference names another file (a read per entry that has no record).
 // The registry entries inside each top-level movie box: in depth-first
 // order a box's descendants follow it, up to the first entry whose
 // container lies before it.
@@ -381,55 +382,54 @@ std::vector<std::pair<std::size_t, std::size_t>> MovieRanges(const Document& doc
     const auto first = static_cast<std::size_t>(m);
     if (m < 0 || first >= reg.size()) continue;
     std::size_t end = first + 1;
-    while (end < reg.size() && static_cast<std::size_t>(std::max(reg[end].parent, 0)) > first) ++end;
+    while (end < reg.size() && static_cast<std::size_t>(std::max(reg[end].parent, 0)) > first)
+      ++end;
     ranges.emplace_back(first, end);
   }
   return ranges;
 }
 
+// The boxes of every track; with `references`, also whether its data
+// reference names another file (a read per entry that has no record).
 std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
   const Entries& reg = doc.registry.iso;
   std::vector<TrackBoxes> tracks;
   // The track each entry of a movie box belongs to: a trak opens one,
   // everything inside takes its container's.
-  const auto movies = MovieRanges(doc);
-  std::size_t inMovies = 0;
-  for (const auto& [first, end] : movies) inMovies += end - first;
-  std::vector<std::int32_t> owners(inMovies, -1);
   std::vector<std::pair<std::size_t, std::int32_t>> owned;  // entry, track
-  std::size_t at = 0;
-  for (const auto& [first, end] : movies) {
-    std::int32_t* owner = owners.data() + at - first;  // owner[i] for i in [first, end)
-    at += end - first;
-  for (std::size_t i = first; i < end; ++i) {
-    const IsoNodeEntry& e = reg[i];
-    const IsoNodeEntry* p = ParentOf(reg, e);
-    if (e.type == F("trak") && p && p->type == F("moov")) {
-      owner[i] = static_cast<std::int32_t>(tracks.size());
-      tracks.push_back({});
-      tracks.back().trak = static_cast<int>(i);
-      continue;
+  for (const auto& [first, end] : MovieRanges(doc)) {
+    std::vector<std::int32_t> owner(end - first, -1);  // of entry i at i - first
+    for (std::size_t i = first; i < end; ++i) {
+      const IsoNodeEntry& e = reg[i];
+      const IsoNodeEntry* p = ParentOf(reg, e);
+      std::int32_t& track = owner[i - first];
+      if (e.type == F("trak") && p && p->type == F("moov")) {
+        track = static_cast<std::int32_t>(tracks.size());
+        tracks.push_back({});
+        tracks.back().trak = static_cast<int>(i);
+        continue;
+      }
+      const std::size_t container = static_cast<std::size_t>(e.parent) - 1;  // its entry
+      if (!p || container < first) continue;
+      track = owner[container - first];
+      if (track < 0) continue;
+      owned.emplace_back(i, track);
+      TrackBoxes& t = tracks[static_cast<std::size_t>(track)];
+      const std::uint32_t parent = p->type;
+      if (parent == F("mdia") && e.type == F("mdhd")) Note(t.mdhd, i);
+      if (parent != F("stbl")) continue;
+      switch (e.type) {
+        case F("stsd"): Note(t.stsd, i); break;
+        case F("stsz"): Note(t.stsz, i); break;
+        case F("stts"): Note(t.stts, i); break;
+        case F("stsc"): Note(t.stsc, i); break;
+        case F("stco"): Note(t.stco, i); break;
+        case F("co64"): Note(t.co64, i); break;
+        case F("stss"): Note(t.stss, i); break;
+        case F("ctts"): Note(t.ctts, i); break;
+        default: break;
+      }
     }
-    if (!p || static_cast<std::size_t>(e.parent) - 1 < first) continue;
-    owner[i] = owner[static_cast<std::size_t>(e.parent) - 1];
-    if (owner[i] < 0) continue;
-    owned.emplace_back(i, owner[i]);
-    TrackBoxes& t = tracks[static_cast<std::size_t>(owner[i])];
-    const std::uint32_t parent = p->type;
-    if (parent == F("mdia") && e.type == F("mdhd")) Note(t.mdhd, i);
-    if (parent != F("stbl")) continue;
-    switch (e.type) {
-      case F("stsd"): Note(t.stsd, i); break;
-      case F("stsz"): Note(t.stsz, i); break;
-      case F("stts"): Note(t.stts, i); break;
-      case F("stsc"): Note(t.stsc, i); break;
-      case F("stco"): Note(t.stco, i); break;
-      case F("co64"): Note(t.co64, i); break;
-      case F("stss"): Note(t.stss, i); break;
-      case F("ctts"): Note(t.ctts, i); break;
-      default: break;
-    }
-  }
   }
   // A data reference without the self-contained flag names another file
   // (url from its record; alis, urn and others from their flags).
@@ -987,8 +987,6 @@ void CheckMovieBox(Document& doc, ProblemList& out) {
             "read");
 }
 
-// The checks, in the order they run. A check for a new box is one
-// function above and one row here.
 // ---- Movie fragments ----
 
 // The samples of each track run lie in the file, inside a top-level mdat.
@@ -996,22 +994,10 @@ void CheckFragmentData(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   const IsoTables& t = doc.iso->tables;
   // The top-level mdats in file order, by their registry entries.
-  LargeVector<std::uint32_t> mdatEntries;
+  LargeVector<std::uint32_t> mdats;
   for (std::size_t i = 0; i < reg.size(); ++i)
     if (reg[i].parent == 0 && reg[i].type == F("mdat"))
-      mdatEntries.push_back(static_cast<std::uint32_t>(i));
-  struct Mdats {
-    const Entries& reg;
-    const LargeVector<std::uint32_t>& at;
-    struct Range {
-      FileOffset first, second;
-    };
-    Range operator[](std::size_t k) const {
-      const IsoNodeEntry& m = reg[at[k]];
-      return {m.offset, AddOffset(m.offset, m.size)};
-    }
-    std::size_t size() const { return at.size(); }
-  } mdats{reg, mdatEntries};
+      mdats.push_back(static_cast<std::uint32_t>(i));
   const std::uint64_t fileSize = doc.file.fileSize;
   std::size_t near = 0;  // the first mdat past the last run's data start
   for (std::size_t i = 0; i < reg.size(); ++i) {
@@ -1031,21 +1017,16 @@ void CheckFragmentData(Document& doc, ProblemList& out) {
     }
     // Runs come in file order and their data mostly lies in the mdat after
     // their moof: the search starts where the last one ended.
-    if (near > 0 && mdats[near - 1].first > start) {
-      std::size_t low = 0, high = mdats.size();  // the first mdat starting past `start`
-      while (low < high) {
-        const std::size_t mid = low + (high - low) / 2;
-        if (mdats[mid].first <= start) {
-          low = mid + 1;
-        } else {
-          high = mid;
-        }
-      }
-      near = low;
+    if (near > 0 && reg[mdats[near - 1]].offset > start) {
+      near = static_cast<std::size_t>(
+          std::upper_bound(mdats.begin(), mdats.end(), start,
+                           [&](FileOffset at, std::uint32_t m) { return at < reg[m].offset; }) -
+          mdats.begin());
     } else {
-      while (near < mdats.size() && mdats[near].first <= start) ++near;
+      while (near < mdats.size() && reg[mdats[near]].offset <= start) ++near;
     }
-    if (near == 0 || start + r.dataBytes > mdats[near - 1].second)
+    const IsoNodeEntry* in = near > 0 ? &reg[mdats[near - 1]] : nullptr;
+    if (!in || start + r.dataBytes > AddOffset(in->offset, in->size))
       out.Warning(NodeOf(i), e.offset,
                   "trun places " + N(r.dataBytes) + " bytes of samples at offset " + N(start) +
                       ", outside every mdat");
@@ -1078,6 +1059,8 @@ void CheckFragmentTracks(Document& doc, ProblemList& out) {
   }
 }
 
+// The checks, in the order they run. A check for a new box is one
+// function above and one row here.
 constexpr CheckRow kChecks[] = {
     {"movie box", CheckMovieBox},
     {"box extents", CheckBoxExtents},
