@@ -18,16 +18,32 @@ namespace {
 using test::BitWriter;
 using test::Bytes;
 
-// The size text shows the low seven bits in decimal and the raw size bytes.
-TEST(Esds, TagSizeLines) {
-  EsdsRecord rec;
-  rec.esRawSize = 0x80808022;
-  rec.decoderConfigRawSize = 0x8110;
-  test::Session s;
-  ShowEsdsRecord(s.doc, rec);
-  const auto lines = s.doc.descriptionLines.toVector();
-  EXPECT_EQ(lines[4], "   Tag Size   : 34 (0X80808022)");
-  EXPECT_EQ(lines[12], "      Tag Size    : 16 (0X8110)");
+// A size line shows the length its bytes decode to, then the bytes as they
+// stand: a descriptor of 155 bytes reads "155 (0X811B)", not the low seven
+// bits of its last byte.
+TEST(Esds, TagSizeLinesShowTheDecodedLength) {
+  struct Row {
+    Bytes sizeBytes;
+    const char* es;
+    const char* decoderConfig;
+  };
+  const Row rows[] = {
+      {{0x80, 0x80, 0x80, 0x22}, "   Tag Size   : 34 (0X80808022)",
+       "      Tag Size    : 34 (0X80808022)"},
+      {{0x81, 0x1B}, "   Tag Size   : 155 (0X811B)", "      Tag Size    : 155 (0X811B)"},
+      {{0x81, 0x02}, "   Tag Size   : 130 (0X8102)", "      Tag Size    : 130 (0X8102)"},
+      {{0x1B}, "   Tag Size   : 27 (0X1B)", "      Tag Size    : 27 (0X1B)"},
+  };
+  for (const Row& row : rows) {
+    EsdsRecord rec;
+    rec.esLength = ReadDescriptorLength(ByteView(row.sizeBytes), 0);
+    rec.decoderConfigLength = rec.esLength;
+    test::Session s;
+    ShowEsdsRecord(s.doc, rec);
+    const auto lines = s.doc.descriptionLines.toVector();
+    EXPECT_EQ(lines[4], row.es);
+    EXPECT_EQ(lines[12], row.decoderConfig);
+  }
 }
 
 TEST(BitReader, ReadsAcrossWordsAndZerosPastTheEnd) {

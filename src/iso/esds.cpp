@@ -59,8 +59,7 @@ bool ReadEsHeader(Cursor& c, EsdsRecord& rec) {
   rec.esTag = c.u8();
   if (rec.esTag != kEsDescrTag) return false;
   const DescriptorLength l = c.length();
-  rec.esRawSize = l.raw;
-  rec.esSizeBytes = static_cast<std::uint8_t>(l.bytes);
+  rec.esLength = l;
   rec.esId = c.u16();
   const std::uint8_t flags = c.u8();
   rec.streamDependenceFlag = flags >> 7 & 1;
@@ -82,8 +81,7 @@ void ReadDecoderConfig(Cursor& c, std::uint8_t tag, EsdsRecord& rec) {
   rec.decoderConfigTag = tag;
   rec.decoderConfigTagAt = static_cast<std::uint32_t>(c.pos() - 1);
   const DescriptorLength l = c.length();
-  rec.decoderConfigRawSize = l.raw;
-  rec.decoderConfigSizeBytes = static_cast<std::uint8_t>(l.bytes);
+  rec.decoderConfigLength = l;
   rec.objectTypeIndication = c.u8();
   const std::uint8_t stream = c.u8();
   rec.streamType = stream >> 2;
@@ -99,8 +97,7 @@ void ReadSlConfig(Cursor& c, std::uint8_t tag, EsdsRecord& rec) {
   rec.slConfigTag = tag;
   rec.slConfigTagAt = static_cast<std::uint32_t>(c.pos() - 1);
   const DescriptorLength l = c.length();
-  rec.slConfigRawSize = l.raw;
-  rec.slConfigSizeBytes = static_cast<std::uint8_t>(l.bytes);
+  rec.slConfigLength = l;
   rec.slPredefined = c.u8();
 }
 
@@ -168,10 +165,9 @@ void SkipSscSpecificConfig(BitReader& br, std::uint32_t channelConfiguration) {
   }
 }
 
-// Decimal of the low seven bits (the last size byte's value bits), then
-// the raw size bytes in hexadecimal.
-std::string SizeText(std::uint32_t raw) {
-  return std::to_string(raw & 0x7F) + " (" + FormatHexFit(raw) + ")";
+// The decoded length, then the size bytes as they stand, in hexadecimal.
+std::string SizeText(const DescriptorLength& l) {
+  return std::to_string(l.value) + " (" + FormatHexFit(l.raw) + ")";
 }
 
 constexpr std::pair<std::uint8_t, std::string_view> kObjectTypeNames[] = {
@@ -312,9 +308,7 @@ ParseStatus DecodeEsds(const ByteView& payload, std::uint32_t entryType, EsdsRec
       rec.decSpecificTag = tag;
       rec.decSpecificTagAt = static_cast<std::uint32_t>(c.pos() - 1);
       const DescriptorLength l = c.length();
-      rec.decSpecificRawSize = l.raw;
-      rec.decSpecificSizeBytes = static_cast<std::uint8_t>(l.bytes);
-      rec.decSpecificLength = l.value;
+      rec.decSpecificLength = l;
       if (video) summary.headerSize = l.value;
       c.skip(l.value);
       tag = c.u8();
@@ -342,9 +336,7 @@ ParseStatus DecodeAudioEsds(const ByteView& payload, EsdsRecord& rec, MediaSumma
   rec.decSpecificTag = tag;
   rec.decSpecificTagAt = static_cast<std::uint32_t>(c.pos() - 1);
   const DescriptorLength l = c.length();
-  rec.decSpecificRawSize = l.raw;
-  rec.decSpecificSizeBytes = static_cast<std::uint8_t>(l.bytes);
-  rec.decSpecificLength = l.value;
+  rec.decSpecificLength = l;
   const AudioSpecificConfig asc =
       DecodeAudioSpecificConfig(payload.sub(c.pos(), l.value), l.value);
   // SBR that the configuration does not signal is absent, whatever the rate.
@@ -377,7 +369,7 @@ void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
   // The flags byte holds four fields: each line names that byte.
   FieldCursor(doc, rec.esTagAt)
       .Field(1, "   Tag        : ", FormatCount8(rec.esTag))
-      .Field(rec.esSizeBytes, "   Tag Size   : ", SizeText(rec.esRawSize))
+      .Field(rec.esLength.bytes, "   Tag Size   : ", SizeText(rec.esLength))
       .Field(2, "   ES_ID      : ", FormatCount16(rec.esId))
       .Field(1, "   StreamDependFlag: ", FormatBitField(rec.streamDependenceFlag, 1))
       .Again(1, "   URL Flag   : ", FormatBitField(rec.urlFlag, 1))
@@ -386,7 +378,8 @@ void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
   AppendDescriptionLine(doc, "-------- Decoder Config Descriptor -----");
   FieldCursor(doc, rec.decoderConfigTagAt)
       .Field(1, "      Tag         : ", FormatCount8(rec.decoderConfigTag))
-      .Field(rec.decoderConfigSizeBytes, "      Tag Size    : ", SizeText(rec.decoderConfigRawSize))
+      .Field(rec.decoderConfigLength.bytes, "      Tag Size    : ",
+             SizeText(rec.decoderConfigLength))
       .Field(1, "      objectTypeIndication : ",
              std::string(ObjectTypeName(rec.objectTypeIndication)))
       .Field(1, "      Stream Type : ", FormatBitField(rec.streamType, 6))
@@ -399,17 +392,18 @@ void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
     AppendDescriptionLine(doc, "----------- Dec-Specific Info Descriptor");
     FieldCursor(doc, rec.decSpecificTagAt)
         .Field(1, "         Tag          : ", FormatCount8(rec.decSpecificTag))
-        .Field(rec.decSpecificSizeBytes, "         Tag Size     : ",
-               SizeText(rec.decSpecificRawSize))
+        .Field(rec.decSpecificLength.bytes, "         Tag Size     : ",
+               SizeText(rec.decSpecificLength))
         // The length decoded from the size field: the bytes skipped.
-        .Again(rec.decSpecificSizeBytes, "         skip(",
-               std::to_string(rec.decSpecificLength) + ")");
+        .Again(rec.decSpecificLength.bytes, "         skip(",
+               std::to_string(rec.decSpecificLength.value) + ")");
   }
   if (rec.slConfigTag != 0) {
     AppendDescriptionLine(doc, "----------- Sync Layer Config Descriptor");
     FieldCursor(doc, rec.slConfigTagAt)
         .Field(1, "         Tag         : ", FormatCount8(rec.slConfigTag))
-        .Field(rec.slConfigSizeBytes, "         Tag Size    : ", SizeText(rec.slConfigRawSize))
+        .Field(rec.slConfigLength.bytes, "         Tag Size    : ",
+               SizeText(rec.slConfigLength))
         .Field(1, "         PreDefined  : ", FormatCount8(rec.slPredefined));
   }
 }

@@ -29,7 +29,7 @@ struct EsdsRecord {
   BoxRef box;
   VersionFlags versionFlags = 0;
   std::uint8_t esTag = 0;
-  std::uint32_t esRawSize = 0;
+  DescriptorLength esLength;
   std::uint16_t esId = 0;
   std::uint8_t streamDependenceFlag = 0;
   std::uint8_t urlFlag = 0;
@@ -38,7 +38,7 @@ struct EsdsRecord {
   std::uint16_t dependsOnEsId = 0;
   std::uint8_t urlLength = 0;
   std::uint8_t decoderConfigTag = 0;
-  std::uint32_t decoderConfigRawSize = 0;
+  DescriptorLength decoderConfigLength;
   std::uint8_t objectTypeIndication = 0;
   std::uint8_t streamType = 0;
   std::uint8_t upstream = 0;
@@ -47,16 +47,13 @@ struct EsdsRecord {
   std::uint32_t maxBitrate = 0;
   std::uint32_t averageBitrate = 0;
   std::uint8_t decSpecificTag = 0;  // 0 when none was read
-  std::uint32_t decSpecificRawSize = 0;
-  std::uint32_t decSpecificLength = 0;  // the decoded length: the bytes skipped
+  DescriptorLength decSpecificLength;  // its value: the bytes skipped
   std::uint8_t slConfigTag = 0;  // 0 when none was read
-  std::uint32_t slConfigRawSize = 0;
+  DescriptorLength slConfigLength;
   std::uint8_t slPredefined = 0;
-  // Where each descriptor's tag stands in the payload, and how many bytes
-  // its size field took: the places of every field the display shows.
+  // Where each descriptor's tag stands in the payload; with the bytes its
+  // length took, the places of every field the display shows.
   std::uint32_t esTagAt = 0, decoderConfigTagAt = 0, decSpecificTagAt = 0, slConfigTagAt = 0;
-  std::uint8_t esSizeBytes = 0, decoderConfigSizeBytes = 0, decSpecificSizeBytes = 0,
-               slConfigSizeBytes = 0;
 };
 
 // What the audio specific configuration tells about the stream.

@@ -218,15 +218,23 @@ void ShowPrft(Document& doc, const IsoNodeEntry& node) {
       .Field(VersionOf(r.versionFlags) == 1 ? 8 : 4, "Media Time         : ", FormatCount64(r.head[2]));
 }
 
+// A tfra length size: the 2-bit field holds the size in bytes less one.
+// The size, then the field's own bits.
+std::string LengthSizeText(std::uint32_t field) {
+  const std::uint32_t bytes = field + 1;
+  return std::to_string(bytes) + (bytes == 1 ? " byte (" : " bytes (") + FormatBits(field, 2) +
+         " B)";
+}
+
 void ShowTfra(Document& doc, const IsoNodeEntry& node) {
   const ListedRecord& r = Record(doc, node);
   ShowVersionFlags(doc, r.versionFlags);
   const auto sizes = static_cast<std::uint32_t>(r.head[1]);
   FieldCursor(doc, 4)
       .Field(4, "Track ID                  : ", FormatCount32(static_cast<std::uint32_t>(r.head[0])))
-      .Field(4, "Length Size of traf Number: ", FormatCount8((sizes >> 4 & 3) + 1))
-      .Again(4, "Length Size of trun Number: ", FormatCount8((sizes >> 2 & 3) + 1))
-      .Again(4, "Length Size of Sample Num : ", FormatCount8((sizes & 3) + 1))
+      .Field(4, "Length Size of traf Number: ", LengthSizeText(sizes >> 4 & 3))
+      .Again(4, "Length Size of trun Number: ", LengthSizeText(sizes >> 2 & 3))
+      .Again(4, "Length Size of Sample Num : ", LengthSizeText(sizes & 3))
       .Field(4, "Number of Entry           : ", FormatCount32(static_cast<std::uint32_t>(r.head[2])));
   const std::uint8_t w = VersionOf(r.versionFlags) == 1 ? 8 : 4;
   const auto traf = static_cast<std::uint8_t>((sizes >> 4 & 3) + 1);
