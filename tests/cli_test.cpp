@@ -67,6 +67,10 @@ TEST(Inspect, ExitCodes) {
   EXPECT_EQ(Inspect("--bogus " + QuoteArg(file.path())).status, 2);
   EXPECT_EQ(Inspect("--node " + QuoteArg(file.path())).status, 2);
   EXPECT_EQ(Inspect("--node 5 " + QuoteArg(file.path())).status, 2);
+  // Whether a file opened comes from the open itself, not from the status
+  // text, which begins with the file's name.
+  test::TempFile named(test::Bytes(16, 0), "File Open Fail!!! - F");
+  EXPECT_EQ(Inspect(QuoteArg(named.path())).status, 0);
 }
 
 TEST(Inspect, TextTreeThenSummary) {

@@ -362,9 +362,8 @@ void WriteText(std::ostream& out, Document& doc, HeadlessToolkit& ui, const Load
 
 LoadedPanes LoadForReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
                           bool keepPanes) {
-  OpenFile(doc, path);
   LoadedPanes load;
-  load.opened = ui.status.rfind("File Open Fail!!! - ", 0) != 0;
+  load.opened = OpenFile(doc, path).opened;
   load.status = ui.status;
   if (keepPanes) {
     load.description = ui.description;

@@ -59,7 +59,7 @@ void ResetView(Document& doc) {
   doc.ui.SetSizeEditText("0");
 }
 
-void LoadFile(Document& doc) {
+OpenOutcome LoadFile(Document& doc) {
   const std::string prefix = std::string(kCaptionPrefix) + kVersionText;
   doc.file.fullName = doc.openDialogName;
   const auto slash = doc.file.fullName.rfind('/');
@@ -74,9 +74,10 @@ void LoadFile(Document& doc) {
   doc.file.handle = OpenFileHandle(doc.file.fullName);
   doc.readAhead.Clear();
   if (!doc.file.handle.valid()) {
+    OpenOutcome failed{false, FileOpenError(doc.file.fullName)};
     doc.ui.SetStatusText("File Open Fail!!! - " + doc.file.fullName);
-    doc.ui.FileOpenFailed(FileOpenError(doc.file.fullName));
-    return;
+    doc.ui.FileOpenFailed(failed.reason);
+    return failed;
   }
   doc.ui.SetStatusText(doc.file.bareName + " Open");
   doc.file.fileSize = QueryFileSize(doc.file.handle);
@@ -99,6 +100,7 @@ void LoadFile(Document& doc) {
   ShowSelectedNode(doc);
   CloseFileHandle(doc.file.handle);
   doc.ui.FileLoaded();
+  return {true, {}};
 }
 
 std::vector<TrackInfo> ListTracks(const Document& doc) {
@@ -106,9 +108,9 @@ std::vector<TrackInfo> ListTracks(const Document& doc) {
   return f ? f->listTracks(doc) : std::vector<TrackInfo>{};
 }
 
-void OpenFile(Document& doc, const std::string& name) {
+OpenOutcome OpenFile(Document& doc, const std::string& name) {
   doc.openDialogName = name;
-  LoadFile(doc);
+  return LoadFile(doc);
 }
 
 void ShowSelectedNode(Document& doc) {

@@ -90,10 +90,17 @@ class Document {
   bool prefetchTopLevel = true;
 };
 
+// How an open went: whether the file could be opened for reading, and if
+// not, the system's reason. A file opened in no known format is opened.
+struct OpenOutcome {
+  bool opened = false;
+  std::string reason;
+};
+
 // The open-file flow: every way of opening a file ends here.
-void LoadFile(Document& doc);
+OpenOutcome LoadFile(Document& doc);
 // Sets the name the next LoadFile opens, then loads it.
-void OpenFile(Document& doc, const std::string& name);
+OpenOutcome OpenFile(Document& doc, const std::string& name);
 void ResetView(Document& doc);
 void FreeParseTables(Document& doc);
 void ClearParseTables(Document& doc);
