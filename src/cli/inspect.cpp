@@ -20,6 +20,7 @@ namespace {
 int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
   HeadlessToolkit ui;
   Document doc(ui);
+  doc.descriptionLines.keepFields(o.fields);
   const std::string& path = o.paths.front();
   const bool selects = o.all || !o.nodes.empty() || o.read;
   LoadedPanes load = LoadForReport(doc, ui, path, selects);
@@ -29,6 +30,7 @@ int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
   request.keys = o.keys;
   request.read = o.read;
   request.check = o.check;
+  request.fields = o.fields;
   request.nodes = o.nodes;
   if (o.all)
     for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
@@ -49,12 +51,14 @@ int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
 
 FileReport RenderBatchItem(const Options& o, Document& doc, HeadlessToolkit& ui,
                            const BatchItem& item) {
+  doc.descriptionLines.keepFields(o.fields);
   LoadedPanes load = LoadForReport(doc, ui, item.path, o.all);
   ReportRequest request;
   request.form = o.form;
   request.keys = o.keys;
   request.header = true;
   request.check = o.check;
+  request.fields = o.fields;
   if (o.all)
     for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
   if (item.error)

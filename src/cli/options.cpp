@@ -5,12 +5,14 @@
 namespace tav {
 
 const char* const kUsage =
-    "usage: tavrelin-inspect [--json] [--check] [--node N]... [--all] [--read OFFSET SIZE] FILE\n"
+    "usage: tavrelin-inspect [--json [--fields]] [--check] [--node N]... [--all] [--read OFFSET SIZE]\n"
+    "                        FILE\n"
     "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
     "       tavrelin-inspect --version | --help\n";
 
 const char* const kHelp =
-    "usage: tavrelin-inspect [--json] [--check] [--node N]... [--all] [--read OFFSET SIZE] FILE\n"
+    "usage: tavrelin-inspect [--json [--fields]] [--check] [--node N]... [--all] [--read OFFSET SIZE]\n"
+    "                        FILE\n"
     "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
     "       tavrelin-inspect --version | --help\n"
     "\n"
@@ -23,6 +25,8 @@ const char* const kHelp =
     "                      \"error\" when the file could not be opened\n"
     "  --only KEYS         keep only these top-level JSON keys, a comma list such as\n"
     "                      file,tracks,problems (\"error\" is kept in any case)\n"
+    "  --fields            each selection also gives its value lines as typed fields:\n"
+    "                      name, label, value, unit and bytes\n"
     "Files:\n"
     "  -r, --recursive     walk folders: regular files in name order; a symbolic link\n"
     "                      to a folder already walked is skipped\n"
@@ -129,6 +133,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
       o.all = true;
     } else if (a == "--check") {
       o.check = true;
+    } else if (a == "--fields") {
+      o.fields = true;
     } else if (a == "-r" || a == "--recursive") {
       o.recursive = true;
     } else if (a == "--node") {
@@ -166,6 +172,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
            "files or -r";
   if ((!o.nodes.empty() || o.read) && o.batch())
     return "--node and --read take one FILE (node numbers differ from file to file)";
+  if (o.fields && o.form == OutputForm::Text)
+    return "--fields adds the typed fields to the JSON: give --json or --jsonl";
   if (o.onlyGiven && o.form == OutputForm::Text)
     return "--only keeps JSON keys: give --json or --jsonl";
   return std::nullopt;

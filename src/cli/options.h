@@ -48,6 +48,7 @@ struct Options {
   OutputForm form = OutputForm::Text;
   bool all = false;
   bool check = false;  // list the integrity checks' problems; exit status 3 when any
+  bool fields = false;  // JSON: each selection's typed fields
   bool recursive = false;
   bool help = false;
   bool version = false;

@@ -145,6 +145,62 @@ void WriteLinesJson(JsonWriter& w, const std::vector<std::string>& lines) {
 
 // One per description line: [offset, size] of the bytes its value was
 // decoded from, or null.
+std::string HexOf(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(2 * bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 0xF]);
+  }
+  return out;
+}
+
+Json FieldValueJson(const TypedField& f) {
+  switch (f.value.kind) {
+    case FieldValue::Kind::kUnsigned:
+      return f.value.u;
+    case FieldValue::Kind::kSigned:
+      return f.value.s;
+    case FieldValue::Kind::kReal:
+      return f.value.real;
+    case FieldValue::Kind::kText:
+      return f.value.text;
+    case FieldValue::Kind::kBool:
+      return f.value.u != 0;
+    case FieldValue::Kind::kBytes: {
+      Json bytes = Json::object();
+      bytes["bytes"] = HexOf(f.value.text);
+      return bytes;
+    }
+    case FieldValue::Kind::kNone:
+      break;
+  }
+  // A line whose value has no typed form gives its text; a field the file
+  // does not hold gives none.
+  if (f.shownValue.empty() || f.shownValue == kMissingValue) return nullptr;
+  return f.shownValue;
+}
+
+// The typed fields of a selection, one per value line (the contract's "fields").
+void WriteFieldsJson(JsonWriter& w, const std::vector<TypedField>& fields,
+                     const std::vector<ByteRange>& ranges) {
+  Json out = Json::array();
+  for (const TypedField& f : fields) {
+    Json j = Json::object();
+    j["line"] = f.line;
+    j["name"] = f.name;
+    j["label"] = f.label;
+    j["value"] = FieldValueJson(f);
+    j["unit"] = f.unit.empty() ? Json(nullptr) : Json(std::string(f.unit));
+    const ByteRange r = f.line < ranges.size() ? ranges[f.line] : ByteRange{};
+    j["range"] = r.empty() ? Json(nullptr) : Json::array({r.offset, r.size});
+    out.push_back(std::move(j));
+  }
+  w.Value(out);
+}
+
 void WriteRangesJson(JsonWriter& w, const std::vector<ByteRange>& ranges, std::size_t lines) {
   w.BeginArray();
   for (std::size_t i = 0; i < lines; ++i) {
@@ -289,6 +345,10 @@ void WriteJson(std::ostream& out, bool pretty, Document& doc, HeadlessToolkit& u
                     WriteLinesJson(w, ui.description);
                     w.Key("ranges");
                     WriteRangesJson(w, ui.descriptionRanges, ui.description.size());
+                    if (request.fields) {
+                      w.Key("fields");
+                      WriteFieldsJson(w, ui.descriptionFields, ui.descriptionRanges);
+                    }
                     w.Key("info");
                     WriteInfoJson(w, ui.info);
                     w.Member("status", ui.status);

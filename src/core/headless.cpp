@@ -33,6 +33,7 @@ void HeadlessToolkit::DescriptionSetLines(LineBuffer& lines) {
   descriptionRanges.resize(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) descriptionRanges[i] = lines.range(i);
   descriptionValueLines = lines.valueLineCount();
+  descriptionFields = lines.fields();
   lines.clear();
 }
 

@@ -71,6 +71,7 @@ class HeadlessToolkit : public Toolkit {
     description.clear();
     descriptionRanges.clear();
     descriptionValueLines = 0;
+    descriptionFields.clear();
   }
   void DescriptionSetLines(LineBuffer& lines) override;
 
@@ -99,6 +100,8 @@ class HeadlessToolkit : public Toolkit {
   // Per description line, the bytes its value was decoded from (empty: none).
   std::vector<ByteRange> descriptionRanges;
   std::size_t descriptionValueLines = 0;  // lines that show a value (LineBuffer::valueLineCount)
+  // The value lines' typed fields, when the buffer keeps them (LineBuffer::keepFields).
+  std::vector<TypedField> descriptionFields;
   std::vector<InfoLine> info;
   Colour insertionColour = kBlack;
   std::string offsetEdit = "0";

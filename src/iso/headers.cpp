@@ -42,7 +42,7 @@ void ShowTimes(Document& doc, const TimesLayout& at, std::uint64_t creation,
 // Runs of fields of one width from a payload position: reserved bytes, a matrix.
 template <typename Values>
 void ShowIndexedFields(Document& doc, const char* label, std::uint64_t at, std::uint32_t width,
-                       const Values& values, std::string (*format)(std::uint32_t)) {
+                       const Values& values, Shown (*format)(std::uint32_t)) {
   for (std::size_t i = 0; i < values.size(); ++i)
     AppendPayloadField(doc, at + width * i, width, label,
                        FormatIndex(static_cast<std::int32_t>(i)), format(values[i]));

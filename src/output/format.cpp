@@ -62,57 +62,57 @@ std::string Count(std::uint64_t v, std::uint64_t h, int digits) {
 
 }  // namespace
 
-std::string FormatHex8(std::uint8_t v) {
-  return Hex(v, 2);
+Shown FormatHex8(std::uint8_t v) {
+  return {Hex(v, 2), FieldValue::Unsigned(v)};
 }
-std::string FormatHex16(std::uint32_t v) {
-  return Hex(v & 0xFFFF, 4);
+Shown FormatHex16(std::uint32_t v) {
+  return {Hex(v & 0xFFFF, 4), FieldValue::Unsigned(v & 0xFFFF)};
 }
-std::string FormatHex24(std::uint32_t v) {
-  return Hex(v, 6);
+Shown FormatHex24(std::uint32_t v) {
+  return {Hex(v, 6), FieldValue::Unsigned(v)};
 }
-std::string FormatHex32(std::uint32_t v) {
-  return Hex(v, 8);
+Shown FormatHex32(std::uint32_t v) {
+  return {Hex(v, 8), FieldValue::Unsigned(v)};
 }
-std::string FormatHex64(std::uint64_t v) {
-  return Hex(v, 16);
+Shown FormatHex64(std::uint64_t v) {
+  return {Hex(v, 16), FieldValue::Unsigned(v)};
 }
 
-std::string FormatHexFit(std::uint32_t v) {
+Shown FormatHexFit(std::uint32_t v) {
   if (v & 0xFF000000u) return FormatHex32(v);
   if (v & 0x00FF0000u) return FormatHex24(v);
   if (v & 0x0000FF00u) return FormatHex16(v);
   return FormatHex8(static_cast<std::uint8_t>(v));
 }
 
-std::string FormatHexWide(std::uint64_t v) {
-  return Hex(v, 8);
+Shown FormatHexWide(std::uint64_t v) {
+  return {Hex(v, 8), FieldValue::Unsigned(v)};
 }
 
 std::string FormatHexPlain(std::uint64_t v) {
   return Hex(v, 1).substr(2);
 }
 
-std::string FormatGrouped(std::uint64_t v) {
+Shown FormatGrouped(std::uint64_t v) {
   char buf[32];
   char* p = GroupedDigits(v, buf + sizeof buf);
-  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
+  return {std::string(p, static_cast<std::size_t>(buf + sizeof buf - p)), FieldValue::Unsigned(v)};
 }
 
-std::string FormatCount64(std::uint64_t v) {
-  return Count(v, v, 8);
+Shown FormatCount64(std::uint64_t v) {
+  return {Count(v, v, 8), FieldValue::Unsigned(v)};
 }
-std::string FormatCount32(std::uint32_t v) {
-  return Count(v, v, 8);
+Shown FormatCount32(std::uint32_t v) {
+  return {Count(v, v, 8), FieldValue::Unsigned(v)};
 }
-std::string FormatCount24(std::uint32_t v) {
-  return Count(v, v, 6);
+Shown FormatCount24(std::uint32_t v) {
+  return {Count(v, v, 6), FieldValue::Unsigned(v)};
 }
-std::string FormatCount16(std::uint32_t v) {
-  return Count(v & 0xFFFF, v & 0xFFFF, 4);
+Shown FormatCount16(std::uint32_t v) {
+  return {Count(v & 0xFFFF, v & 0xFFFF, 4), FieldValue::Unsigned(v & 0xFFFF)};
 }
-std::string FormatCount8(std::uint32_t v) {
-  return Count(v, v, 2);
+Shown FormatCount8(std::uint32_t v) {
+  return {Count(v, v, 2), FieldValue::Unsigned(v)};
 }
 
 std::string FormatBits(std::uint32_t v, int n) {
@@ -124,8 +124,9 @@ std::string FormatBits(std::uint32_t v, int n) {
   return out;
 }
 
-std::string FormatBitField(std::int32_t v, int n) {
-  return std::to_string(v) + " (" + FormatBits(static_cast<std::uint32_t>(v), n) + " B)";
+Shown FormatBitField(std::int32_t v, int n) {
+  return {std::to_string(v) + " (" + FormatBits(static_cast<std::uint32_t>(v), n) + " B)",
+          v < 0 ? FieldValue::Signed(v) : FieldValue::Unsigned(static_cast<std::uint64_t>(v))};
 }
 
 bool FourCCByteUnprintable(std::uint8_t b) {
@@ -153,14 +154,16 @@ void AppendFourCC(std::string& out, std::uint32_t v) {
   }
 }
 
-std::string FormatFourCC(std::uint32_t v) {
+Shown FormatFourCC(std::uint32_t v) {
   std::string out;
   AppendFourCC(out, v);
-  return out;
+  FieldValue value = FieldValue::Text(out);
+  return {std::move(out), std::move(value)};
 }
 
-std::string FormatFourCCHex(std::uint32_t v) {
-  return FormatFourCC(v) + " (" + Hex(v, 8) + ")";
+Shown FormatFourCCHex(std::uint32_t v) {
+  Shown type = FormatFourCC(v);
+  return {type + " (" + Hex(v, 8) + ")", std::move(type.value)};
 }
 
 std::uint32_t LowerFourCC(std::uint32_t v) {

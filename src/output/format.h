@@ -1,6 +1,8 @@
 // Value formatters shared by every display, so that one value always looks
 // the same wherever it is shown.
 //
+// Each returns the text with the value it stands for (output/field.h).
+//
 // Hexadecimal forms always carry the upper-case "0X" prefix and zero-filled
 // digits, also for 0 (the width counts the prefix). Counts are grouped by
 // thousands and followed by their hexadecimal form.
@@ -10,36 +12,38 @@
 #include <string>
 #include <string_view>
 
+#include "output/field.h"
+
 namespace tav {
 
-std::string FormatHex8(std::uint8_t v);    // "0X0F"
-std::string FormatHex16(std::uint32_t v);  // low 16 bits, "0X1234"
-std::string FormatHex24(std::uint32_t v);  // at least 6 digits
-std::string FormatHex32(std::uint32_t v);  // "0X0000001A"
-std::string FormatHex64(std::uint64_t v);  // 16 digits
+Shown FormatHex8(std::uint8_t v);    // "0X0F"
+Shown FormatHex16(std::uint32_t v);  // low 16 bits, "0X1234"
+Shown FormatHex24(std::uint32_t v);  // at least 6 digits
+Shown FormatHex32(std::uint32_t v);  // "0X0000001A"
+Shown FormatHex64(std::uint64_t v);  // 16 digits
 // The narrowest of the four forms above that holds every non-zero byte of v.
-std::string FormatHexFit(std::uint32_t v);
+Shown FormatHexFit(std::uint32_t v);
 // "0X" and eight digits for a value that fits 32 bits, as FormatHex32; a
 // larger file offset or size gets as many digits as it needs ("0X140000000").
-std::string FormatHexWide(std::uint64_t v);
+Shown FormatHexWide(std::uint64_t v);
 // Upper-case hexadecimal without prefix or leading zeros ("%X"), as in the edits.
 std::string FormatHexPlain(std::uint64_t v);
 
 // Decimal with the locale's thousands grouping, at least one digit ("###,##0").
-std::string FormatGrouped(std::uint64_t v);
+Shown FormatGrouped(std::uint64_t v);
 
-std::string FormatCount32(std::uint32_t v);  // "1,234 (0X000004D2)"
+Shown FormatCount32(std::uint32_t v);  // "1,234 (0X000004D2)"
 // As FormatCount32 up to 0xFFFFFFFF; larger values (file offsets, 64-bit
 // sizes, times and durations) grow: "5,368,709,120 (0X140000000)".
-std::string FormatCount64(std::uint64_t v);
-std::string FormatCount24(std::uint32_t v);  // "1,234 (0X0004D2)"
-std::string FormatCount16(std::uint32_t v);  // low 16 bits: "9,029 (0X2345)"
-std::string FormatCount8(std::uint32_t v);   // "300 (0X12C)": the whole value
+Shown FormatCount64(std::uint64_t v);
+Shown FormatCount24(std::uint32_t v);  // "1,234 (0X0004D2)"
+Shown FormatCount16(std::uint32_t v);  // low 16 bits: "9,029 (0X2345)"
+Shown FormatCount8(std::uint32_t v);   // "300 (0X12C)": the whole value
 
 // Bits n-1 down to 0 of v, most significant first ("0101").
 std::string FormatBits(std::uint32_t v, int n);
 // "5 (0101 B)"
-std::string FormatBitField(std::int32_t v, int n);
+Shown FormatBitField(std::int32_t v, int n);
 
 // True when the byte cannot stand in a FourCC's text: after lower-casing it
 // is neither an ASCII letter or digit nor white space. Bytes from 0x80 up
@@ -47,11 +51,11 @@ std::string FormatBitField(std::int32_t v, int n);
 bool FourCCByteUnprintable(std::uint8_t b);
 // The four characters of a FourCC ("moov"); 0xA9 as first byte becomes "."
 // (".nam"); any unprintable character gives FormatHex32(v) instead.
-std::string FormatFourCC(std::uint32_t v);
+Shown FormatFourCC(std::uint32_t v);
 // The same text appended to `out`.
 void AppendFourCC(std::string& out, std::uint32_t v);
 // "moov (0X6D6F6F76)"
-std::string FormatFourCCHex(std::uint32_t v);
+Shown FormatFourCCHex(std::uint32_t v);
 // Each byte lower-cased (A-Z only) in place.
 std::uint32_t LowerFourCC(std::uint32_t v);
 

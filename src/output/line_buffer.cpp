@@ -50,6 +50,48 @@ void LineBuffer::swap(LineBuffer& other) noexcept {
   runs_.swap(other.runs_);
   std::swap(generated_, other.generated_);
   std::swap(valueLines_, other.valueLines_);
+  fields_.swap(other.fields_);
+}
+
+TypedField LineBuffer::storedField(std::size_t j, std::size_t index) const {
+  const std::string_view text = stored(j);
+  const auto kept = std::lower_bound(fields_.begin(), fields_.end(), j,
+                                     [](const KeptField& f, std::size_t n) { return f.stored < n; });
+  if (kept == fields_.end() || kept->stored != j || kept->labelEnd == std::string::npos ||
+      kept->labelEnd > text.size()) {
+    TypedField f = FieldOfLineText(text, index);
+    if (kept != fields_.end() && kept->stored == j) f.value = kept->value;
+    if (!f.value.empty()) f.shownValue.clear();
+    return f;
+  }
+  return MakeField(index, text.substr(0, kept->labelEnd), kept->value,
+                   text.substr(kept->labelEnd));
+}
+
+std::vector<TypedField> LineBuffer::fields() const {
+  std::vector<TypedField> out;
+  if (!keepFields_) return out;
+  std::size_t nextRun = 0;
+  std::size_t line = 0;
+  std::size_t storedAt = 0;
+  std::size_t kept = 0;  // the next kept field; they are in line order
+  auto storedUpTo = [&](std::size_t end) {
+    for (; storedAt < end; ++storedAt, ++line) {
+      while (kept < fields_.size() && fields_[kept].stored < storedAt) ++kept;
+      if (kept < fields_.size() && fields_[kept].stored == storedAt)
+        out.push_back(storedField(storedAt, line));
+    }
+  };
+  for (; nextRun < runs_.size(); ++nextRun) {
+    const Run& run = runs_[nextRun];
+    storedUpTo(run.storedBefore);
+    for (std::size_t k = 0; k < run.source->size(); ++k, ++line) {
+      const std::size_t length = std::min(run.source->line(k, made_), made_.size());
+      out.push_back(run.source->field(k, std::string_view(made_.data(), length), line));
+    }
+  }
+  storedUpTo(ends_.size());
+  return out;
 }
 
 std::string LineBuffer::joined() const {

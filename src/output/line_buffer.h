@@ -14,10 +14,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/file_span.h"
 #include "base/large_block.h"
+#include "output/field.h"
 
 namespace tav {
 
@@ -46,6 +48,11 @@ class LineSource {
   virtual std::size_t maxLength() const = 0;
   // The bytes line i shows (a table's entry); none unless the source says.
   virtual ByteRange range(std::size_t) const { return {}; }
+  // The typed field of line i, whose text is `text`; `index` is the line's
+  // index in the buffer. Without a typed form: read from the text.
+  virtual TypedField field(std::size_t /*i*/, std::string_view text, std::size_t index) const {
+    return FieldOfLineText(text, index);
+  }
 };
 
 class LineBuffer {
@@ -57,7 +64,12 @@ class LineBuffer {
     valueLines_ = 0;
     runs_.clear();
     generated_ = 0;
+    fields_.clear();
   }
+  // Whether value lines keep their typed values (off: none are kept, and a
+  // line costs its text only). The setting outlives clear() and swap().
+  void keepFields(bool on) { keepFields_ = on; }
+  bool keepsFields() const { return keepFields_; }
   void reserve(std::size_t lines, std::size_t chars) {
     ends_.reserve(lines);
     text_.reserve(chars);
@@ -69,9 +81,11 @@ class LineBuffer {
   // Appends the concatenation of the parts as one line.
   template <typename... Parts>
   void appendParts(const Parts&... parts) {
+    const std::size_t start = text_.size();
     (text_.append(std::string_view(parts)), ...);
     ends_.push_back(text_.size());
     ++valueLines_;
+    if (keepFields_) keepField(start, parts...);
   }
   // A line appended whole (append) is a heading or a rule; one appended in
   // parts (appendParts, appendRanged) or by a source shows a value. The
@@ -118,6 +132,10 @@ class LineBuffer {
 
   void swap(LineBuffer& other) noexcept;
 
+  // The typed fields of the value lines, in line order (kept only while
+  // keepsFields(); lines of sources are asked for theirs).
+  std::vector<TypedField> fields() const;
+
  private:
   struct Run {
     std::size_t first;         // line number of the run's first line
@@ -125,6 +143,29 @@ class LineBuffer {
     std::shared_ptr<const LineSource> source;
   };
   std::string_view lineAmongRuns(std::size_t i) const;
+
+  // A stored value line's field: where its label ends in its text (npos:
+  // a line of one part, whose label ends at its first colon) and the value
+  // of its last part that carries one.
+  struct KeptField {
+    std::size_t stored;
+    std::size_t labelEnd;
+    FieldValue value;
+  };
+  template <typename First, typename... Rest>
+  void keepField(std::size_t start, const First& first, const Rest&... rest) {
+    KeptField kept{ends_.size() - 1, std::string::npos, {}};
+    if constexpr (sizeof...(Rest) > 0) kept.labelEnd = std::string_view(first).size();
+    const auto take = [&kept](const auto& part) {
+      if constexpr (std::is_base_of_v<Shown, std::decay_t<decltype(part)>>)
+        if (!part.value.empty()) kept.value = part.value;
+    };
+    take(first);
+    (take(rest), ...);
+    (void)start;
+    fields_.push_back(std::move(kept));
+  }
+  TypedField storedField(std::size_t stored, std::size_t index) const;
 
   // Large blocks (core/large_block.h): a listing of a million lines fills
   // tens of megabytes.
@@ -135,6 +176,8 @@ class LineBuffer {
   std::vector<Run> runs_;
   std::size_t generated_ = 0;  // lines of all runs
   std::size_t valueLines_ = 0;
+  std::vector<KeptField> fields_;
+  bool keepFields_ = false;
   mutable LineSource::LineChars made_{};
 };
 

@@ -16,6 +16,7 @@ ByteRange NodeBytes(const Session& s, int n) {
 
 void AddRangeCoverage(Session& s, std::map<std::string, RangeCoverage>& byType) {
   const int count = s.ui.TreeNodeCount();
+  s.doc.descriptionLines.keepFields(true);
   for (int n = 1; n < count; ++n) {
     s.Select(n);
     RangeCoverage& c = byType[s.ui.tree[static_cast<std::size_t>(n)].label];
@@ -29,6 +30,8 @@ void AddRangeCoverage(Session& s, std::map<std::string, RangeCoverage>& byType) 
                           r.offset - node.offset <= node.size - r.size;
       if (!inside) ++c.outside;
     }
+    for (const TypedField& f : s.ui.descriptionFields)
+      if (!f.value.empty()) ++c.typedLines;
   }
 }
 
