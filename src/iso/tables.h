@@ -169,11 +169,12 @@ struct UdtaTable {
   std::uint32_t count = 0;
   std::vector<UdtaItem> items;
 
-  // The item of `slot` in the box at row `udta`, fresh; a second item of
-  // the same type in that box replaces the first.
+  // A fresh item of `slot` in the box at row `udta`. Every item keeps its
+  // own, two of the same type in one box too.
   UdtaItem& Put(std::uint32_t udta, std::int32_t slot);
-  // That item; an empty item when the box has none.
-  const UdtaItem& Find(std::int32_t udta, std::int32_t slot) const;
+  // The item of `slot` in the box at row `udta` whose box starts at
+  // `offset`; an empty item when the box has none.
+  const UdtaItem& Find(std::int32_t udta, std::int32_t slot, FileOffset offset) const;
   void Advance() { ++count; }
   void Release() { std::vector<UdtaItem>().swap(items); }
 };
