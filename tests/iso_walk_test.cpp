@@ -123,8 +123,8 @@ TEST(IsoWalk, NodesCarryTheRealOffsetsAndSizesOf64BitBoxes) {
   const IsoNodeEntry node = LookupBoxNode(s.doc, 4);
   EXPECT_EQ(node.offset, moov.offset + 16);
   EXPECT_EQ(node.size, mvhd64.size());
-  EXPECT_EQ(s.doc.iso->tables.mvhd.timescale, 600u);
-  EXPECT_EQ(s.doc.iso->tables.mvhd.nextTrackId, 7u);
+  EXPECT_EQ(s.doc.iso->tables.mvhdTable.At(0).timescale, 600u);
+  EXPECT_EQ(s.doc.iso->tables.mvhdTable.At(0).nextTrackId, 7u);
 }
 
 TEST(IsoWalk, APositionPast32BitsEndsTheWalkWithoutRevisiting) {
