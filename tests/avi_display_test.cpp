@@ -323,7 +323,7 @@ TEST(AviRepeatedHeaders, EachChunkShowsItsOwnRecord) {
     ASSERT_GT(node, 0);
     s.Select(node);
     const Lines& lines = s.ui.description;
-    EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end()) << c.expected;
   }
   s.Select(0);
   Lines summary;

@@ -131,10 +131,10 @@ TEST(BoundedWalks, IsoBoxesCutToTheirHeaderKeepNoRow) {
   test::PutU32BE(stsd, kBoxes + 1);
   stsd = Box("stsd", Concat({stsd, cut("avc1"), test::VisualEntry("avc1", 64, 48, "")}));
   const Bytes moov = Box(
-      "moov", {cut("mvhd"), test::Mvhd(600, 0, 2),
-               Box("trak", {cut("tkhd"), test::Tkhd({.trackId = 7}),
-                            Box("mdia", {cut("mdhd"), cut("hdlr"),
-                                         Box("minf", {Box("stbl", {stsd})})})})});
+      "moov",
+      {cut("mvhd"), test::Mvhd(600, 0, 2),
+       Box("trak", {cut("tkhd"), test::Tkhd({.trackId = 7}),
+                    Box("mdia", {cut("mdhd"), cut("hdlr"), Box("minf", {Box("stbl", {stsd})})})})});
   test::Session s;
   auto f = OpenBytes(s, Concat({cut("ftyp"), moov}));
   const IsoTables& t = s.doc.iso->tables;
@@ -152,8 +152,8 @@ TEST(BoundedWalks, IsoBoxesCutToTheirHeaderKeepNoRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const bool oneWhole = std::string_view(c.type) != "ftyp" && std::string_view(c.type) != "mdhd" &&
-                          std::string_view(c.type) != "hdlr";
+    const bool oneWhole = std::string_view(c.type) != "ftyp" &&
+                          std::string_view(c.type) != "mdhd" && std::string_view(c.type) != "hdlr";
     EXPECT_EQ(c.count, static_cast<std::uint32_t>(kBoxes + (oneWhole ? 1 : 0)));
     EXPECT_LE(c.rows, oneWhole ? 1u : 0u);
   }

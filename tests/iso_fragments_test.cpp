@@ -284,12 +284,16 @@ TEST(IsoFragments, SencReadWithItsTracksIvSize) {
     return test::FullBox("senc", 0, 0, p);
   };
   const auto trak = [&](std::uint32_t id, std::uint8_t ivSize, const Bytes& stblSenc) {
-    const Bytes entry = test::VisualEntry("encv", 64, 48, "", Box("sinf", {Box("schi", {tenc(ivSize)})}));
-    return Box("trak", {test::Tkhd({.trackId = id}),
-                        Box("mdia", {test::Mdhd(1000, 0), test::Hdlr("vide", std::string_view("\0", 1)),
-                                     Box("minf", {Box("stbl", Concat({test::Stsd(1, {entry}), stblSenc}))})})});
+    const Bytes entry =
+        test::VisualEntry("encv", 64, 48, "", Box("sinf", {Box("schi", {tenc(ivSize)})}));
+    return Box(
+        "trak",
+        {test::Tkhd({.trackId = id}),
+         Box("mdia", {test::Mdhd(1000, 0), test::Hdlr("vide", std::string_view("\0", 1)),
+                      Box("minf", {Box("stbl", Concat({test::Stsd(1, {entry}), stblSenc}))})})});
   };
-  const Bytes moov = Box("moov", {test::Mvhd(1000, 0, 3), trak(1, 16, senc(16, 0x40)), trak(2, 8, {})});
+  const Bytes moov =
+      Box("moov", {test::Mvhd(1000, 0, 3), trak(1, 16, senc(16, 0x40)), trak(2, 8, {})});
   const Bytes moof =
       Box("moof", {test::Mfhd(1), Box("traf", {test::Tfhd({.trackId = 1}), senc(16, 0x00)}),
                    Box("traf", {test::Tfhd({.trackId = 2}), senc(8, 0x80)})});
@@ -301,12 +305,15 @@ TEST(IsoFragments, SencReadWithItsTracksIvSize) {
     int occurrence;  // of the senc nodes, in file order
     Lines expected;  // among its lines
   } cases[] = {
-      {"track 1's sample table", 0,
+      {"track 1's sample table",
+       0,
        {"IV Size      : 16", "   IV             : 404142434445464748494A4B4C4D4E4F"}},
-      {"track 1's fragment", 1,
+      {"track 1's fragment",
+       1,
        {"IV Size      : 16", "   IV             : 000102030405060708090A0B0C0D0E0F",
         "   IV             : 101112131415161718191A1B1C1D1E1F"}},
-      {"track 2's fragment", 2,
+      {"track 2's fragment",
+       2,
        {"IV Size      : 8", "   IV             : 8081828384858687",
         "   IV             : 88898A8B8C8D8E8F"}},
   };

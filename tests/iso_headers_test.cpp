@@ -245,7 +245,8 @@ TEST(Headers, FieldsBeyondAShortBoxDecodeAsZero) {
 TEST(Headers, RepeatedBoxesShowTheirOwnRecords) {
   // An initial object descriptor: tag, one-byte length, OD ID, five profile levels.
   const auto iods = [](std::uint8_t odProfile) {
-    return test::FullBox("iods", 0, 0, Bytes{0x10, 7, 0x00, 0x4F, odProfile, 0xFF, 0xFF, 0xFF, 0xFF});
+    return test::FullBox("iods", 0, 0,
+                         Bytes{0x10, 7, 0x00, 0x4F, odProfile, 0xFF, 0xFF, 0xFF, 0xFF});
   };
   const Bytes twoFtyp = test::Concat(
       {test::Ftyp("isom", 0, {"mp41"}), test::Ftyp("mp42", 0, {"isom", "mp42", "avc1"})});
@@ -255,14 +256,20 @@ TEST(Headers, RepeatedBoxesShowTheirOwnRecords) {
     int node;
     Lines expected;  // its lines, all of them
   } cases[] = {
-      {"first of two ftyp, 20 and 28 bytes", twoFtyp, 1,
+      {"first of two ftyp, 20 and 28 bytes",
+       twoFtyp,
+       1,
        {"Major brand : isom (0X69736F6D)", "Major version : 0 (0X0000)",
         "Minor version : 0 (0X0000)", "Compatible brand : ", "   mp41 (0X6D703431)"}},
-      {"second of two ftyp", twoFtyp, 2,
+      {"second of two ftyp",
+       twoFtyp,
+       2,
        {"Major brand : mp42 (0X6D703432)", "Major version : 0 (0X0000)",
         "Minor version : 0 (0X0000)", "Compatible brand : ", "   isom (0X69736F6D)",
         "   mp42 (0X6D703432)", "   avc1 (0X61766331)"}},
-      {"first of two iods", Box("moov", {iods(0x01), iods(0x02)}), 2,
+      {"first of two iods",
+       Box("moov", {iods(0x01), iods(0x02)}),
+       2,
        {"version  : 0 (0X00)", "flags    : 0 (0X000000)", "IOD Type Tag  : 16 (0X10)",
         "sizeOfInstance:7 (0X07)", "OD ID         : 79 (0X004F)",
         "OD Profile Level      : 1 (0X01)", "Scen Profile Level    : 255 (0XFF)",
@@ -285,12 +292,13 @@ TEST(Headers, RepeatedBoxesShowTheirOwnRecords) {
     std::size_t line;
     std::string expected;
   } picked[] = {
-      {"first of two mvhd", Box("moov", {test::Mvhd(1000, 5000, 2), test::Mvhd(600, 300, 9)}), 2,
-       4, "Timescale     : 1,000 (0X000003E8)"},
+      {"first of two mvhd", Box("moov", {test::Mvhd(1000, 5000, 2), test::Mvhd(600, 300, 9)}), 2, 4,
+       "Timescale     : 1,000 (0X000003E8)"},
       {"second of two mvhd", Box("moov", {test::Mvhd(1000, 5000, 2), test::Mvhd(600, 300, 9)}), 3,
        4, "Timescale     : 600 (0X00000258)"},
-      {"tkhd cut to its header", Box("moov", {Box("trak", {Box("tkhd", Bytes{}), test::Tkhd({.trackId = 5})})}),
-       3, 4, "Track ID      : (missing)"},
+      {"tkhd cut to its header",
+       Box("moov", {Box("trak", {Box("tkhd", Bytes{}), test::Tkhd({.trackId = 5})})}), 3, 4,
+       "Track ID      : (missing)"},
       {"tkhd after one cut to its header",
        Box("moov", {Box("trak", {Box("tkhd", Bytes{}), test::Tkhd({.trackId = 5})})}), 4, 4,
        "Track ID      : 5 (0X00000005)"},

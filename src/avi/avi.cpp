@@ -49,10 +49,17 @@ Record* Grown(std::vector<Record>& table, std::int32_t s) {
 std::int32_t HeaderRecordCount(const AviState& avi, std::uint32_t id) {
   std::size_t n = 0;
   switch (id) {
-    case FourCC("avih"): n = avi.avih.size(); break;
-    case FourCC("dmlh"): n = avi.dmlh.size(); break;
-    case FourCC("ISFT"): n = avi.isft.size(); break;
-    default: break;
+    case FourCC("avih"):
+      n = avi.avih.size();
+      break;
+    case FourCC("dmlh"):
+      n = avi.dmlh.size();
+      break;
+    case FourCC("ISFT"):
+      n = avi.isft.size();
+      break;
+    default:
+      break;
   }
   return static_cast<std::int32_t>(n);
 }
@@ -63,7 +70,7 @@ template <typename Record>
 const Record& RowAt(const std::vector<Record>& rows, std::int32_t i) {
   static const Record kEmpty{};
   return i >= 0 && static_cast<std::size_t>(i) < rows.size() ? rows[static_cast<std::size_t>(i)]
-                                                              : kEmpty;
+                                                             : kEmpty;
 }
 
 }  // namespace

@@ -99,8 +99,9 @@ void ShowVideoSection(Document& doc, AviState& avi) {
   AviFileRecord& f = avi.file;
   f.audioKbps = AudioKbps(f.audioFormat);
   f.videoKbps = f.durationSeconds > 0 ? f.totalKbps - f.audioKbps : 0;
-  AppendVideoBlock(doc, AvihAt(avi, 0), {f.frameRate, f.videoKbps, f.aspectRatio, &f.videoFormat,
-                            FirstVideoStream(avi)});
+  AppendVideoBlock(
+      doc, AvihAt(avi, 0),
+      {f.frameRate, f.videoKbps, f.aspectRatio, &f.videoFormat, FirstVideoStream(avi)});
 }
 
 void ShowAudioSection(Document& doc, const AviState& avi) {
@@ -166,9 +167,8 @@ void ShowOtherSection(Document& doc, const AviState& avi) {
   const AviMainHeader& main = AvihAt(avi, 0);
   Heading(doc, "* 기타 정보");
   AppendInfoLine(doc, "  AVI 파일 속성      :" + AviFlagNames(main.dwFlags));
-  AppendInfoLine(doc, "  인덱스 정보        : 전체프레임-" +
-                          std::to_string(main.dwTotalFrames) + "/키프레임-" +
-                          std::to_string(f.keyFrameCount));
+  AppendInfoLine(doc, "  인덱스 정보        : 전체프레임-" + std::to_string(main.dwTotalFrames) +
+                          "/키프레임-" + std::to_string(f.keyFrameCount));
   if (f.idx1KeyList.empty()) return;
   if (f.idx1KeyList.size() == 1) {
     AppendInfoLine(doc, "  키프레임 정보      : 1개의 키프레임만 존재합니다");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "base/file_span.h"
@@ -38,13 +39,16 @@ constexpr std::uint32_t FlagsOf(VersionFlags vf) {
   return vf >> 8;
 }
 
-// Whether the boxes of a record type that are cut to their header (an
-// empty payload, which decodes to nothing) keep no row: their nodes then
-// name the shared empty record, and a file of a million such boxes costs
-// its nodes only. Set (iso/tables.h) for the types whose rows are large and
-// whose empty rows nothing but their displays reads.
-template <typename Record>
-inline constexpr bool kNoRowWithoutPayload = false;
+// Whether a type is one of a list.
+template <typename T, typename... List>
+inline constexpr bool IsOneOf = (std::is_same_v<T, List> || ...);
+
+// kNoRowWithoutPayload<Record> (iso/tables.h) says whether the boxes of a
+// record type that are cut to their header (an empty payload, which decodes
+// to nothing) keep no row: their nodes then name the shared empty record,
+// and a file of a million such boxes costs its nodes only. It holds for the
+// types whose rows are large and whose empty rows nothing but their
+// displays reads.
 
 // A table that grows with the file: rows are filled in file order, and the
 // count is advanced only after the box's parser or nested walk returns, so

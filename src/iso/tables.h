@@ -213,25 +213,12 @@ struct MpodRecord {
 // ---- The tables ----
 
 // The types whose boxes cut to their header keep no row (iso/record_table.h).
-template <> inline constexpr bool kNoRowWithoutPayload<FtypRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<MvhdRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<IodsRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<TkhdRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<MdhdRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<HdlrRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<VmhdRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<HmhdRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<MpodRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<Mp4vRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<Avc1Record> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<S263Record> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<Mp4aRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<SevcRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<SamrRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<EsdsRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<CodecVisualRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<CodecAudioRecord> = true;
-template <> inline constexpr bool kNoRowWithoutPayload<FieldListRecord> = true;
+template <typename Record>
+inline constexpr bool kNoRowWithoutPayload =
+    IsOneOf<Record, FtypRecord, MvhdRecord, IodsRecord, TkhdRecord, MdhdRecord, HdlrRecord,
+            VmhdRecord, HmhdRecord, MpodRecord, Mp4vRecord, Avc1Record, S263Record, Mp4aRecord,
+            SevcRecord, SamrRecord, EsdsRecord, CodecVisualRecord, CodecAudioRecord,
+            FieldListRecord>;
 
 using TkhdTable = RecordTable<TkhdRecord>;
 using MdhdTable = RecordTable<MdhdRecord>;

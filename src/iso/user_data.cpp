@@ -36,7 +36,10 @@ void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
 
 // Items arrive in file order, so those of one box lie together, by row.
 UdtaItem& UdtaTable::Put(std::uint32_t udta, std::int32_t slot) {
-  return items.emplace_back(UdtaItem{udta, slot});
+  UdtaItem& item = items.emplace_back();
+  item.udta = udta;
+  item.slot = slot;
+  return item;
 }
 
 const UdtaItem& UdtaTable::Find(std::int32_t udta, std::int32_t slot, FileOffset offset) const {
