@@ -13,6 +13,7 @@
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/iso_fragments.h"
 #include "support/riff_builders.h"
 
 namespace tav {
@@ -134,9 +135,12 @@ TEST(BoundedWalks, IsoBoxesCutToTheirHeaderKeepNoRow) {
       "moov",
       {cut("mvhd"), test::Mvhd(600, 0, 2),
        Box("trak", {cut("tkhd"), test::Tkhd({.trackId = 7}),
-                    Box("mdia", {cut("mdhd"), cut("hdlr"), Box("minf", {Box("stbl", {stsd})})})})});
+                    Box("mdia", {cut("mdhd"), cut("hdlr"),
+                                 Box("minf", {Box("stbl", Concat({stsd, cut("ctts")}))})})})});
+  const Bytes moof =
+      Box("moof", {Box("traf", Concat({test::Tfhd({.trackId = 7}), cut("trun")}))});
   test::Session s;
-  auto f = OpenBytes(s, Concat({cut("ftyp"), moov}));
+  auto f = OpenBytes(s, Concat({cut("ftyp"), moov, moof}));
   const IsoTables& t = s.doc.iso->tables;
   struct Case {
     const char* type;
@@ -149,11 +153,15 @@ TEST(BoundedWalks, IsoBoxesCutToTheirHeaderKeepNoRow) {
       {"mdhd", t.mdhdTable.count, t.mdhdTable.rows.size()},
       {"hdlr", t.hdlrTable.count, t.hdlrTable.rows.size()},
       {"avc1", t.avc1Table.count, t.avc1Table.rows.size()},
+      {"ctts", t.listedTable.count, t.listedTable.rows.size()},
+      {"trun", t.trunTable.count, t.trunTable.rows.size()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const bool oneWhole = std::string_view(c.type) != "ftyp" &&
-                          std::string_view(c.type) != "mdhd" && std::string_view(c.type) != "hdlr";
+    // Each type but these has one whole box after the cut ones.
+    const std::string_view type = c.type;
+    const bool oneWhole =
+        type != "ftyp" && type != "mdhd" && type != "hdlr" && type != "ctts" && type != "trun";
     EXPECT_EQ(c.count, static_cast<std::uint32_t>(kBoxes + (oneWhole ? 1 : 0)));
     EXPECT_LE(c.rows, oneWhole ? 1u : 0u);
   }

@@ -218,7 +218,7 @@ inline constexpr bool kNoRowWithoutPayload =
     IsOneOf<Record, FtypRecord, MvhdRecord, IodsRecord, TkhdRecord, MdhdRecord, HdlrRecord,
             VmhdRecord, HmhdRecord, MpodRecord, Mp4vRecord, Avc1Record, S263Record, Mp4aRecord,
             SevcRecord, SamrRecord, EsdsRecord, CodecVisualRecord, CodecAudioRecord,
-            FieldListRecord>;
+            FieldListRecord, ListedRecord, TrunRecord>;
 
 using TkhdTable = RecordTable<TkhdRecord>;
 using MdhdTable = RecordTable<MdhdRecord>;
