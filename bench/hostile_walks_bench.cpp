@@ -7,6 +7,7 @@
 
 #include "core/document.h"
 #include "core/headless.h"
+#include "iso/tables.h"
 #include "support/builders.h"
 #include "support/riff_builders.h"
 
@@ -37,6 +38,28 @@ void BM_IsoOverflowingTracks(benchmark::State& state) {
   OpenOnce(state, tav::test::Box("moov", tracks));
 }
 BENCHMARK(BM_IsoOverflowingTracks)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity();
+
+// A track of n track headers cut to their 8-byte header: the load costs the
+// nodes, and no row of the track header table ("rows" stays 0).
+void BM_IsoBoxesCutToTheirHeader(benchmark::State& state) {
+  Bytes headers;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    tav::test::PutU32BE(headers, 8);
+    tav::test::PutText(headers, "tkhd");
+  }
+  tav::test::TempFile file(tav::test::Box("moov", {tav::test::Box("trak", headers)}));
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    tav::HeadlessToolkit ui;
+    tav::Document doc(ui, 1 << 20);
+    tav::OpenFile(doc, file.path());
+    rows = doc.iso->tables.tkhdTable.rows.size();
+    benchmark::DoNotOptimize(doc.file.nodeCount);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_IsoBoxesCutToTheirHeader)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity();
 
 // One super index of n entries, then n / 4 stream lists each followed by an
 // empty movi list.

@@ -289,5 +289,47 @@ TEST_F(AviDisplay, Indexes) {
                          }));
 }
 
+// Header chunks repeated in one file: each shows its own values, and the
+// summary takes the first.
+TEST(AviRepeatedHeaders, EachChunkShowsItsOwnRecord) {
+  Bytes dmlh1, dmlh2;
+  test::PutU32LE(dmlh1, 1500);
+  test::PutU32LE(dmlh2, 9);
+  const Bytes hdrl = List("hdrl", {test::Avih({.totalFrames = 1500, .width = 320, .height = 240}),
+                                   test::Avih({.totalFrames = 7, .width = 64, .height = 48}),
+                                   List("odml", {Chunk("dmlh", dmlh1), Chunk("dmlh", dmlh2)})});
+  const Bytes info =
+      List("INFO", {Chunk("ISFT", Text("First tool")), Chunk("ISFT", Text("Second"))});
+  test::TempFile file(Riff("AVI ", {hdrl, info, List("movi", {})}), "repeated.avi");
+  test::Session s;
+  s.Open(file.path());
+  struct Case {
+    const char* label;
+    int occurrence;
+    std::string expected;  // among its lines
+  } cases[] = {
+      {"avih", 0, "Total Frames      : 1,500 (0X000005DC)"},
+      {"avih", 1, "Total Frames      : 7 (0X00000007)"},
+      {"avih", 1, "Width             : 64 (0X00000040)"},
+      {"dmlh", 0, "TotalFrames       : 1,500 (0X000005DC)"},
+      {"dmlh", 1, "TotalFrames       : 9 (0X00000009)"},
+      {"ISFT", 0, "Tool Name    : First tool"},
+      {"ISFT", 1, "Tool Name    : Second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " " + std::to_string(c.occurrence));
+    int node = -1;
+    for (int i = 0; i <= c.occurrence; ++i) node = s.FindNode(c.label, node + 1);
+    ASSERT_GT(node, 0);
+    s.Select(node);
+    const Lines& lines = s.ui.description;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end()) << c.expected;
+  }
+  s.Select(0);
+  Lines summary;
+  for (const auto& l : test::SummaryInfo(s)) summary.push_back(l.text);
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "  제작툴 : First tool"), summary.end());
+}
+
 }  // namespace
 }  // namespace tav

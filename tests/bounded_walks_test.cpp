@@ -13,6 +13,7 @@
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/iso_fragments.h"
 #include "support/riff_builders.h"
 
 namespace tav {
@@ -114,6 +115,60 @@ TEST(BoundedWalks, IsoTablesRunningPastTheirContainerDecodeOnlyItsBytes) {
   EXPECT_EQ(sizes, static_cast<std::size_t>(kTables));
   EXPECT_EQ(table.At(0).sampleCount, 0xFFFFFFFFu);
   EXPECT_EQ(table.At(0).sizes, std::vector<std::uint32_t>{7});
+}
+
+// Boxes cut to their header cost their nodes and no record: a thousand of
+// each type in a row keep no row of their table, and the box after them
+// keeps its own.
+TEST(BoundedWalks, IsoBoxesCutToTheirHeaderKeepNoRow) {
+  constexpr int kBoxes = 1000;
+  const auto cut = [](std::string_view type) {
+    Bytes b;
+    for (int i = 0; i < kBoxes; ++i) b = Concat({b, Box(type, Bytes{})});
+    return b;
+  };
+  Bytes stsd;
+  test::PutU32BE(stsd, 0);
+  test::PutU32BE(stsd, kBoxes + 1);
+  stsd = Box("stsd", Concat({stsd, cut("avc1"), test::VisualEntry("avc1", 64, 48, "")}));
+  const Bytes moov = Box(
+      "moov",
+      {cut("mvhd"), test::Mvhd(600, 0, 2),
+       Box("trak", {cut("tkhd"), test::Tkhd({.trackId = 7}),
+                    Box("mdia", {cut("mdhd"), cut("hdlr"),
+                                 Box("minf", {Box("stbl", Concat({stsd, cut("ctts")}))})})})});
+  const Bytes moof =
+      Box("moof", {Box("traf", Concat({test::Tfhd({.trackId = 7}), cut("trun")}))});
+  test::Session s;
+  auto f = OpenBytes(s, Concat({cut("ftyp"), moov, moof}));
+  const IsoTables& t = s.doc.iso->tables;
+  struct Case {
+    const char* type;
+    std::uint32_t count;  // boxes met
+    std::size_t rows;     // rows kept
+  } cases[] = {
+      {"ftyp", t.ftypTable.count, t.ftypTable.rows.size()},
+      {"mvhd", t.mvhdTable.count, t.mvhdTable.rows.size()},
+      {"tkhd", t.tkhdTable.count, t.tkhdTable.rows.size()},
+      {"mdhd", t.mdhdTable.count, t.mdhdTable.rows.size()},
+      {"hdlr", t.hdlrTable.count, t.hdlrTable.rows.size()},
+      {"avc1", t.avc1Table.count, t.avc1Table.rows.size()},
+      {"ctts", t.listedTable.count, t.listedTable.rows.size()},
+      {"trun", t.trunTable.count, t.trunTable.rows.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    // Each type but these has one whole box after the cut ones.
+    const std::string_view type = c.type;
+    const bool oneWhole =
+        type != "ftyp" && type != "mdhd" && type != "hdlr" && type != "ctts" && type != "trun";
+    EXPECT_EQ(c.count, static_cast<std::uint32_t>(kBoxes + (oneWhole ? 1 : 0)));
+    EXPECT_LE(c.rows, oneWhole ? 1u : 0u);
+  }
+  EXPECT_EQ(t.mvhdTable.At(kBoxes).timescale, 600u);
+  EXPECT_EQ(t.tkhdTable.At(kBoxes).trackId, 7u);
+  EXPECT_EQ(t.tkhdTable.At(kBoxes - 1).trackId, 0u);
+  EXPECT_EQ(t.avc1Table.At(kBoxes).fields.width, 64u);
 }
 
 TEST(BoundedWalks, MoviListsTakeOnlyTheIndexOffsetsInsideThem) {

@@ -268,6 +268,66 @@ TEST(IsoFragments, MovieExtendsBoxes) {
 // Hostile runs: a count far past the payload is cut to the entries it
 // holds; a run without entry fields and a huge count adds up without a
 // loop; data offsets pointing outside the file are kept, not followed.
+// Each senc is read with the IV size of its own track's tenc: track 1's
+// are 16 bytes, track 2's 8, whichever track came last.
+TEST(IsoFragments, SencReadWithItsTracksIvSize) {
+  const auto tenc = [](std::uint8_t ivSize) {
+    Bytes p{0, 0, 1, ivSize};
+    p.resize(p.size() + 16, 0x11);
+    return test::FullBox("tenc", 0, 0, p);
+  };
+  // Two samples, their IVs counting up from `first`.
+  const auto senc = [](std::uint8_t ivSize, std::uint8_t first) {
+    Bytes p;
+    test::PutU32BE(p, 2);
+    for (int i = 0; i < 2 * ivSize; ++i) p.push_back(static_cast<std::uint8_t>(first + i));
+    return test::FullBox("senc", 0, 0, p);
+  };
+  const auto trak = [&](std::uint32_t id, std::uint8_t ivSize, const Bytes& stblSenc) {
+    const Bytes entry =
+        test::VisualEntry("encv", 64, 48, "", Box("sinf", {Box("schi", {tenc(ivSize)})}));
+    return Box(
+        "trak",
+        {test::Tkhd({.trackId = id}),
+         Box("mdia", {test::Mdhd(1000, 0), test::Hdlr("vide", std::string_view("\0", 1)),
+                      Box("minf", {Box("stbl", Concat({test::Stsd(1, {entry}), stblSenc}))})})});
+  };
+  const Bytes moov =
+      Box("moov", {test::Mvhd(1000, 0, 3), trak(1, 16, senc(16, 0x40)), trak(2, 8, {})});
+  const Bytes moof =
+      Box("moof", {test::Mfhd(1), Box("traf", {test::Tfhd({.trackId = 1}), senc(16, 0x00)}),
+                   Box("traf", {test::Tfhd({.trackId = 2}), senc(8, 0x80)})});
+  test::TempFile file(Concat({test::Ftyp("iso6", 0, {"iso6"}), moov, moof}), "ivs.mp4");
+  test::Session s;
+  s.Open(file.path());
+  struct Case {
+    const char* name;
+    int occurrence;  // of the senc nodes, in file order
+    Lines expected;  // among its lines
+  } cases[] = {
+      {"track 1's sample table",
+       0,
+       {"IV Size      : 16", "   IV             : 404142434445464748494A4B4C4D4E4F"}},
+      {"track 1's fragment",
+       1,
+       {"IV Size      : 16", "   IV             : 000102030405060708090A0B0C0D0E0F",
+        "   IV             : 101112131415161718191A1B1C1D1E1F"}},
+      {"track 2's fragment",
+       2,
+       {"IV Size      : 8", "   IV             : 8081828384858687",
+        "   IV             : 88898A8B8C8D8E8F"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int node = -1;
+    for (int i = 0; i <= c.occurrence; ++i) node = s.FindNode("senc", node + 1);
+    ASSERT_GT(node, 0);
+    const Lines lines = test::BoxLines(s, node);
+    for (const std::string& e : c.expected)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
+  }
+}
+
 TEST(IsoFragments, HostileRunsAreBounded) {
   struct Case {
     const char* name;

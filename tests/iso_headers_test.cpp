@@ -239,5 +239,101 @@ TEST(Headers, FieldsBeyondAShortBoxDecodeAsZero) {
   EXPECT_EQ(tkhd.matrix[0], 0u);
 }
 
+// A box repeated in one file shows its own values, never those of the last
+// box of its type; a box cut to its header shows every field missing and
+// leaves the boxes after it their own rows.
+TEST(Headers, RepeatedBoxesShowTheirOwnRecords) {
+  // An initial object descriptor: tag, one-byte length, OD ID, five profile levels.
+  const auto iods = [](std::uint8_t odProfile) {
+    return test::FullBox("iods", 0, 0,
+                         Bytes{0x10, 7, 0x00, 0x4F, odProfile, 0xFF, 0xFF, 0xFF, 0xFF});
+  };
+  const Bytes twoFtyp = test::Concat(
+      {test::Ftyp("isom", 0, {"mp41"}), test::Ftyp("mp42", 0, {"isom", "mp42", "avc1"})});
+  struct Case {
+    const char* name;
+    Bytes file;
+    int node;
+    Lines expected;  // its lines, all of them
+  } cases[] = {
+      {"first of two ftyp, 20 and 28 bytes",
+       twoFtyp,
+       1,
+       {"Major brand : isom (0X69736F6D)", "Major version : 0 (0X0000)",
+        "Minor version : 0 (0X0000)", "Compatible brand : ", "   mp41 (0X6D703431)"}},
+      {"second of two ftyp",
+       twoFtyp,
+       2,
+       {"Major brand : mp42 (0X6D703432)", "Major version : 0 (0X0000)",
+        "Minor version : 0 (0X0000)", "Compatible brand : ", "   isom (0X69736F6D)",
+        "   mp42 (0X6D703432)", "   avc1 (0X61766331)"}},
+      {"first of two iods",
+       Box("moov", {iods(0x01), iods(0x02)}),
+       2,
+       {"version  : 0 (0X00)", "flags    : 0 (0X000000)", "IOD Type Tag  : 16 (0X10)",
+        "sizeOfInstance:7 (0X07)", "OD ID         : 79 (0X004F)",
+        "OD Profile Level      : 1 (0X01)", "Scen Profile Level    : 255 (0XFF)",
+        "Audio Profile Level   : 255 (0XFF)", "Video Profile Level   : 255 (0XFF)",
+        "Graphics Profile Level: 255 (0XFF)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFile file(c.file);
+    test::Session s;
+    s.Open(file.path());
+    EXPECT_EQ(BoxLines(s, c.node), c.expected);
+  }
+
+  // Lines picked from longer displays: line index and text.
+  struct Picked {
+    const char* name;
+    Bytes file;
+    int node;
+    std::size_t line;
+    std::string expected;
+  } picked[] = {
+      {"first of two mvhd", Box("moov", {test::Mvhd(1000, 5000, 2), test::Mvhd(600, 300, 9)}), 2, 4,
+       "Timescale     : 1,000 (0X000003E8)"},
+      {"second of two mvhd", Box("moov", {test::Mvhd(1000, 5000, 2), test::Mvhd(600, 300, 9)}), 3,
+       4, "Timescale     : 600 (0X00000258)"},
+      {"tkhd cut to its header",
+       Box("moov", {Box("trak", {Box("tkhd", Bytes{}), test::Tkhd({.trackId = 5})})}), 3, 4,
+       "Track ID      : (missing)"},
+      {"tkhd after one cut to its header",
+       Box("moov", {Box("trak", {Box("tkhd", Bytes{}), test::Tkhd({.trackId = 5})})}), 4, 4,
+       "Track ID      : 5 (0X00000005)"},
+      {"mdhd after two cut to their header",
+       Box("moov", {Box("trak", {Box("mdia", {Box("mdhd", Bytes{}), Box("mdhd", Bytes{}),
+                                              test::Mdhd(90000, 10)})})}),
+       6, 4, "Timescale     : 90,000 (0X00015F90)"},
+  };
+  for (const Picked& c : picked) {
+    SCOPED_TRACE(c.name);
+    test::TempFile file(c.file);
+    test::Session s;
+    s.Open(file.path());
+    const Lines lines = BoxLines(s, c.node);
+    ASSERT_GT(lines.size(), c.line);
+    EXPECT_EQ(lines[c.line], c.expected);
+  }
+}
+
+// The compatible brands of a file type box are a listing made when read,
+// each line naming its four bytes.
+TEST(Ftyp, BrandLinesNameTheirBytes) {
+  test::TempFile file(test::Ftyp("isom", 0x200, {"isom", "iso2", "avc1", "mp41"}));
+  test::Session s;
+  s.Open(file.path());
+  s.Select(1);
+  const Lines& lines = s.ui.description;
+  const auto& ranges = s.ui.descriptionRanges;
+  ASSERT_EQ(lines.size(), 4u + 4u + 4u);
+  ASSERT_EQ(ranges.size(), lines.size());
+  EXPECT_EQ(lines[8], "   isom (0X69736F6D)");
+  EXPECT_EQ(lines[11], "   mp41 (0X6D703431)");
+  EXPECT_EQ(ranges[8], (ByteRange{16, 4}));
+  EXPECT_EQ(ranges[11], (ByteRange{28, 4}));
+}
+
 }  // namespace
 }  // namespace tav

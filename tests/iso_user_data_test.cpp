@@ -100,7 +100,7 @@ TEST(UserData, ItemsShareTheirBoxsIndexAndTracksKeepTheirOwn) {
   Bytes nam = Box("xnam", Bytes{'x'});
   nam[4] = 0xA9;
   const Bytes movieUdta =
-      Box("udta", {nam, test::UdtaString("titl", "Old"), test::UdtaString("titl", "New")});
+      Box("udta", {nam, test::UdtaString("titl", "Old"), test::UdtaString("titl", "Newer")});
   test::TempFile file(Box("moov", {trak1, trak2, movieUdta}));
   test::Session s;
   s.Open(file.path());
@@ -115,9 +115,9 @@ TEST(UserData, ItemsShareTheirBoxsIndexAndTracksKeepTheirOwn) {
   EXPECT_EQ(BoxLines(s, 8).back(), "Annotation    : \"Second\"");
   EXPECT_EQ(LookupBoxNode(s.doc, 10).tableIndex, 0);
   EXPECT_TRUE(BoxLines(s, 10).empty());
-  // A second item of one type replaces the first: both nodes show it.
-  EXPECT_EQ(BoxLines(s, 11).back(), "Annotation    : \"New\"");
-  EXPECT_EQ(BoxLines(s, 12).back(), "Annotation    : \"New\"");
+  // Two items of one type in one box: each shows its own string.
+  EXPECT_EQ(BoxLines(s, 11).back(), "Annotation    : \"Old\"");
+  EXPECT_EQ(BoxLines(s, 12).back(), "Annotation    : \"Newer\"");
   EXPECT_EQ(s.doc.iso->tables.udtaTable.count, 3u);
 }
 

@@ -104,6 +104,29 @@ TEST(IsoDetection, ARiffHeaderIsNeverReadAsBoxes) {
   EXPECT_EQ(TreeBelowRoot(s).substr(0, 11), "  RIFF AVI ");
 }
 
+// Boxes that keep no row leave gaps in a table's indexes: every other
+// index still finds its own row, a gap and an index past the count the
+// empty record.
+TEST(RecordTable, GapsLeaveEachRowItsIndex) {
+  RecordTable<MdhdRecord> table;
+  // 'r': a box with a row (its timescale is its index), '-': none.
+  const std::string layout = "r--r-rr---r";
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    table.Open({i, 8, 0}).timescale = static_cast<std::uint32_t>(100 + i);
+    if (layout[i] == 'r')
+      table.Advance();
+    else
+      table.AdvanceWithoutRow();
+  }
+  EXPECT_EQ(table.count, layout.size());
+  EXPECT_EQ(table.rows.size(), 5u);
+  for (std::size_t i = 0; i <= layout.size(); ++i) {
+    const bool row = i < layout.size() && layout[i] == 'r';
+    EXPECT_EQ(table.At(static_cast<std::int32_t>(i)).timescale, row ? 100 + i : 0) << i;
+  }
+  EXPECT_EQ(table.At(-1).timescale, 0u);
+}
+
 TEST(IsoWalk, NodesCarryTheRealOffsetsAndSizesOf64BitBoxes) {
   // moov and mvhd both in the 64-bit form: children start after 16 bytes.
   const Bytes mvhd = test::Mvhd(600, 1200, 7);
@@ -123,8 +146,8 @@ TEST(IsoWalk, NodesCarryTheRealOffsetsAndSizesOf64BitBoxes) {
   const IsoNodeEntry node = LookupBoxNode(s.doc, 4);
   EXPECT_EQ(node.offset, moov.offset + 16);
   EXPECT_EQ(node.size, mvhd64.size());
-  EXPECT_EQ(s.doc.iso->tables.mvhd.timescale, 600u);
-  EXPECT_EQ(s.doc.iso->tables.mvhd.nextTrackId, 7u);
+  EXPECT_EQ(s.doc.iso->tables.mvhdTable.At(0).timescale, 600u);
+  EXPECT_EQ(s.doc.iso->tables.mvhdTable.At(0).nextTrackId, 7u);
 }
 
 TEST(IsoWalk, APositionPast32BitsEndsTheWalkWithoutRevisiting) {

@@ -98,7 +98,7 @@ TEST(LargeFiles, IsoMovieAfterAFiveGiBMediaData) {
     EXPECT_EQ(e.size, n.size) << n.node;
   }
   const IsoTables& t = s.doc.iso->tables;
-  EXPECT_EQ(t.mvhd.duration, 1234u);
+  EXPECT_EQ(t.mvhdTable.At(0).duration, 1234u);
   EXPECT_EQ(t.co64Table.At(0).chunkOffsets,
             (std::vector<std::uint64_t>{0x20ull, 0x100000000ull, 0x13FFFFFF0ull}));
 

@@ -1,13 +1,16 @@
 #include "avi/avi.h"
 
 #include "avi/tables.h"
+#include "base/bytes.h"
 
 namespace tav {
 
 void FreeAviTables(AviState& avi) {
   LargeVector<std::uint32_t>().swap(avi.file.idx1KeyList);
   LargeVector<Idx1Entry>().swap(avi.file.idx1VideoList);
-  avi.file.softwareText = {};
+  avi.avih = {};
+  avi.dmlh = {};
+  avi.isft = {};
   for (auto& strh : avi.strh) strh.name = {};
   for (auto& indx : avi.indx) indx.entries = {};
   avi.sortedIndexOffsets = {};
@@ -42,6 +45,45 @@ Record* Grown(std::vector<Record>& table, std::int32_t s) {
 }
 
 }  // namespace
+
+std::int32_t HeaderRecordCount(const AviState& avi, std::uint32_t id) {
+  std::size_t n = 0;
+  switch (id) {
+    case FourCC("avih"):
+      n = avi.avih.size();
+      break;
+    case FourCC("dmlh"):
+      n = avi.dmlh.size();
+      break;
+    case FourCC("ISFT"):
+      n = avi.isft.size();
+      break;
+    default:
+      break;
+  }
+  return static_cast<std::int32_t>(n);
+}
+
+namespace {
+
+template <typename Record>
+const Record& RowAt(const std::vector<Record>& rows, std::int32_t i) {
+  static const Record kEmpty{};
+  return i >= 0 && static_cast<std::size_t>(i) < rows.size() ? rows[static_cast<std::size_t>(i)]
+                                                             : kEmpty;
+}
+
+}  // namespace
+
+const AviMainHeader& AvihAt(const AviState& avi, std::int32_t i) {
+  return RowAt(avi.avih, i);
+}
+std::uint32_t DmlhAt(const AviState& avi, std::int32_t i) {
+  return RowAt(avi.dmlh, i);
+}
+const std::string& IsftAt(const AviState& avi, std::int32_t i) {
+  return RowAt(avi.isft, i);
+}
 
 StrhRecord* StrhForStream(AviState& avi, std::int32_t s) {
   return Grown(avi.strh, s);

@@ -252,7 +252,7 @@ void CheckFrameCounts(Document& doc, ProblemList& out) {
   if (avih < 0 || video < 0) return;
   const AviNodeEntry a = LookupChunkNode(doc, avih);
   if (PayloadPresent(doc, a) < 56) return;  // cut short: reported
-  const std::uint32_t total = avi.file.mainHeader.dwTotalFrames;
+  const std::uint32_t total = AvihAt(avi, a.tableIndex).dwTotalFrames;
   const StrhRecord& v = avi.strh[static_cast<std::size_t>(video)];
   const int strh = FirstNode(doc, FourCC("strh"), video);
   const FileOffset strhAt = strh > 0 ? LookupChunkNode(doc, strh).offset : 0;

@@ -14,7 +14,7 @@ constexpr ChunkRow kRiffFormChildren[] = {
     {FourCC("idx1"), NodeKind::kIndexChunk, ParseIdx1, ShowIdx1},
 };
 constexpr ChunkRow kHdrlChildren[] = {
-    {FourCC("avih"), NodeKind::kChunk, ParseAvih, ShowAvih},
+    {FourCC("avih"), NodeKind::kHeaderChunk, ParseAvih, ShowAvih},
 };
 constexpr ChunkRow kStrlChildren[] = {
     {FourCC("strh"), NodeKind::kStreamChunk, ParseStrh, ShowStrh},
@@ -24,10 +24,10 @@ constexpr ChunkRow kStrlChildren[] = {
     {FourCC("indx"), NodeKind::kStreamChunk, ParseIndx, ShowIndx},
 };
 constexpr ChunkRow kOdmlChildren[] = {
-    {FourCC("dmlh"), NodeKind::kChunk, ParseDmlh, ShowDmlh},
+    {FourCC("dmlh"), NodeKind::kHeaderChunk, ParseDmlh, ShowDmlh},
 };
 constexpr ChunkRow kInfoChildren[] = {
-    {FourCC("ISFT"), NodeKind::kChunk, ParseIsft, ShowIsft},
+    {FourCC("ISFT"), NodeKind::kHeaderChunk, ParseIsft, ShowIsft},
 };
 
 constexpr ContainerRules kRiffForm{kRiffFormChildren, NodeKind::kChunk, true};

@@ -17,6 +17,7 @@ enum class NodeKind : std::uint8_t {
   kChunk,        // a node with table index 0
   kStreamChunk,  // a node whose table index is the stream number
   kIndexChunk,   // a node whose table index is the number of idx1 chunks before it
+  kHeaderChunk,  // a node whose table index is its row among the chunks of its id (avi/tables.h)
 };
 
 using ParseFn = void (*)(Document&, const ChunkRef&);

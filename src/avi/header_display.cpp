@@ -68,8 +68,8 @@ void ShowStrdBanner(Document& doc, std::int32_t) {
   Banner(doc, "[ Additional Header Data Chunk ]");
 }
 
-void ShowAvih(Document& doc, std::int32_t) {
-  const AviMainHeader& h = doc.avi->file.mainHeader;
+void ShowAvih(Document& doc, std::int32_t row) {
+  const AviMainHeader& h = AvihAt(*doc.avi, row);
   Banner(doc, "[ Main AVI Header ]");
   FieldCursor(doc)
       .Field(4, "MicorSecPerFrmae  : ", FormatCount32(h.dwMicroSecPerFrame))
@@ -159,13 +159,13 @@ void ShowStrn(Document& doc, std::int32_t stream) {
                      StrhAt(*doc.avi, stream).name);
 }
 
-void ShowDmlh(Document& doc, std::int32_t) {
+void ShowDmlh(Document& doc, std::int32_t row) {
   Banner(doc, "[ Open DML Extended AVI Header ]");
-  AppendPayloadField(doc, 0, 4, "TotalFrames       : ", FormatCount32(doc.avi->dmlhTotalFrames));
+  AppendPayloadField(doc, 0, 4, "TotalFrames       : ", FormatCount32(DmlhAt(*doc.avi, row)));
 }
 
-void ShowIsft(Document& doc, std::int32_t) {
-  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Tool Name    : ", doc.avi->file.softwareText);
+void ShowIsft(Document& doc, std::int32_t row) {
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Tool Name    : ", IsftAt(*doc.avi, row));
 }
 
 }  // namespace tav

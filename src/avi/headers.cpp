@@ -32,10 +32,13 @@ std::string ReadPayloadText(Document& doc, const ChunkRef& chunk) {
 // avih: dwMicroSecPerFrame, dwMaxBytesPerSec, dwPaddingGranularity, dwFlags,
 // dwTotalFrames, dwInitialFrames, dwStreams, dwSuggestedBufferSize, dwWidth,
 // dwHeight, dwReserved[4]; u32 each.
+// Every chunk keeps a row, a chunk cut to its header an empty one.
 void ParseAvih(Document& doc, const ChunkRef& chunk) {
+  std::vector<AviMainHeader>& rows = doc.avi->avih;
+  if (rows.size() >= kHeaderRecordLimit) return;
+  AviMainHeader& h = rows.emplace_back();
   const ByteView p = ReadPayload(doc, chunk, 56);
   if (p.empty()) return;
-  AviMainHeader& h = doc.avi->file.mainHeader;
   h.dwMicroSecPerFrame = p.u32le(0);
   h.dwMaxBytesPerSec = p.u32le(4);
   h.dwPaddingGranularity = p.u32le(8);
@@ -132,14 +135,17 @@ void ParseStrn(Document& doc, const ChunkRef& chunk) {
 
 // dmlh: dwTotalFrames, then reserved bytes.
 void ParseDmlh(Document& doc, const ChunkRef& chunk) {
+  std::vector<std::uint32_t>& rows = doc.avi->dmlh;
+  if (rows.size() >= kHeaderRecordLimit) return;
   const ByteView p = ReadPayload(doc, chunk, 4);
-  if (p.empty()) return;
-  doc.avi->dmlhTotalFrames = p.u32le(0);
+  rows.push_back(p.empty() ? 0 : p.u32le(0));
 }
 
 // ISFT: the name of the software that wrote the file, zero-terminated.
 void ParseIsft(Document& doc, const ChunkRef& chunk) {
-  doc.avi->file.softwareText = ReadPayloadText(doc, chunk);
+  std::vector<std::string>& rows = doc.avi->isft;
+  if (rows.size() >= kHeaderRecordLimit) return;
+  rows.push_back(ReadPayloadText(doc, chunk));
 }
 
 }  // namespace tav

@@ -38,7 +38,7 @@ void ShowHeaderSection(Document& doc, AviState& avi) {
   AppendInfoLine(doc, "  파일 데이터 크기   : " + FormatGrouped(dataSize) + " 바이트");
   // Files with AVIX parts take their play time from the first video stream's
   // length; the main header counts the frames of the first RIFF only.
-  std::uint32_t frames = f.mainHeader.dwTotalFrames;
+  std::uint32_t frames = AvihAt(avi, 0).dwTotalFrames;
   if (f.riffAvixSize != 0) {
     AppendInfoLine(doc, "     (AVI + AVIX)    : (" + FormatGrouped(f.riffAviSize) + " + " +
                             FormatGrouped(f.riffAvixSize) + ") 바이트");
@@ -53,7 +53,7 @@ void ShowHeaderSection(Document& doc, AviState& avi) {
                     : 0;
   AppendInfoLine(doc, "  평균 데이터 전송률 : " + std::to_string(f.totalKbps / 8) + " KCPS (" +
                           FormatGroupedSigned(f.totalKbps) + "kbps)");
-  AppendInfoLine(doc, "  제작툴 : " + f.softwareText);
+  AppendInfoLine(doc, "  제작툴 : " + IsftAt(avi, 0));
 }
 
 // The lines of one video stream: its frame rate, data rate, the main
@@ -66,13 +66,14 @@ struct VideoBlock {
   const StrhRecord* stream = nullptr;  // none: no codec and length lines
 };
 
-void AppendVideoBlock(Document& doc, const AviFileRecord& f, const VideoBlock& v) {
+// main: the file's first main header.
+void AppendVideoBlock(Document& doc, const AviMainHeader& main, const VideoBlock& v) {
   Heading(doc, "* Video Stream 정보");
   AppendInfoLine(
       doc, "  프레임 속도        : " + FormatNumberPattern(v.frameRate, "##.###") + " Frame/초");
   AppendInfoLine(doc, "  평균 비트 전송률   : " + FormatGroupedSigned(v.kbps) + "kbps");
-  AppendInfoLine(doc, "  크기 (비율)        : " + std::to_string(f.mainHeader.dwWidth) + " x " +
-                          std::to_string(f.mainHeader.dwHeight) + " (" +
+  AppendInfoLine(doc, "  크기 (비율)        : " + std::to_string(main.dwWidth) + " x " +
+                          std::to_string(main.dwHeight) + " (" +
                           FormatNumberPattern(v.aspectRatio, "#.#0") + " : 1)");
   AppendInfoLine(doc, "  BITMAP 크기        : " + std::to_string(v.bitmap->biWidth) + " x " +
                           std::to_string(v.bitmap->biHeight));
@@ -98,8 +99,9 @@ void ShowVideoSection(Document& doc, AviState& avi) {
   AviFileRecord& f = avi.file;
   f.audioKbps = AudioKbps(f.audioFormat);
   f.videoKbps = f.durationSeconds > 0 ? f.totalKbps - f.audioKbps : 0;
-  AppendVideoBlock(doc, f, {f.frameRate, f.videoKbps, f.aspectRatio, &f.videoFormat,
-                            FirstVideoStream(avi)});
+  AppendVideoBlock(
+      doc, AvihAt(avi, 0),
+      {f.frameRate, f.videoKbps, f.aspectRatio, &f.videoFormat, FirstVideoStream(avi)});
 }
 
 void ShowAudioSection(Document& doc, const AviState& avi) {
@@ -126,7 +128,7 @@ void ShowStreamSections(Document& doc, AviState& avi) {
       if (f.durationSeconds > 0)
         v.kbps = static_cast<std::int32_t>(r.indexBytes * 8 / 1000 /
                                            static_cast<std::uint64_t>(f.durationSeconds));
-      AppendVideoBlock(doc, f, v);
+      AppendVideoBlock(doc, AvihAt(avi, 0), v);
     } else if (r.fccType == kAuds) {
       AppendAudioBlock(doc, r.audioFormat);
     }
@@ -162,11 +164,11 @@ KeyFrameGaps MeasureKeyFrameGaps(std::span<const std::uint32_t> keys) {
 
 void ShowOtherSection(Document& doc, const AviState& avi) {
   const AviFileRecord& f = avi.file;
+  const AviMainHeader& main = AvihAt(avi, 0);
   Heading(doc, "* 기타 정보");
-  AppendInfoLine(doc, "  AVI 파일 속성      :" + AviFlagNames(f.mainHeader.dwFlags));
-  AppendInfoLine(doc, "  인덱스 정보        : 전체프레임-" +
-                          std::to_string(f.mainHeader.dwTotalFrames) + "/키프레임-" +
-                          std::to_string(f.keyFrameCount));
+  AppendInfoLine(doc, "  AVI 파일 속성      :" + AviFlagNames(main.dwFlags));
+  AppendInfoLine(doc, "  인덱스 정보        : 전체프레임-" + std::to_string(main.dwTotalFrames) +
+                          "/키프레임-" + std::to_string(f.keyFrameCount));
   if (f.idx1KeyList.empty()) return;
   if (f.idx1KeyList.size() == 1) {
     AppendInfoLine(doc, "  키프레임 정보      : 1개의 키프레임만 존재합니다");

@@ -87,10 +87,8 @@ struct AviFileRecord {
   std::uint32_t videoRate = 0;   // of the last "vids" stream header
   std::uint32_t videoScale = 0;  // of the last "vids" stream header
   float aspectRatio = 0.0f;      // biWidth / biHeight of the video format
-  AviMainHeader mainHeader;
   WaveFormat audioFormat;        // of the last "auds" stream (each stream keeps its own)
   BitmapInfoHeader videoFormat;  // of the last "vids" stream
-  std::string softwareText;      // the last ISFT chunk
   std::uint32_t superIndexEntryTotal = 0;
   // Video entry numbers of the key frames, in index order.
   LargeVector<std::uint32_t> idx1KeyList;
@@ -187,7 +185,12 @@ struct AviState {
   std::vector<StrhRecord> strh;
   std::vector<Idx1Record> idx1;  // one per idx1 chunk, in file order
   std::vector<IndxRecord> indx;
-  std::uint32_t dmlhTotalFrames = 0;
+  // The header chunks, one record per chunk in file order (a node's table
+  // index names its row): avih, dmlh (its dwTotalFrames) and the INFO
+  // list's ISFT (its text). The summary reads the first of each.
+  std::vector<AviMainHeader> avih;
+  std::vector<std::uint32_t> dmlh;
+  std::vector<std::string> isft;
   // Per stream, its super-index offsets in ascending order, made when a movi
   // list first needs them (a stream's index is final once its strl list ends).
   std::vector<std::vector<FileOffset>> sortedIndexOffsets;
@@ -213,6 +216,17 @@ struct AviState {
 
 // The run of empty chunks a node stands for; none (size 0) for any other node.
 FileSpan EmptyRunOf(const AviState& avi, const AviNodeEntry& entry);
+
+// Header chunk records are kept for this many chunks of each type: more
+// could never be shown, every one of them taking a tree node.
+inline constexpr std::size_t kHeaderRecordLimit = kRegistryCapacity;
+
+// The row the next chunk of type `id` (avih, dmlh, ISFT) takes.
+std::int32_t HeaderRecordCount(const AviState& avi, std::uint32_t id);
+// Row i of a header chunk type; an empty record for a row that is none.
+const AviMainHeader& AvihAt(const AviState& avi, std::int32_t i);
+std::uint32_t DmlhAt(const AviState& avi, std::int32_t i);
+const std::string& IsftAt(const AviState& avi, std::int32_t i);
 
 // The record of stream s, or an empty record for a stream without one.
 const StrhRecord& StrhAt(const AviState& avi, std::int32_t s);

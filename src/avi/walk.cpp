@@ -153,6 +153,7 @@ void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& co
           if (kind == NodeKind::kStreamChunk) tableIndex = doc.avi->streamCount;
           if (kind == NodeKind::kIndexChunk)
             tableIndex = static_cast<std::int32_t>(doc.avi->idx1.size());
+          if (kind == NodeKind::kHeaderChunk) tableIndex = HeaderRecordCount(*doc.avi, chunk.id);
           AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, tableIndex, node);
         }
         if (named && rule->parse) rule->parse(doc, chunk);

@@ -66,7 +66,7 @@ const BoxRow kRows[] = {
     {kFileLevel, F("udta"), UserDataChild, nullptr},
     // Movie, track, media.
     {F("moov"), F("mvhd"), MvhdChild, ShowMvhd},
-    {F("moov"), F("iods"), ParsedChild<ParseIods>, ShowIods},
+    {F("moov"), F("iods"), RecordChild<&T::iodsTable, ParseIods>, ShowIods},
     {F("moov"), F("trak"), TrakChild, nullptr},
     {F("moov"), F("udta"), UserDataChild, nullptr},
     {F("trak"), F("tkhd"), RecordChild<&T::tkhdTable, ParseTkhd>, ShowTkhd},

@@ -140,10 +140,6 @@ LayoutFields EntryFields(const Document& doc, const IsoNodeEntry& node) {
   return {VersionOf(r.versionFlags), r.entryCount, true};
 }
 
-LayoutFields MvhdFields(const Document& doc, const IsoNodeEntry&) {
-  return {VersionOf(doc.iso->tables.mvhd.versionFlags), 0, true};
-}
-
 // stsz lists sizes only when its sample size is 0.
 LayoutFields StszFields(const Document& doc, const IsoNodeEntry& node) {
   const StszRecord& r = doc.iso->tables.stszTable.At(node.tableIndex);
@@ -176,7 +172,7 @@ constexpr std::uint32_t kAnyAudioEntry = 0xFFFFFFFD;
 // clang-format off
 constexpr FixedLayout kFixedLayouts[] = {
     {kFileLevel, F("ftyp"), 16, 0},
-    {F("moov"), F("mvhd"), 108, 120, 0, 0, MvhdFields},
+    {F("moov"), F("mvhd"), 108, 120, 0, 0, VersionFields<&T::mvhdTable>},
     {F("trak"), F("tkhd"), 92, 104, 0, 0, VersionFields<&T::tkhdTable>},
     {F("mdia"), F("mdhd"), 32, 44, 0, 0, VersionFields<&T::mdhdTable>},
     {F("mdia"), F("hdlr"), 32, 0},

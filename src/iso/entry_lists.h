@@ -71,6 +71,12 @@ std::uint64_t ColumnValue(const std::uint8_t* entry, const EntryColumn& c);
 void ListEntries(Document& doc, std::string_view heading, std::vector<EntryColumn> columns,
                  const EntryPool& pool, const PooledEntries& entries);
 
+// Lists the pooled four-byte entries of the node being shown one a line,
+// each as `label` then its FourCC and hexadecimal value, as far as the
+// node's bytes hold them.
+void ListFourCCs(Document& doc, std::string_view label, const EntryPool& pool,
+                 const PooledEntries& entries);
+
 // The text of a column's value, as a listing shows it.
 void ComposeColumn(LineComposer& line, const EntryColumn& c, std::uint64_t value);
 

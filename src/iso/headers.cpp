@@ -112,7 +112,7 @@ std::string FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value) {
 ParseStatus ParseMvhd(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
-  MvhdRecord& r = Iso(doc).tables.mvhd;
+  MvhdRecord& r = Iso(doc).tables.mvhdTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   const HeaderTimes t = ReadHeaderTimes(p, r.versionFlags, 1);
   r.creationTime = t.creation;
@@ -202,8 +202,8 @@ ParseStatus ParseMdhd(Document& doc, const FileSpan& box) {
   return ParseStatus::kDone;
 }
 
-void ShowMvhd(Document& doc, const IsoNodeEntry&) {
-  const MvhdRecord& r = Iso(doc).tables.mvhd;
+void ShowMvhd(Document& doc, const IsoNodeEntry& node) {
+  const MvhdRecord& r = Iso(doc).tables.mvhdTable.At(node.tableIndex);
   const TimesLayout t = LayoutOfTimes(r.versionFlags, 1);
   const std::uint32_t at = t.shift;
   ShowVersionFlags(doc, r.versionFlags);

@@ -14,7 +14,9 @@ namespace tav {
 // Releases every heap block the tables own; the counts stay until the clear.
 void FreeIsoTables(IsoState& iso) {
   IsoTables& t = iso.tables;
-  std::vector<std::uint32_t>().swap(t.ftyp.compatibleBrands);
+  t.ftypTable.Release();
+  t.mvhdTable.Release();
+  t.iodsTable.Release();
   t.tkhdTable.Release();
   t.mdhdTable.Release();
   t.hdlrTable.Release();

@@ -19,8 +19,7 @@ constexpr std::uint8_t kEsIdIncTag = 0x0E;
 ParseStatus ParseIods(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
-  IodsRecord& r = Iso(doc).tables.iods;
-  r = IodsRecord{};
+  IodsRecord& r = Iso(doc).tables.iodsTable.Current();
   r.versionFlags = MakeVersionFlags(p.u32be(0));
   r.tag = p.u8(4);
   if (r.tag != kInitialObjectDescriptorTag) return ParseStatus::kStopped;
@@ -59,8 +58,8 @@ ParseStatus ParseMpod(Document& doc, const FileSpan& box) {
   return ParseStatus::kDone;
 }
 
-void ShowIods(Document& doc, const IsoNodeEntry&) {
-  const IodsRecord& r = Iso(doc).tables.iods;
+void ShowIods(Document& doc, const IsoNodeEntry& node) {
+  const IodsRecord& r = Iso(doc).tables.iodsTable.At(node.tableIndex);
   ShowVersionFlags(doc, r.versionFlags);
   FieldCursor fields(doc, 4);
   fields.Field(1, "IOD Type Tag  : ", FormatCount8(r.tag))

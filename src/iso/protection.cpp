@@ -173,15 +173,31 @@ ParseStatus ParseTenc(Document& doc, const FileSpan& box) {
   ListedRecord& rec = t.listedTable.Current();
   DecodeTenc(p, rec, t.listedEntries);
   const ByteView v(KeptBytes(t.listedEntries, rec.entries));
-  if (v.has(0, 4)) t.ivSize = v.u8(3);
+  if (v.has(0, 4)) CurrentTrack(Iso(doc)).ivSize = v.u8(3);
   return ParseStatus::kDone;
+}
+
+// The IV size of the track a senc belongs to: in a sample table, the track
+// being walked; in a track fragment, the track its tfhd names. 0 (the size
+// is then guessed from the payload) when there is none.
+std::uint32_t SencIvSize(IsoState& iso) {
+  if (iso.currentTrack >= 0) return CurrentTrack(iso).ivSize;
+  const FragmentState& f = iso.tables.fragments;
+  if (!f.traf.header || f.traf.totals < 0 ||
+      static_cast<std::size_t>(f.traf.totals) >= f.totals.size())
+    return 0;
+  const std::uint32_t trackId = f.totals[static_cast<std::size_t>(f.traf.totals)].trackId;
+  for (const IsoTrack& track : iso.tracks)
+    if (track.trackId == trackId) return track.ivSize;
+  return 0;
 }
 
 ParseStatus ParseSenc(Document& doc, const FileSpan& box) {
   const TablePayload p(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
-  IsoTables& t = Iso(doc).tables;
-  DecodeSenc(p, t.listedTable.Current(), t.listedEntries, t.ivSize);
+  IsoState& iso = Iso(doc);
+  IsoTables& t = iso.tables;
+  DecodeSenc(p, t.listedTable.Current(), t.listedEntries, SencIvSize(iso));
   return ParseStatus::kDone;
 }
 

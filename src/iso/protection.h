@@ -20,7 +20,8 @@ void DecodeSchm(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 void DecodePssh(const TablePayload& p, ListedRecord& rec, EntryPool& pool);
 
 // tenc and senc: the size of the per-sample initialisation vectors that the
-// latest tenc gives is how a senc's entries are read.
+// latest tenc of a track gives is how the senc boxes of that track (in its
+// sample table or its track fragments) are read.
 void TencChild(Document& doc, const BoxHeader& child, int parent);
 void SencChild(Document& doc, const BoxHeader& child, int parent);
 

@@ -2,8 +2,10 @@
 // word, and the growing table that holds the records of one box type.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "base/file_span.h"
@@ -37,9 +39,22 @@ constexpr std::uint32_t FlagsOf(VersionFlags vf) {
   return vf >> 8;
 }
 
+// Whether a type is one of a list.
+template <typename T, typename... List>
+inline constexpr bool IsOneOf = (std::is_same_v<T, List> || ...);
+
+// kNoRowWithoutPayload<Record> (iso/tables.h) says whether the boxes of a
+// record type that are cut to their header (an empty payload, which decodes
+// to nothing) keep no row: their nodes then name the shared empty record,
+// and a file of a million such boxes costs its nodes only. It holds for the
+// types whose rows are large and whose empty rows nothing but their
+// displays reads.
+
 // A table that grows with the file: rows are filled in file order, and the
 // count is advanced only after the box's parser or nested walk returns, so
-// that nested code sees the row of the box it works on.
+// that nested code sees the row of the box it works on. A node's table
+// index is the count when its box was met; the boxes that keep no row
+// leave gaps in the indexes, which the rows skip.
 template <typename Record>
 struct RecordTable {
   SegmentedArray<Record> rows;
@@ -54,21 +69,53 @@ struct RecordTable {
   }
   // The row at the count: the record of the box being parsed.
   Record& Current() {
-    if (rows.size() <= count) rows.resize(std::size_t{count} + 1);
-    return rows[count];
+    const std::size_t at = std::size_t{count} - skipped_;
+    if (rows.size() <= at) rows.resize(at + 1);
+    return rows[at];
   }
   void Advance() { ++count; }
+  // Advances past the box at the count without keeping its row.
+  void AdvanceWithoutRow() {
+    const std::size_t at = std::size_t{count} - skipped_;
+    if (rows.size() > at) rows.resize(at);
+    if (!gaps_.empty() && gaps_.back().end == count)
+      ++gaps_.back().end;
+    else
+      gaps_.push_back({count, count + 1, skipped_});
+    ++skipped_;
+    ++count;
+  }
   // The record a node's table index names; an empty record for an index
-  // that names none.
+  // that names none or a box that kept no row.
   const Record& At(std::int32_t index) const {
     static const Record kEmpty{};
-    if (index < 0 || static_cast<std::uint32_t>(index) >= count ||
-        static_cast<std::size_t>(index) >= rows.size())
-      return kEmpty;
-    return rows[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::uint32_t>(index) >= count) return kEmpty;
+    const auto i = static_cast<std::uint32_t>(index);
+    std::size_t row = i;
+    // The last gap that starts at or before the index.
+    const auto after = std::upper_bound(gaps_.begin(), gaps_.end(), i,
+                                        [](std::uint32_t n, const Gap& g) { return n < g.first; });
+    if (after != gaps_.begin()) {
+      const Gap& gap = *(after - 1);
+      if (i < gap.end) return kEmpty;
+      row = i - (gap.before + (gap.end - gap.first));
+    }
+    if (row >= rows.size()) return kEmpty;
+    return rows[row];
   }
   // Releases the rows (and every heap block they own); the count stays.
   void Release() { rows.clear(); }
+
+ private:
+  // A run of indexes [first, end) without rows, and the indexes without
+  // rows before it.
+  struct Gap {
+    std::uint32_t first;
+    std::uint32_t end;
+    std::uint32_t before;
+  };
+  std::vector<Gap> gaps_;
+  std::uint32_t skipped_ = 0;
 };
 
 }  // namespace tav

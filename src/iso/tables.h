@@ -41,12 +41,14 @@ struct PackedLanguage {
 
 // ---- File type ----
 
+// The compatible brands are kept in the listed boxes' pool, four bytes
+// each, as the payload holds them.
 struct FtypRecord {
   BoxRef box;
   std::uint32_t majorBrand = 0;
   std::uint16_t majorVersion = 0;
   std::uint16_t minorVersion = 0;
-  std::vector<std::uint32_t> compatibleBrands;
+  PooledEntries compatibleBrands;
 };
 
 // ---- Movie, track and media headers ----
@@ -169,11 +171,12 @@ struct UdtaTable {
   std::uint32_t count = 0;
   std::vector<UdtaItem> items;
 
-  // The item of `slot` in the box at row `udta`, fresh; a second item of
-  // the same type in that box replaces the first.
+  // A fresh item of `slot` in the box at row `udta`. Every item keeps its
+  // own, two of the same type in one box too.
   UdtaItem& Put(std::uint32_t udta, std::int32_t slot);
-  // That item; an empty item when the box has none.
-  const UdtaItem& Find(std::int32_t udta, std::int32_t slot) const;
+  // The item of `slot` in the box at row `udta` whose box starts at
+  // `offset`; an empty item when the box has none.
+  const UdtaItem& Find(std::int32_t udta, std::int32_t slot, FileOffset offset) const;
   void Advance() { ++count; }
   void Release() { std::vector<UdtaItem>().swap(items); }
 };
@@ -191,6 +194,7 @@ struct EsIdIncEntry {
 inline constexpr int kMaxEsIdInc = 4;
 
 struct IodsRecord {
+  BoxRef box;
   VersionFlags versionFlags = 0;
   std::uint8_t tag = 0;
   std::uint32_t sizeOfInstance = 0;             // the raw bytes of the length field
@@ -207,6 +211,14 @@ struct MpodRecord {
 };
 
 // ---- The tables ----
+
+// The types whose boxes cut to their header keep no row (iso/record_table.h).
+template <typename Record>
+inline constexpr bool kNoRowWithoutPayload =
+    IsOneOf<Record, FtypRecord, MvhdRecord, IodsRecord, TkhdRecord, MdhdRecord, HdlrRecord,
+            VmhdRecord, HmhdRecord, MpodRecord, Mp4vRecord, Avc1Record, S263Record, Mp4aRecord,
+            SevcRecord, SamrRecord, EsdsRecord, CodecVisualRecord, CodecAudioRecord,
+            FieldListRecord, ListedRecord, TrunRecord>;
 
 using TkhdTable = RecordTable<TkhdRecord>;
 using MdhdTable = RecordTable<MdhdRecord>;
@@ -234,10 +246,11 @@ using Co64Table = RecordTable<Co64Record>;
 using StssTable = RecordTable<StssRecord>;
 
 struct IsoTables {
-  // Single records of the file: a later box of the same type overwrites them.
-  FtypRecord ftyp;
-  MvhdRecord mvhd;
-  IodsRecord iods;
+  // A row per box, as for every other type; the file's own values are the
+  // first box's.
+  RecordTable<FtypRecord> ftypTable;
+  RecordTable<MvhdRecord> mvhdTable;
+  RecordTable<IodsRecord> iodsTable;
 
   TkhdTable tkhdTable;
   MdhdTable mdhdTable;
@@ -295,14 +308,13 @@ struct IsoTables {
   std::uint32_t trafCount = 0;
   FragmentState fragments;  // the runs' entries, each track's totals, the walk's context
   // The listed boxes of today's files (iso/sample_extras.h): one table for
-  // every type, their entries in one pool.
+  // every type, their entries in one pool (which holds the ftyp brands too).
   RecordTable<ListedRecord> listedTable;
   EntryPool listedEntries;
   std::uint32_t ilstItem = 0;  // the type of the ilst item being walked
-  // Encrypted entries (iso/protection.h), and the IV size of the latest tenc.
+  // Encrypted entries (iso/protection.h).
   RecordTable<Avc1Record> encvTable;
   RecordTable<Mp4aRecord> encaTable;
-  std::uint32_t ivSize = 0;
 };
 
 class BoxTable;
@@ -337,6 +349,8 @@ struct IsoTrack {
   // What the configuration boxes of its first entry say: profile, level,
   // and for today's audio codecs the rate and channels.
   CodecFacts codec;
+  // The per-sample IV size of its latest tenc: how its senc boxes are read.
+  std::uint32_t ivSize = 0;
 };
 
 // By the first sample entry where the program decodes it, else by the handler.

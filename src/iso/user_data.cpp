@@ -20,35 +20,35 @@ constexpr std::uint32_t kUdtaItemTypes[kUdtaItemCount] = {
 
 }  // namespace
 
-// An item node carries the row of its enclosing user-data box; a second
-// item of the same type in that box replaces the first.
+// An item node carries the row of its enclosing user-data box; the item is
+// told from others of its type in that box by where it starts.
 void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaTable& table = Iso(doc).tables.udtaTable;
   AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
              parent);
+  // An item cut to its header keeps nothing: its display finds none and
+  // shows every field missing.
+  if (child.extent <= child.headerSize) return;
   UdtaItem& item = table.Put(table.count, UdtaSlot(child.type));
   item.box = child.ref();
   ParseUdtaItem(doc, child.inside(), item);
 }
 
-// Items arrive in file order, so those of the box being walked are the last ones.
+// Items arrive in file order, so those of one box lie together, by row.
 UdtaItem& UdtaTable::Put(std::uint32_t udta, std::int32_t slot) {
-  for (auto it = items.rbegin(); it != items.rend() && it->udta == udta; ++it) {
-    if (it->slot == slot) {
-      *it = UdtaItem{udta, slot};
-      return *it;
-    }
-  }
-  return items.emplace_back(UdtaItem{udta, slot});
+  UdtaItem& item = items.emplace_back();
+  item.udta = udta;
+  item.slot = slot;
+  return item;
 }
 
-const UdtaItem& UdtaTable::Find(std::int32_t udta, std::int32_t slot) const {
+const UdtaItem& UdtaTable::Find(std::int32_t udta, std::int32_t slot, FileOffset offset) const {
   static const UdtaItem kNone{};
   if (udta < 0) return kNone;
   auto it = std::lower_bound(items.begin(), items.end(), static_cast<std::uint32_t>(udta),
                              [](const UdtaItem& item, std::uint32_t u) { return item.udta < u; });
   for (; it != items.end() && it->udta == static_cast<std::uint32_t>(udta); ++it)
-    if (it->slot == slot) return *it;
+    if (it->slot == slot && it->box.offset == offset) return *it;
   return kNone;
 }
 
@@ -151,7 +151,7 @@ ParseStatus ParseUdtaItem(Document& doc, const FileSpan& box, UdtaItem& item) {
 void ShowUdtaItem(Document& doc, const IsoNodeEntry& node) {
   const int slot = UdtaSlot(node.type);
   if (slot < 0) return;
-  const UdtaItem& item = Iso(doc).tables.udtaTable.Find(node.tableIndex, slot);
+  const UdtaItem& item = Iso(doc).tables.udtaTable.Find(node.tableIndex, slot, node.offset);
   ShowVersionFlags(doc, item.versionFlags);
   AppendPayloadField(doc, 4, 1, "Pad           : ", FormatCount8(item.language.pad()));
   ShowLanguageLetters(doc, item.language, 4);

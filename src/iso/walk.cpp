@@ -248,9 +248,7 @@ std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize) {
 }
 
 void FtypChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  Iso(doc).tables.ftyp.box = child.ref();
-  ParseFtyp(doc, child.inside());
+  RecordChild<&IsoTables::ftypTable, ParseFtyp>(doc, child, parent);
 }
 
 void MdatChild(Document& doc, const BoxHeader& child, int parent) {
@@ -280,9 +278,7 @@ void TrakChild(Document& doc, const BoxHeader& child, int parent) {
 }
 
 void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
-  Iso(doc).tables.mvhd.box = child.ref();
-  ParseMvhd(doc, child.inside());
+  RecordChild<&IsoTables::mvhdTable, ParseMvhd>(doc, child, parent);
 }
 
 std::uint8_t WalkIsoFile(Document& doc, std::uint64_t fileSize) {
@@ -312,24 +308,25 @@ std::uint8_t ParseIsoFile(Document& doc, std::uint64_t fileSize) {
 ParseStatus ParseFtyp(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
-  FtypRecord& ftyp = Iso(doc).tables.ftyp;
+  IsoTables& t = Iso(doc).tables;
+  FtypRecord& ftyp = t.ftypTable.Current();
   ftyp.majorBrand = p.fourcc(0);
   ftyp.majorVersion = p.u16be(4);
   ftyp.minorVersion = p.u16be(6);
-  ftyp.compatibleBrands.clear();
-  for (std::uint64_t pos = 8; p.has(pos, 4); pos += 4)
-    ftyp.compatibleBrands.push_back(p.fourcc(pos));
+  const TablePayload payload(p);
+  ftyp.compatibleBrands = PoolEntries(payload, 8, p.size() / 4, 4, t.listedEntries);
   return ParseStatus::kDone;
 }
 
-void ShowFtyp(Document& doc, const IsoNodeEntry&) {
-  const FtypRecord& ftyp = Iso(doc).tables.ftyp;
+void ShowFtyp(Document& doc, const IsoNodeEntry& node) {
+  const IsoTables& t = Iso(doc).tables;
+  const FtypRecord& ftyp = t.ftypTable.At(node.tableIndex);
   FieldCursor fields(doc);
   fields.Field(4, "Major brand : ", FormatFourCCHex(ftyp.majorBrand))
       .Field(2, "Major version : ", FormatCount16(ftyp.majorVersion))
       .Field(2, "Minor version : ", FormatCount16(ftyp.minorVersion));
   AppendDescriptionLine(doc, "Compatible brand : ");
-  for (std::uint32_t brand : ftyp.compatibleBrands) fields.Field(4, "   ", FormatFourCCHex(brand));
+  ListFourCCs(doc, "   ", t.listedEntries, ftyp.compatibleBrands);
 }
 
 }  // namespace tav

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "base/bytes.h"
 #include "core/document.h"
@@ -91,7 +92,8 @@ inline IsoState& Iso(Document& doc) {
 
 // A child that keeps a row in one of the tables: its node carries the
 // table's count, the row holds its reference, the parser fills the row,
-// and the count is advanced afterwards.
+// and the count is advanced afterwards. A box cut to its header gives its
+// row back where its table's type says so (kNoRowWithoutPayload).
 template <auto Table, BoxParser Parse>
 void RecordChild(Document& doc, const BoxHeader& child, int parent) {
   auto& table = Iso(doc).tables.*Table;
@@ -99,7 +101,11 @@ void RecordChild(Document& doc, const BoxHeader& child, int parent) {
              parent);
   table.Open(child.ref());
   Parse(doc, child.inside());
-  table.Advance();
+  using Record = std::remove_cvref_t<decltype(table.Current())>;
+  if (kNoRowWithoutPayload<Record> && child.extent <= child.headerSize)
+    table.AdvanceWithoutRow();
+  else
+    table.Advance();
 }
 
 // A container child: its node carries the running count of its type, its
