@@ -49,6 +49,14 @@ class EntryLines final : public LineSource {
     return line.size();
   }
   std::size_t maxLength() const override { return maxLength_; }
+  TypedField field(std::size_t i, std::string_view text, std::size_t index) const override {
+    const std::size_t entry = i / (columns_.size() + 1);
+    const std::size_t k = i % (columns_.size() + 1);
+    // An entry's heading stands for its number.
+    if (k == 0) return FieldOfListedLine(text, index, FieldValue::Unsigned(entry + 1));
+    return FieldOfListedLine(text, index, ColumnFieldValue(bytes_.data() + entry * stride_,
+                                                           columns_[k - 1]));
+  }
   ByteRange range(std::size_t i) const override {
     const std::size_t entry = i / (columns_.size() + 1);
     const std::size_t k = i % (columns_.size() + 1);
@@ -150,6 +158,21 @@ std::uint64_t ColumnValue(const std::uint8_t* entry, const EntryColumn& c) {
   for (std::uint32_t i = 0; i < c.width; ++i) v = v << 8 | entry[c.at + i];
   if (c.bits != 0) v = v >> c.shift & ((std::uint64_t{1} << c.bits) - 1);
   return v;
+}
+
+FieldValue ColumnFieldValue(const std::uint8_t* entry, const EntryColumn& c) {
+  const std::uint64_t v = ColumnValue(entry, c);
+  const int bits = c.bits != 0 ? c.bits : 8 * c.width;
+  switch (c.kind) {
+    case ColumnKind::kSigned: {
+      const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
+      return FieldValue::Signed(static_cast<std::int64_t>((v ^ sign) - sign));
+    }
+    case ColumnKind::kFourCC:
+      return FormatFourCC(static_cast<std::uint32_t>(v)).value;
+    default:
+      return FieldValue::Unsigned(v);
+  }
 }
 
 void ComposeColumn(LineComposer& line, const EntryColumn& c, std::uint64_t v) {

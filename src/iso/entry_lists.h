@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/large_block.h"
+#include "output/field.h"
 #include "iso/table_payload.h"
 
 namespace tav {
@@ -76,6 +77,10 @@ void ListEntries(Document& doc, std::string_view heading, std::vector<EntryColum
 // node's bytes hold them.
 void ListFourCCs(Document& doc, std::string_view label, const EntryPool& pool,
                  const PooledEntries& entries);
+
+// The value of a column in an entry's bytes, as a typed field gives it: a
+// flags word or a bit field as its number, a FourCC as its characters.
+FieldValue ColumnFieldValue(const std::uint8_t* entry, const EntryColumn& c);
 
 // The text of a column's value, as a listing shows it.
 void ComposeColumn(LineComposer& line, const EntryColumn& c, std::uint64_t value);

@@ -27,7 +27,7 @@ bool Full(FieldListRecord& rec, std::uint64_t bit) {
   return true;
 }
 
-std::string NumberText(const ListedField& f) {
+Shown NumberText(const ListedField& f) {
   const bool whole = f.bitAt % 8 == 0 && f.bits % 8 == 0;
   const auto v32 = static_cast<std::uint32_t>(f.value);
   if (whole) {
@@ -168,16 +168,19 @@ void ShowFieldList(Document& doc, BoxLayout layout, const FieldListRecord& rec) 
         AppendPayloadField(doc, pos, width, l.label, NumberText(f), name);
         break;
       case FieldShow::kSigned:
-        AppendPayloadField(doc, pos, width, l.label, std::to_string(SignedValue(f)), name);
-        break;
-      case FieldShow::kFixed16:
         AppendPayloadField(doc, pos, width, l.label,
-                           Printf("%.4f", static_cast<double>(SignedValue(f)) / 65536.0));
+                           Shown(std::to_string(SignedValue(f)), FieldValue::Signed(SignedValue(f))),
+                           name);
         break;
+      case FieldShow::kFixed16: {
+        const double v = static_cast<double>(SignedValue(f)) / 65536.0;
+        AppendPayloadField(doc, pos, width, l.label, Shown(Printf("%.4f", v), FieldValue::Real(v)));
+        break;
+      }
       case FieldShow::kFloat64: {
         double v = 0;
         std::memcpy(&v, &f.value, sizeof v);
-        AppendPayloadField(doc, pos, width, l.label, Printf("%.3f", v));
+        AppendPayloadField(doc, pos, width, l.label, Shown(Printf("%.3f", v), FieldValue::Real(v)));
         break;
       }
       case FieldShow::kFourCC:
@@ -201,16 +204,22 @@ void ShowFieldList(Document& doc, BoxLayout layout, const FieldListRecord& rec) 
                                                   static_cast<std::size_t>(n));
         if (l.show == FieldShow::kText) {
           const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-          AppendPayloadField(doc, pos, n, l.label, "\"", DecodeByteText(text), "\"");
+          std::string decoded = DecodeByteText(text);
+          FieldValue value = FieldValue::Text(decoded);
+          AppendPayloadField(doc, pos, n, l.label, "\"", Shown(std::move(decoded), std::move(value)),
+                             "\"");
           break;
         }
         const std::uint64_t shown = std::min(n, kMaxBytesShown);
         for (std::uint64_t i = 0; i < shown; i += kBytesPerLine) {
           const std::uint64_t k = std::min(kBytesPerLine, n - i);
-          AppendPayloadField(doc, pos + i, k, l.label,
-                             n > kBytesPerLine ? "[" + std::to_string(i) + "] " : std::string(),
-                             HexBytes(bytes.subspan(static_cast<std::size_t>(i),
-                                                    static_cast<std::size_t>(k))));
+          const auto run =
+              bytes.subspan(static_cast<std::size_t>(i), static_cast<std::size_t>(k));
+          AppendPayloadField(
+              doc, pos + i, k, l.label,
+              n > kBytesPerLine ? "[" + std::to_string(i) + "] " : std::string(),
+              Shown(HexBytes(run),
+                    FieldValue::Bytes(std::string(run.begin(), run.end()))));
         }
         if (shown < n)
           AppendUnrangedLine(doc, l.label, "(", FormatGrouped(n - shown), " more bytes)");

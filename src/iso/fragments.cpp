@@ -136,6 +136,16 @@ class TrunLines final : public LineSource {
     return line.size();
   }
   std::size_t maxLength() const override { return maxLength_; }
+  TypedField field(std::size_t i, std::string_view text, std::size_t index) const override {
+    const std::size_t entry = i / (stride_ + 1);
+    const std::size_t k = i % (stride_ + 1);
+    if (k == 0) return FieldOfListedLine(text, index, FieldValue::Unsigned(entry + 1));
+    const std::uint32_t v = values_[entry * stride_ + k - 1];
+    const bool isSigned = signed_ && fields_[k - 1] == kTrunCompositionOffset;
+    return FieldOfListedLine(text, index,
+                             isSigned ? FieldValue::Signed(static_cast<std::int32_t>(v))
+                                      : FieldValue::Unsigned(v));
+  }
   ByteRange range(std::size_t i) const override {
     const std::size_t entry = i / (stride_ + 1);
     const std::size_t k = i % (stride_ + 1);

@@ -120,6 +120,14 @@ class TableLines final : public LineSource {
     return line.size();
   }
   std::size_t maxLength() const override { return maxLength_; }
+  TypedField field(std::size_t i, std::string_view text, std::size_t index) const override {
+    const std::size_t entry = i / fields_.size();
+    const TableField& f = fields_[i % fields_.size()];
+    if (f.column < 0) return FieldOfListedLine(text, index, FieldValue::Unsigned(entry + 1));
+    return FieldOfListedLine(
+        text, index,
+        FieldValue::Unsigned(columns_[static_cast<std::size_t>(f.column)][entry]));
+  }
   ByteRange range(std::size_t i) const override {
     const std::size_t entry = i / fields_.size();
     const TableField& f = fields_[i % fields_.size()];

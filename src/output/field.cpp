@@ -68,7 +68,15 @@ std::string FieldName(std::string_view label) {
     }
     word.clear();
   };
+  bool number = false;  // within "#12": an entry's number, left out
   for (char c : label) {
+    if (c == '#') {
+      flush();
+      number = true;
+      continue;
+    }
+    if (number && c >= '0' && c <= '9') continue;
+    number = false;
     if (c == '[' || c == '(') ++depth;
     if (depth == 0 && IsWordChar(c)) {
       word.push_back(c);
@@ -126,6 +134,15 @@ TypedField MakeField(std::size_t index, std::string_view labelText, FieldValue v
   f.value = std::move(value);
   if (f.value.empty()) f.shownValue = std::string(Trim(shownValue));
   f.unit = FieldUnit(f.name);
+  return f;
+}
+
+TypedField FieldOfListedLine(std::string_view line, std::size_t index, FieldValue value) {
+  TypedField f = FieldOfLineText(line, index);
+  if (!value.empty()) {
+    f.value = std::move(value);
+    f.shownValue.clear();
+  }
   return f;
 }
 

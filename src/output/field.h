@@ -90,7 +90,8 @@ struct TypedField {
 // line breaks and the colon around it ("   Tag Size   : " -> "Tag Size").
 std::string FieldLabel(std::string_view labelText);
 // The label's name: lower camel case of its words, brackets and what they
-// hold left out ("Track ID" -> "trackId", "Reserved[2]" -> "reserved").
+// hold and entry numbers left out ("Track ID" -> "trackId", "Reserved[2]"
+// and "Reserved #3" -> "reserved").
 std::string FieldName(std::string_view label);
 // The unit of a field of this name, where the name says it (a size in
 // bytes, a rate in Hz, a width in pixels); empty where it does not.
@@ -99,6 +100,9 @@ std::string_view FieldUnit(std::string_view name);
 // A field made from a line alone, for lines whose value has no typed form:
 // the label is the text before the first colon, the value the text after it.
 TypedField FieldOfLineText(std::string_view line, std::size_t index);
+// The field of a listing's line: read from its text, with the value it
+// stands for.
+TypedField FieldOfListedLine(std::string_view line, std::size_t index, FieldValue value);
 // Completes a field from the text of its label and its value.
 TypedField MakeField(std::size_t index, std::string_view labelText, FieldValue value,
                      std::string_view shownValue = {});
