@@ -379,17 +379,11 @@ struct IsoState {
   std::int32_t summaryVideoTrack = -1;  // that video track, -1 for none
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
-  // The registry entries of the boxes written in the 64-bit size form
-  // (16-byte headers), ascending: a display needs its payload's offset.
-  std::vector<std::int32_t> largeHeaderNodes;
   std::vector<WalkStop> walkStops;
   // The registry entries of the top-level movie boxes: the checks look for
   // tracks inside them only, not among a fragmented file's million boxes.
   std::vector<std::int32_t> movieEntries;
 };
-
-// The header size of the box of registry entry `entry`: 16 or 8.
-std::uint32_t BoxHeaderSizeOf(const IsoState& iso, std::int32_t entry);
 
 // The track being walked (or the stray record outside any trak).
 inline IsoTrack& CurrentTrack(IsoState& iso) {

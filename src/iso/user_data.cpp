@@ -24,7 +24,7 @@ constexpr std::uint32_t kUdtaItemTypes[kUdtaItemCount] = {
 // item of the same type in that box replaces the first.
 void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaTable& table = Iso(doc).tables.udtaTable;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(table.count),
              parent);
   UdtaItem& item = table.Put(table.count, UdtaSlot(child.type));
   item.box = child.ref();
@@ -125,7 +125,7 @@ std::string DecodeItemText(std::span<const std::uint8_t> bytes) {
 
 void UserDataChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaTable& table = Iso(doc).tables.udtaTable;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(table.count),
              parent);
   WalkUdta(doc, child.inside());
   table.Advance();

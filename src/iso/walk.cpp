@@ -72,20 +72,14 @@ TablePayload::TablePayload(Document& doc, const FileSpan& box) {
   size_ = length;
 }
 
-std::uint32_t BoxHeaderSizeOf(const IsoState& iso, std::int32_t entry) {
-  return std::binary_search(iso.largeHeaderNodes.begin(), iso.largeHeaderNodes.end(), entry)
-             ? kLargeBoxHeaderSize
-             : kBoxHeaderSize;
-}
-
 // ---- Child tables ----
 
 void PlainChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
 }
 
 void PlainContainer(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
 }
 
@@ -164,10 +158,7 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
     BoxHeader child = h.box;
     child.extent = std::min<std::uint64_t>(child.size, size - relative);
     const BoxRow* row = boxes.Find(parentType, h.box.type);
-    const std::int32_t entry = doc.file.nodeCount;
     (row && row->walk ? row->walk : fallback)(doc, child, parent);
-    if (child.headerSize == kLargeBoxHeaderSize && doc.file.nodeCount > entry)
-      Iso(doc).largeHeaderNodes.push_back(entry);
     // A 64-bit size may claim nearly 2^64 bytes: stepping past the
     // container ends the loop; nothing wraps back into it.
     if (h.box.size >= size - relative) break;
@@ -248,19 +239,19 @@ std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize) {
 }
 
 void FtypChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   Iso(doc).tables.ftyp.box = child.ref();
   ParseFtyp(doc, child.inside());
 }
 
 void MdatChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   Iso(doc).walkFlags |= kFormatMdatOnly;
 }
 
 void MoovChild(Document& doc, const BoxHeader& child, int parent) {
   Iso(doc).movieEntries.push_back(doc.file.nodeCount);
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
   Iso(doc).walkFlags |= kFormatIso;
 }
@@ -270,7 +261,7 @@ void MoovChild(Document& doc, const BoxHeader& child, int parent) {
 void TrakChild(Document& doc, const BoxHeader& child, int parent) {
   IsoState& iso = Iso(doc);
   const auto index = static_cast<std::int32_t>(iso.tables.trakCount);
-  AddBoxNode(doc, child.offset, child.size, child.type, index, parent);
+  AddBoxNode(doc, child.span(), child.type, index, parent);
   iso.tracks.push_back({});
   iso.tracks.back().trak = index;
   iso.currentTrack = static_cast<std::int32_t>(iso.tracks.size() - 1);
@@ -280,7 +271,7 @@ void TrakChild(Document& doc, const BoxHeader& child, int parent) {
 }
 
 void MvhdChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   Iso(doc).tables.mvhd.box = child.ref();
   ParseMvhd(doc, child.inside());
 }
