@@ -137,7 +137,10 @@ void WriteInfoJson(JsonWriter& w, const std::vector<InfoLine>& info) {
   w.EndArray();
 }
 
-void WriteLinesJson(JsonWriter& w, const std::vector<std::string>& lines) {
+// Lines kept (a vector) or made when read (a selection's pane: a listing of
+// millions of entries is written a line at a time, never held).
+template <typename Lines>
+void WriteLinesJson(JsonWriter& w, const Lines& lines) {
   w.BeginArray();
   for (const auto& l : lines) w.Value(Json(l));
   w.EndArray();
@@ -145,7 +148,7 @@ void WriteLinesJson(JsonWriter& w, const std::vector<std::string>& lines) {
 
 // One per description line: [offset, size] of the bytes its value was
 // decoded from, or null.
-void WriteRangesJson(JsonWriter& w, const std::vector<ByteRange>& ranges, std::size_t lines) {
+void WriteRangesJson(JsonWriter& w, const HeadlessRanges& ranges, std::size_t lines) {
   w.BeginArray();
   for (std::size_t i = 0; i < lines; ++i) {
     const ByteRange r = i < ranges.size() ? ranges[i] : ByteRange{};

@@ -1175,16 +1175,22 @@ void CheckFragmentTracks(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   const IsoState& iso = *doc.iso;
   const IsoTables& t = iso.tables;
+  // The track IDs of the movie and of its trex boxes, sorted: a file of
+  // 100,000 fragments and many tracks looks each one up.
+  std::vector<std::uint32_t> trakIds, trexIds;
+  for (const IsoTrack& track : iso.tracks) trakIds.push_back(track.trackId);
+  for (std::uint32_t k = 0; k < t.trexTable.count && k < t.trexTable.rows.size(); ++k)
+    trexIds.push_back(t.trexTable.rows[k].trackId);
+  std::sort(trakIds.begin(), trakIds.end());
+  std::sort(trexIds.begin(), trexIds.end());
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const IsoNodeEntry& e = reg[i];
     if (e.type != F("tfhd")) continue;
     const IsoNodeEntry* p = ParentOf(reg, e);
     if (!p || p->type != F("traf")) continue;
     const std::uint32_t id = t.tfhdTable.At(e.tableIndex).trackId;
-    bool trak = false, trex = false;
-    for (const IsoTrack& track : iso.tracks) trak = trak || track.trackId == id;
-    for (std::uint32_t k = 0; k < t.trexTable.count && k < t.trexTable.rows.size(); ++k)
-      trex = trex || t.trexTable.rows[k].trackId == id;
+    const bool trak = std::binary_search(trakIds.begin(), trakIds.end(), id);
+    const bool trex = std::binary_search(trexIds.begin(), trexIds.end(), id);
     if (!trak) {
       out.Error(NodeOf(i), e.offset,
                 "tfhd names track " + N(id) + ", which no trak of the movie has");
