@@ -49,6 +49,7 @@ struct TrackSpec {
   Bytes tkhd;        // replaces the track header when not empty
   Bytes stblExtra;   // appended to the sample table
   Bytes entry;       // replaces the sample entry when not empty
+  Bytes dataRef;     // replaces the url entry of dref when not empty
 };
 
 // ftyp (20 bytes), mdat (its data from 28 to 143: the video track's two
@@ -97,7 +98,8 @@ Bytes TrackBox(const TrackSpec& t) {
   if (t.ctts) stbl = Concat({stbl, Pairs("ctts", *t.ctts)});
   stbl = Concat({stbl, t.stblExtra});
   Bytes url;
-  const Bytes dref = FullBox("dref", 0, 0, Concat({Bytes{0, 0, 0, 1}, FullBox("url ", 0, 1, url)}));
+  const Bytes dref = FullBox(
+      "dref", 0, 0, Concat({Bytes{0, 0, 0, 1}, t.dataRef.empty() ? FullBox("url ", 0, 1, url) : t.dataRef}));
   const Bytes minf =
       Box("minf", {video ? FullBox("vmhd", 0, 1, Bytes(8, 0)) : FullBox("smhd", 0, 0, Bytes(4, 0)),
                    Box("dinf", {dref}), Box("stbl", stbl)});
@@ -282,6 +284,12 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
       {"ctts after a 64-bit header covers fewer samples",
        [](IsoSpec& s) { s.video.stblExtra = test::Box64("ctts", Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0}); },
        Severity::kError, "ctts gives offsets to 3 samples, stsz counts 4 (track 1)", "ctts"},
+      {"a chunk outside every mdat, self-contained by a 64-bit alis",
+       [](IsoSpec& s) {
+         s.video.stco = {28, 10};
+         s.video.dataRef = test::Box64("alis", Bytes{0, 0, 0, 1});
+       },
+       Severity::kError, "stco entry 2 points outside every mdat (offset 10)", "stco"},
       {"a chunk in the header of a 64-bit mdat",
        [](IsoSpec& s) {
          s.largeMdat = true;

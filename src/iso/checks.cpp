@@ -366,94 +366,12 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
 
 // ---- Sample tables ----
 
-// The boxes of one track, found in the registry (the first of each type).
-struct TrackBoxes {
-  int trak = -1;
-  int mdhd = -1, stsd = -1, stsz = -1, stts = -1, stsc = -1, stco = -1, co64 = -1, stss = -1,
-      ctts = -1;
-  bool external = false;  // a data reference names another file
-};
+// The boxes of every track, as the walk noted them in the track records.
+using TrackBoxes = IsoTrackBoxes;
 
-void Note(int& slot, std::size_t i) {
-  if (slot < 0) slot = static_cast<int>(i);
-}
-
-// The registry entries inside each top-level movie box: in depth-first
-// order a box's descendants follow it, up to the first entry whose
-// container lies before it.
-std::vector<std::pair<std::size_t, std::size_t>> MovieRanges(const Document& doc) {
-  const Entries& reg = doc.registry.iso;
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const std::int32_t m : doc.iso->movieEntries) {
-    const auto first = static_cast<std::size_t>(m);
-    if (m < 0 || first >= reg.size()) continue;
-    std::size_t end = first + 1;
-    while (end < reg.size() && static_cast<std::size_t>(std::max(reg[end].parent, 0)) > first)
-      ++end;
-    ranges.emplace_back(first, end);
-  }
-  return ranges;
-}
-
-// The boxes of every track; with `references`, also whether its data
-// reference names another file (a read per entry that has no record).
-std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
-  const Entries& reg = doc.registry.iso;
-  std::vector<TrackBoxes> tracks;
-  // The track each entry of a movie box belongs to: a trak opens one,
-  // everything inside takes its container's.
-  std::vector<std::pair<std::size_t, std::int32_t>> owned;  // entry, track
-  for (const auto& [first, end] : MovieRanges(doc)) {
-    std::vector<std::int32_t> owner(end - first, -1);  // of entry i at i - first
-    for (std::size_t i = first; i < end; ++i) {
-      const IsoNodeEntry& e = reg[i];
-      const IsoNodeEntry* p = ParentOf(reg, e);
-      std::int32_t& track = owner[i - first];
-      if (e.type == F("trak") && p && p->type == F("moov")) {
-        track = static_cast<std::int32_t>(tracks.size());
-        tracks.push_back({});
-        tracks.back().trak = static_cast<int>(i);
-        continue;
-      }
-      const std::size_t container = static_cast<std::size_t>(e.parent) - 1;  // its entry
-      if (!p || container < first) continue;
-      track = owner[container - first];
-      if (track < 0) continue;
-      owned.emplace_back(i, track);
-      TrackBoxes& t = tracks[static_cast<std::size_t>(track)];
-      const std::uint32_t parent = p->type;
-      if (parent == F("mdia") && e.type == F("mdhd")) Note(t.mdhd, i);
-      if (parent != F("stbl")) continue;
-      switch (e.type) {
-        case F("stsd"): Note(t.stsd, i); break;
-        case F("stsz"): Note(t.stsz, i); break;
-        case F("stts"): Note(t.stts, i); break;
-        case F("stsc"): Note(t.stsc, i); break;
-        case F("stco"): Note(t.stco, i); break;
-        case F("co64"): Note(t.co64, i); break;
-        case F("stss"): Note(t.stss, i); break;
-        case F("ctts"): Note(t.ctts, i); break;
-        default: break;
-      }
-    }
-  }
-  // A data reference without the self-contained flag names another file
-  // (url from its record; alis, urn and others from their flags).
-  const IsoTables& tables = doc.iso->tables;
-  for (std::size_t k = 0; references && k < owned.size(); ++k) {
-    const auto [i, track] = owned[k];
-    const IsoNodeEntry& e = reg[i];
-    const IsoNodeEntry* p = ParentOf(reg, e);
-    if (!p || p->type != F("dref")) continue;
-    std::uint32_t flags = 0;
-    if (e.type == F("url ")) {
-      flags = FlagsOf(tables.urlTable.At(e.tableIndex).versionFlags);
-    } else {
-      const ByteView head = doc.Read(12, e.offset);
-      flags = head.size() == 12 && head.u32be(0) >= 12 ? head.u32be(8) & 0xFFFFFF : 0;
-    }
-    if ((flags & 1) == 0) tracks[static_cast<std::size_t>(track)].external = true;
-  }
+std::vector<const IsoTrack*> Tracks(const Document& doc) {
+  std::vector<const IsoTrack*> tracks;
+  for (const IsoTrack& t : doc.iso->tracks) tracks.push_back(&t);
   return tracks;
 }
 
@@ -464,6 +382,7 @@ bool Whole(const Document& doc, const IsoNodeEntry& e, std::size_t present, std:
 }
 
 struct TrackTables {
+  const IsoTrack* record = nullptr;
   const TrackBoxes* boxes = nullptr;
   std::size_t track = 0;  // 1-based in messages
   const StszRecord* stsz = nullptr;
@@ -485,13 +404,14 @@ struct TrackTables {
   FileOffset chunkBoxOffset() const { return stco ? stco->box.offset : co64->box.offset; }
 };
 
-std::vector<TrackTables> GatherTables(const Document& doc, const std::vector<TrackBoxes>& tracks) {
+std::vector<TrackTables> GatherTables(const Document& doc, const std::vector<const IsoTrack*>& tracks) {
   const Entries& reg = doc.registry.iso;
   const IsoTables& t = doc.iso->tables;
   std::vector<TrackTables> out;
   for (std::size_t k = 0; k < tracks.size(); ++k) {
-    const TrackBoxes& b = tracks[k];
+    const TrackBoxes& b = tracks[k]->boxes;
     TrackTables tt;
+    tt.record = tracks[k];
     tt.boxes = &b;
     tt.track = k + 1;
     const auto entry = [&](int i) -> const IsoNodeEntry& { return reg[static_cast<std::size_t>(i)]; };
@@ -545,7 +465,7 @@ std::string More(std::uint64_t count, const char* what) {
 // stts against stsz (its samples) and mdhd (their durations); the decoder
 // added its entries up.
 void CheckTimeToSample(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (!t.stts || !t.sttsWhole) continue;
     const std::uint64_t timed = t.stts->sampleTotal, total = t.stts->durationTotal;
@@ -556,11 +476,8 @@ void CheckTimeToSample(Document& doc, ProblemList& out) {
     if (!t.mdhd) continue;
     // A track with movie fragments lasts longer than its sample table: its
     // header gives the whole duration, or none yet.
-    const std::size_t k = t.track - 1;
-    if (k < doc.iso->tracks.size()) {
-      const FragmentTotals* f = FragmentTotalsOf(*doc.iso, doc.iso->tracks[k].trackId);
-      if (f && f->runs > 0) continue;
-    }
+    const FragmentTotals* f = FragmentTotalsOf(*doc.iso, t.record->trackId);
+    if (f && f->runs > 0) continue;
     // A header cut short has no duration to compare.
     const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->mdhd)];
     if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u) +
@@ -577,7 +494,7 @@ void CheckTimeToSample(Document& doc, ProblemList& out) {
 // stsc over the chunks of stco or co64: where its runs start, and the
 // samples they place against the count of stsz.
 void CheckSampleToChunk(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   const IsoTables& tables = doc.iso->tables;
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (!t.stsc || !t.stscWhole) continue;
@@ -641,7 +558,7 @@ void CheckSampleToChunk(Document& doc, ProblemList& out) {
 // The sample count of ctts against stsz. Its entries are read here, after
 // the box's own header.
 void CheckCompositionOffsets(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (t.boxes->ctts < 0 || !t.stsz || !t.stszWhole) continue;
     const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->ctts)];
@@ -664,7 +581,7 @@ void CheckCompositionOffsets(Document& doc, ProblemList& out) {
 
 // stss: sample numbers that increase, from 1 to the count of stsz.
 void CheckSyncSamples(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (!t.stss) continue;
     const StssRecord& stss = *t.stss;
@@ -959,7 +876,7 @@ std::optional<Overlap> FindOverlap(const std::vector<const TrackTables*>& eligib
 // looked up among those of the other tracks (FindOverlap). The first pair
 // of tracks found is said once, with how many more tracks overlap.
 void CheckChunkData(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc, true);
+  const auto boxes = Tracks(doc);
   const auto tracks = GatherTables(doc, boxes);
   const std::uint64_t fileSize = doc.file.fileSize;
 

@@ -309,6 +309,16 @@ class BoxTable;
 // The program's own box rows (iso/boxes.h).
 std::shared_ptr<const BoxTable> DefaultBoxTable();
 
+// The registry entries of a track's boxes that the checks read, the first
+// of each type (-1: none), noted as the walk adds them; and whether a data
+// reference of the track names another file.
+struct IsoTrackBoxes {
+  std::int32_t trak = -1;
+  std::int32_t mdhd = -1, stsd = -1, stsz = -1, stts = -1, stsc = -1, stco = -1, co64 = -1,
+               stss = -1, ctts = -1;
+  bool external = false;
+};
+
 // One track (trak box) of the file: what its boxes said, gathered while it
 // was walked, and the rows of its records in the tables (-1: none).
 struct IsoTrack {
@@ -337,6 +347,7 @@ struct IsoTrack {
   // What the configuration boxes of its first entry say: profile, level,
   // and for today's audio codecs the rate and channels.
   CodecFacts codec;
+  IsoTrackBoxes boxes;
 };
 
 // By the first sample entry where the program decodes it, else by the handler.
@@ -380,9 +391,6 @@ struct IsoState {
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
   std::vector<WalkStop> walkStops;
-  // The registry entries of the top-level movie boxes: the checks look for
-  // tracks inside them only, not among a fragmented file's million boxes.
-  std::vector<std::int32_t> movieEntries;
 };
 
 // The track being walked (or the stray record outside any trak).
