@@ -722,6 +722,25 @@ DataRange MdatAt(const std::vector<DataRange>& mdats, FileOffset at) {
   return it != mdats.begin() && at < std::prev(it)->end ? *std::prev(it) : DataRange{0, 0, 0};
 }
 
+// The first chunk from c on whose offset is at least `to`, in a table read
+// as ascending: galloping forward, then halving.
+std::uint64_t FirstAtOrPast(const OffsetColumn& column, std::uint64_t c, FileOffset to) {
+  std::uint64_t step = 1;
+  while (c + step <= column.count && column[c + step - 1] < to) {
+    c += step;
+    step *= 2;
+  }
+  std::uint64_t lo = c, hi = std::min(column.count, c + step - 1);
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (column[mid] < to)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 // The added-up chunks sorted by where they start, and for each first k of
 // them the end reaching furthest, its track, and the end reaching furthest
 // among the other tracks: whether a position lies inside an added-up chunk
@@ -777,6 +796,11 @@ class AddedIndex {
     const Reach& r = reach_[hint - 1];
     return at < (r.track != track ? r.end : r.otherEnd);
   }
+  // Where the next added-up chunk after a search that ended at `hint`
+  // starts; none (the largest offset) past the last.
+  FileOffset NextBegin(std::size_t hint) const {
+    return hint < begins_.size() ? begins_[hint] : kMaxFileOffset;
+  }
 
  private:
   struct Reach {
@@ -804,13 +828,24 @@ std::optional<Overlap> FindOverlap(const std::vector<const TrackTables*>& eligib
     std::size_t track;
     std::uint64_t chunk;
   };
+  // A chunk that lies inside none of them: no later chunk can until the
+  // next one starts, and the table (read as ascending) is searched for that
+  // start, so that a table of a million chunks is read where the added-up
+  // chunks lie, not whole.
   std::vector<Inside> inside;
   for (std::size_t b = 0; b < eligible.size(); ++b) {
+    const OffsetColumn& column = columns[b];
     std::size_t hint = 0;
-    for (std::uint64_t p = 0; p < columns[b].count; ++p) {
-      const FileOffset at = columns[b][p];
-      if (index.InsideOther(at, b, hint) && ChunkHasSamples(*eligible[b], p))
-        inside.push_back({at, b, p});
+    for (std::uint64_t p = 0; p < column.count;) {
+      const FileOffset at = column[p];
+      if (index.InsideOther(at, b, hint)) {
+        if (ChunkHasSamples(*eligible[b], p)) inside.push_back({at, b, p});
+        ++p;
+        continue;
+      }
+      const FileOffset next = index.NextBegin(hint);
+      if (next == kMaxFileOffset) break;
+      p = FirstAtOrPast(column, p + 1, next);
     }
   }
   if (inside.empty()) return std::nullopt;
