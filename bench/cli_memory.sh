@@ -9,8 +9,9 @@
 # most 64 MiB above the largest of the others (the largest pane, with the load).
 #
 # Files: the sample MP4 of 250,000 video samples (tables of 250,000 and
-# 468,750 entries), a movie box of 1,000,000 boxes, and 272 KiB of AVI whose
-# 1,000 standard-index chunks each dump 256 KiB (tavrelin_make_samples).
+# 468,750 entries), a movie box of 1,000,000 boxes, 272 KiB of AVI whose
+# 1,000 standard-index chunks each dump 256 KiB, and an MP4 whose stts of
+# 5,000,000 entries lists as 15,000,000 lines (tavrelin_make_samples).
 #
 # Usage: bench/cli_memory.sh
 # Environment: BUILD_DIR (default build-bench, a release build with the
@@ -37,7 +38,8 @@ else
 fi
 "$bin/tavrelin_make_samples" "$samples/set" >/dev/null
 "$bin/tavrelin_make_samples" --cli "$samples/cli" >/dev/null
-files=("$samples/set/mp4-250k.mp4" "$samples/cli/boxes-1m.mp4" "$samples/cli/ix-overlap.avi")
+files=("$samples/set/mp4-250k.mp4" "$samples/cli/boxes-1m.mp4" "$samples/cli/ix-overlap.avi"
+  "$samples/cli/stts-5m.mp4")
 
 # Peak resident memory (KiB) and wall time of one run, output discarded.
 peak() {

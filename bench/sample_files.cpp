@@ -590,6 +590,7 @@ std::vector<SampleFile> CliSampleSet() {
   return {
       {"boxes-1m.mp4", "MP4, a movie box of 1,000,000 empty boxes (8 MB)"},
       {"ix-overlap.avi", "AVI, 272 KiB: 1,000 ix## chunks of nearly 4 GiB each, 256 KiB dumps"},
+      {"stts-5m.mp4", "MP4, one track whose stts holds 5,000,000 entries (40 MB): 15,000,000 lines"},
   };
 }
 
@@ -628,7 +629,25 @@ bool WriteCliSampleSet(const std::filesystem::path& dir) {
   const Bytes avi = test::Riff("AVI ", {hdrlFor(moviPayload), test::List("movi", {movi})});
   SparseWriter riff(dir / names[1].name);
   riff.Put(0, avi);
-  return riff.Finish(avi.size());
+  if (!riff.Finish(avi.size())) return false;
+
+  // A track of 5,000,000 time-to-sample entries: the listing of its stts,
+  // three lines an entry, is the largest pane.
+  constexpr std::uint32_t kEntries = 5000000;
+  Bytes stts;
+  test::PutU32BE(stts, kEntries);
+  for (std::uint32_t i = 0; i < kEntries; ++i) {
+    test::PutU32BE(stts, 1 + i % 3);
+    test::PutU32BE(stts, 1000);
+  }
+  const Bytes timed = test::Concat(
+      {test::Ftyp("isom", 0x200, {"isom"}),
+       test::Box("moov", {test::Mvhd(1000, 4, 2),
+                          test::Box("trak", {test::Box("mdia", {test::Box("minf", {test::Box(
+                                                 "stbl", {test::FullBox("stts", 0, 0, stts)})})})})})});
+  SparseWriter table(dir / names[2].name);
+  table.Put(0, timed);
+  return table.Finish(timed.size());
 }
 
 }  // namespace tav::bench

@@ -49,6 +49,7 @@ struct TrackSpec {
   Bytes tkhd;        // replaces the track header when not empty
   Bytes stblExtra;   // appended to the sample table
   Bytes entry;       // replaces the sample entry when not empty
+  Bytes dataRef;     // replaces the url entry of dref when not empty
 };
 
 // ftyp (20 bytes), mdat (its data from 28 to 143: the video track's two
@@ -59,6 +60,7 @@ struct IsoSpec {
                   std::nullopt, 3072, {}, {}};
   Bytes moovExtra;  // appended to the movie box
   Bytes tail;       // appended to the file
+  bool largeMdat = false;  // the mdat in the 64-bit size form: its data 8 bytes later
 };
 
 Bytes Table(std::string_view type, std::uint32_t count, const std::vector<std::uint32_t>& values) {
@@ -96,7 +98,8 @@ Bytes TrackBox(const TrackSpec& t) {
   if (t.ctts) stbl = Concat({stbl, Pairs("ctts", *t.ctts)});
   stbl = Concat({stbl, t.stblExtra});
   Bytes url;
-  const Bytes dref = FullBox("dref", 0, 0, Concat({Bytes{0, 0, 0, 1}, FullBox("url ", 0, 1, url)}));
+  const Bytes dref = FullBox(
+      "dref", 0, 0, Concat({Bytes{0, 0, 0, 1}, t.dataRef.empty() ? FullBox("url ", 0, 1, url) : t.dataRef}));
   const Bytes minf =
       Box("minf", {video ? FullBox("vmhd", 0, 1, Bytes(8, 0)) : FullBox("smhd", 0, 0, Bytes(4, 0)),
                    Box("dinf", {dref}), Box("stbl", stbl)});
@@ -111,7 +114,7 @@ Bytes IsoFile(const IsoSpec& s) {
   Bytes data(115, 0x55);
   const Bytes moov =
       Box("moov", {test::Mvhd(1000, 400, 3), TrackBox(s.video), TrackBox(s.audio), s.moovExtra});
-  return Concat({ftyp, Box("mdat", data), moov, s.tail});
+  return Concat({ftyp, s.largeMdat ? test::Box64("mdat", data) : Box("mdat", data), moov, s.tail});
 }
 
 // ---- A small AVI to break ----
@@ -252,6 +255,17 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
        "the samples of track 1 and track 2 overlap: chunk 1 of track 2 at 120 lies inside chunk 2 "
        "of track 1 (58 to 128)",
        "stco", 22, 1, std::nullopt},
+      {"three tracks' samples overlap: one problem for all",
+       [](IsoSpec& s) {
+         TrackSpec third = s.audio;
+         third.id = 3;
+         third.stco = {120};
+         s.moovExtra = TrackBox(third);
+       },
+       Severity::kError,
+       "the samples of track 1 and track 3 overlap: chunk 1 of track 3 at 120 lies inside chunk 2 "
+       "of track 1 (58 to 128); the samples of 1 more track overlap too",
+       "*last*", 0, 1, std::nullopt},
       {"tkhd cut short",
        [](IsoSpec& s) {
          const Bytes whole = test::Tkhd({});
@@ -259,6 +273,30 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
        },
        Severity::kError, "tkhd is cut short: 40 of 92 bytes present, the fields after them are missing",
        "tkhd", 0, 1, std::nullopt},
+      // The 64-bit size form: the fields start 8 bytes later.
+      {"tkhd cut short after a 64-bit header",
+       [](IsoSpec& s) {
+         const Bytes whole = test::Tkhd({});
+         s.video.tkhd = test::Box64("tkhd", Bytes(whole.begin() + 8, whole.end() - 4));
+       },
+       Severity::kError, "tkhd is cut short: 96 of 100 bytes present, the fields after them are missing",
+       "tkhd", 0, 1, std::nullopt},
+      {"ctts after a 64-bit header covers fewer samples",
+       [](IsoSpec& s) { s.video.stblExtra = test::Box64("ctts", Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0}); },
+       Severity::kError, "ctts gives offsets to 3 samples, stsz counts 4 (track 1)", "ctts"},
+      {"a chunk outside every mdat, self-contained by a 64-bit alis",
+       [](IsoSpec& s) {
+         s.video.stco = {28, 10};
+         s.video.dataRef = test::Box64("alis", Bytes{0, 0, 0, 1});
+       },
+       Severity::kError, "stco entry 2 points outside every mdat (offset 10)", "stco"},
+      {"a chunk in the header of a 64-bit mdat",
+       [](IsoSpec& s) {
+         s.largeMdat = true;
+         s.video.stco = {28, 66};
+         s.audio.stco = {136};
+       },
+       Severity::kError, "stco entry 1 points outside every mdat (offset 28)", "stco"},
       {"stsz cut short",
        [](IsoSpec& s) { s.video.sizes = {10, 20, 30}; }, Severity::kError,
        "stsz is cut short: 32 of 36 bytes present, the entries after them are missing", "stsz"},
@@ -276,6 +314,21 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
        },
        Severity::kError, "btrt is cut short: 16 of 20 bytes present, the fields after them are missing",
        "btrt"},
+      // Encrypted entries: their riding and configuration boxes as in the
+      // entries they hide.
+      {"btrt cut short in encv",
+       [](IsoSpec& s) {
+         s.video.entry =
+             test::VisualEntry("encv", 64, 48, "", test::BoxWithSize("btrt", 16, Bytes(8, 1)));
+       },
+       Severity::kError, "btrt is cut short: 16 of 20 bytes present, the fields after them are missing",
+       "btrt"},
+      {"dOps cut short in enca",
+       [](IsoSpec& s) {
+         s.audio.entry = test::AudioEntry("enca", 2, 48000, test::BoxWithSize("dOps", 12, Bytes(4, 1)));
+       },
+       Severity::kError, "dOps is cut short: 12 of 19 bytes present, the fields after them are missing",
+       "dOps"},
       {"a box running past its container",
        [](IsoSpec& s) { s.video.stblExtra = test::BoxWithSize("free", 100, Bytes(8, 0)); },
        Severity::kError, "free runs past the end of its stbl: 16 of 100 bytes inside it", "free"},

@@ -99,15 +99,18 @@ void ShowTree(test::Session& s) {
 TEST(Registry, EntriesFollowAbsoluteIndices) {
   test::Session s;
   const int root = 0;
-  AddBoxNode(s.doc, 0, 24, FourCC("ftyp"), 0, root);
-  AddBoxNode(s.doc, 24, 100, FourCC("moov"), 0, root);
-  AddBoxNode(s.doc, 32, 92, FourCC("mvhd"), 0, s.doc.registry.currentNode);
-  AddBoxNode(s.doc, 32, 92, FourCC("trak"), 0, 2);
-  AddBoxNode(s.doc, 124, 8, FourCC("mdat"), 0, root);
+  AddBoxNode(s.doc, {0, 24, 8}, FourCC("ftyp"), 0, root);
+  AddBoxNode(s.doc, {24, 100, 8}, FourCC("moov"), 0, root);
+  AddBoxNode(s.doc, {32, 92, 8}, FourCC("mvhd"), 0, s.doc.registry.currentNode);
+  AddBoxNode(s.doc, {32, 92, 8}, FourCC("trak"), 0, 2);
+  AddBoxNode(s.doc, {124, 40, 16}, FourCC("mdat"), 0, root);  // the 64-bit size form
   ASSERT_EQ(s.doc.file.nodeCount, 5);
   const IsoNodeEntry mdat = LookupBoxNode(s.doc, 5);
-  EXPECT_EQ(mdat.nodeNumber, 4);
   EXPECT_EQ(mdat.type, FourCC("mdat"));
+  // The node keeps its whole span: its payload starts after its own header.
+  EXPECT_EQ(mdat.span().payloadOffset(), 140u);
+  EXPECT_EQ(mdat.span().payloadSize(), 24u);
+  EXPECT_EQ(LookupBoxNode(s.doc, 3).span().payloadOffset(), 40u);
   ShowTree(s);
   EXPECT_EQ(s.ui.tree[3].label, "mvhd");
   EXPECT_EQ(s.ui.tree[3].parent, 2);
@@ -125,25 +128,31 @@ TEST(Registry, EntriesFollowAbsoluteIndices) {
   EXPECT_EQ(t.label(0), "root");
   EXPECT_EQ(t.parent(0), -1);
   // ISO boxes are not limited to the AVI capacity.
-  for (int i = 0; i < 2000; ++i) AddBoxNode(s.doc, 0, 8, FourCC("free"), 0, root);
+  for (int i = 0; i < 2000; ++i) AddBoxNode(s.doc, {FileOffset(i), 8, 8}, FourCC("free"), 0, root);
   EXPECT_EQ(s.doc.file.nodeCount, 2005);
-  EXPECT_EQ(LookupBoxNode(s.doc, 2005).nodeNumber, 2004);
+  EXPECT_EQ(LookupBoxNode(s.doc, 2005).offset, 1999u);
 }
 
 TEST(Registry, AviRefusesPastCapacity) {
   test::Session s;
   for (int i = 0; i < 1100; ++i) {
     if (i % 2)
-      AddChunkNode(s.doc, 12, 4, 0, 0, 0, 0);
+      AddChunkNode(s.doc, {FileOffset(i), 12, 8}, 0, 0, 0);
     else
-      AddListNode(s.doc, 12, 4, FourCC("LIST"), FourCC("hdrl"), 0, 0);
+      AddListNode(s.doc, {FileOffset(i), 12, 12}, FourCC("LIST"), FourCC("hdrl"), 0, 0);
   }
   EXPECT_EQ(s.doc.file.nodeCount, 1024);
   ShowTree(s);
   EXPECT_EQ(s.ui.tree.size(), 1025u);
   EXPECT_EQ(s.ui.tree[1].label, "LIST hdrl");
   EXPECT_EQ(s.ui.tree[2].label, "0X00000000");
-  EXPECT_EQ(LookupChunkNode(s.doc, 1024).nodeNumber, 1023);
+  // The size field counts the payload; the span adds the header.
+  const AviNodeEntry chunk = LookupChunkNode(s.doc, 1024), list = LookupChunkNode(s.doc, 1023);
+  EXPECT_EQ(chunk.offset, 1023u);
+  EXPECT_EQ(chunk.size, 4u);
+  EXPECT_EQ(chunk.span().payloadOffset(), 1031u);
+  EXPECT_EQ(list.span().payloadOffset(), 1034u);
+  EXPECT_EQ(list.span().payloadSize(), 0u);
 }
 
 TEST(InfoPane, HighlightColoursOnlyTheNextLine) {

@@ -27,8 +27,7 @@ NodeTree Tree(NodeRegistry& registry) {
   const std::pair<const char*, int> boxes[] = {{"moov", 0}, {"trak", 1}, {"stsz", 2}, {"trak", 1},
                                                {"stsz", 4}, {"free", 4}, {"stsz", 0}, {"mdat", 0}};
   for (const auto& [type, parent] : boxes) {
-    const auto n = static_cast<std::int32_t>(registry.iso.size());
-    registry.iso.push_back({0, 8, n, Type(type), 0, parent});
+    registry.iso.push_back({0, 8, Type(type), 0, parent, 8});
   }
   NodeTree tree;
   tree.Build(registry, "clip.mp4");

@@ -76,8 +76,9 @@ void ShowAviNode(Document& doc, int n, std::string_view) {
   doc.ui.SetOffsetEditText(FormatHexPlain(entry.offset));
   doc.ui.SetSizeEditText(FormatHexPlain(std::min<std::uint64_t>(chunkBytes, kMaxDumpSize)));
   // A chunk's fields follow its 8-byte header; a list's its list type.
-  doc.fieldOrigin = AddOffset(entry.offset, entry.listType != 0 ? 12 : 8);
-  doc.fieldPayloadSize = entry.listType != 0 ? (entry.size < 4 ? 0 : entry.size - 4) : entry.size;
+  const FileSpan span = entry.span();
+  doc.fieldOrigin = span.payloadOffset();
+  doc.fieldPayloadSize = span.payloadSize();
   // The bytes present: up to the end of the file and of every container.
   FileOffset end = std::min<FileOffset>(AddOffset(entry.offset, chunkBytes), doc.file.fileSize);
   for (int up = entry.parent; up > 0;) {

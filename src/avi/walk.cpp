@@ -26,6 +26,16 @@ constexpr std::uint32_t kJunk = FourCC("JUNK");
 // that a file of nested lists cannot exhaust the stack.
 constexpr int kMaxListDepth = 32;
 
+// The span of a chunk whose size field is `size`: its 8 bytes of id and
+// size, then its payload. A RIFF or LIST chunk's header is 12 bytes, its
+// form or list type included.
+FileSpan ChunkSpan(FileOffset offset, std::uint32_t size) {
+  return {offset, 8 + std::uint64_t{size}, 8};
+}
+FileSpan ListSpan(FileOffset offset, std::uint32_t size) {
+  return {offset, 8 + std::uint64_t{size}, 12};
+}
+
 // Chunk headers of one container, read a block at a time: the headers of
 // the small chunks of a list come from one read, and a run of zero bytes
 // is scanned a large block at a time, holes of the file skipped unread.
@@ -125,7 +135,8 @@ bool ForEachChunk(Document& doc, std::uint64_t start, std::uint64_t length, std:
 void AddEmptyRunNode(Document& doc, const ChunkRef& run, int parent) {
   AviState& avi = *doc.avi;
   if (doc.file.nodeCount >= kRegistryCapacity) return;
-  AddChunkNode(doc, run.offset, 0, 0, 0, static_cast<std::int32_t>(avi.emptyRuns.size()), parent);
+  AddChunkNode(doc, ChunkSpan(run.offset, 0), 0, static_cast<std::int32_t>(avi.emptyRuns.size()),
+               parent);
   avi.emptyRuns.push_back({run.offset, run.emptyRun, 0});
 }
 
@@ -154,7 +165,7 @@ void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& co
           if (kind == NodeKind::kIndexChunk)
             tableIndex = static_cast<std::int32_t>(doc.avi->idx1.size());
           if (kind == NodeKind::kHeaderChunk) tableIndex = HeaderRecordCount(*doc.avi, chunk.id);
-          AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, tableIndex, node);
+          AddChunkNode(doc, ChunkSpan(chunk.offset, chunk.size), chunk.id, tableIndex, node);
         }
         if (named && rule->parse) rule->parse(doc, chunk);
         return true;
@@ -202,7 +213,7 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
     if (header.size() < 8) continue;
     const std::uint32_t id = header.fourcc(0);
     if ((id >> 16) == ('i' << 8 | 'x')) {
-      AddChunkNode(doc, at, header.u32le(4), id, 0, 0, node);
+      AddChunkNode(doc, ChunkSpan(at, header.u32le(4)), id, 0, node);
       if (header.size() >= 32 && doc.registry.currentNode != node)
         avi.ixHeaders.push_back({at, doc.registry.currentNode, id, header.u32le(4),
                                  header.u16le(8), header.u8(10), header.u8(11), header.u32le(12),
@@ -223,14 +234,14 @@ void WalkList(Document& doc, const ChunkRef& list, int parent, int depth) {
     // A list of another type ("rec ", ...) is one leaf named by its type,
     // placed at its type field; its children are not walked.
     doc.avi->listLeafNodes.push_back(doc.file.nodeCount);
-    AddChunkNode(doc, list.offset + 8, 0, listType, 0, 0, parent);
+    AddChunkNode(doc, ChunkSpan(list.offset + 8, 0), listType, 0, parent);
     if (rule != nullptr && doc.avi->deepLists++ == 0)
       doc.avi->deepListNode = doc.registry.currentNode;
     return;
   }
   AviState& avi = *doc.avi;
   const std::int32_t tableIndex = rule->walk == ListWalk::kStream ? avi.streamCount : 0;
-  AddListNode(doc, list.offset, list.size, kList, listType, tableIndex, parent);
+  AddListNode(doc, ListSpan(list.offset, list.size), kList, listType, tableIndex, parent);
   const int node = doc.registry.currentNode;
   switch (rule->walk) {
     case ListWalk::kChildren:
@@ -261,7 +272,7 @@ bool WalkRiffForm(Document& doc, const ChunkRef& riff, int parent) {
   } else {
     return false;
   }
-  AddListNode(doc, riff.offset, riff.size, kRiff, form, 0, parent);
+  AddListNode(doc, ListSpan(riff.offset, riff.size), kRiff, form, 0, parent);
   WalkChildren(doc, RiffFormRules(), riff, doc.registry.currentNode, 0);
   return true;
 }
@@ -302,7 +313,7 @@ bool WalkRiffChunks(Document& doc, std::uint64_t fileSize) {
       return true;
     }
     if (chunk.id == kJunk) {
-      AddChunkNode(doc, chunk.offset, chunk.size, chunk.id, 0, 0, root);
+      AddChunkNode(doc, ChunkSpan(chunk.offset, chunk.size), chunk.id, 0, root);
       return true;
     }
     if (chunk.id == kRiff) {

@@ -137,14 +137,16 @@ void WriteInfoJson(JsonWriter& w, const std::vector<InfoLine>& info) {
   w.EndArray();
 }
 
-void WriteLinesJson(JsonWriter& w, const std::vector<std::string>& lines) {
+// Lines kept (a vector) or made when read (a selection's pane: a listing of
+// millions of entries is written a line at a time, never held).
+template <typename Lines>
+void WriteLinesJson(JsonWriter& w, const Lines& lines) {
   w.BeginArray();
   for (const auto& l : lines) w.Value(Json(l));
   w.EndArray();
 }
 
-// One per description line: [offset, size] of the bytes its value was
-// decoded from, or null.
+// Bytes as lower-case hexadecimal digits, two per byte.
 std::string HexOf(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -185,7 +187,7 @@ Json FieldValueJson(const TypedField& f) {
 
 // The typed fields of a selection, one per value line (the contract's "fields").
 void WriteFieldsJson(JsonWriter& w, const std::vector<TypedField>& fields,
-                     const std::vector<ByteRange>& ranges) {
+                     const HeadlessRanges& ranges) {
   Json out = Json::array();
   for (const TypedField& f : fields) {
     Json j = Json::object();
@@ -201,7 +203,9 @@ void WriteFieldsJson(JsonWriter& w, const std::vector<TypedField>& fields,
   w.Value(out);
 }
 
-void WriteRangesJson(JsonWriter& w, const std::vector<ByteRange>& ranges, std::size_t lines) {
+// One per description line: [offset, size] of the bytes its value was
+// decoded from, or null.
+void WriteRangesJson(JsonWriter& w, const HeadlessRanges& ranges, std::size_t lines) {
   w.BeginArray();
   for (std::size_t i = 0; i < lines; ++i) {
     const ByteRange r = i < ranges.size() ? ranges[i] : ByteRange{};

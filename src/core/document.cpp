@@ -132,39 +132,42 @@ void ShowSelectedNode(Document& doc) {
 
 // The walks fill the registry only; the tree is read from it after the walk.
 // Entry n is node n + 1, so the node added is the node count after adding.
-void AddBoxNode(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type,
-                std::int32_t tableIndex, int parent) {
+void AddBoxNode(Document& doc, const FileSpan& box, std::uint32_t type, std::int32_t tableIndex,
+                int parent) {
   const std::int32_t n = doc.file.nodeCount;
-  doc.registry.iso.push_back({offset, size, n, type, tableIndex, parent});
+  doc.registry.iso.push_back(
+      {box.offset, box.size, type, tableIndex, parent, static_cast<std::uint8_t>(box.headerSize)});
   doc.file.nodeCount = n + 1;
   doc.registry.currentNode = n + 1;
 }
 
 namespace {
 
-void AddAviEntry(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
-                 std::uint32_t listType, std::int32_t tableIndex, int parent) {
+void AddAviEntry(Document& doc, const FileSpan& span, std::uint32_t type, std::uint32_t listType,
+                 std::int32_t tableIndex, int parent) {
   if (doc.file.nodeCount >= kRegistryCapacity) {
     ++doc.registry.dropped;
     return;
   }
   const std::int32_t n = doc.file.nodeCount;
-  doc.registry.avi.push_back({offset, n, size, type, listType, tableIndex, parent});
+  // The size field again: the bytes after the 8 of id and size.
+  const auto sizeField = static_cast<std::uint32_t>(span.size > 8 ? span.size - 8 : 0);
+  doc.registry.avi.push_back({span.offset, sizeField, type, listType, tableIndex, parent,
+                              static_cast<std::uint8_t>(span.headerSize)});
   doc.file.nodeCount = n + 1;
   doc.registry.currentNode = n + 1;
 }
 
 }  // namespace
 
-// A chunk node is labelled by its id alone: its list type is 0.
-void AddChunkNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
-                  std::uint32_t, std::int32_t tableIndex, int parent) {
-  AddAviEntry(doc, offset, size, type, 0, tableIndex, parent);
+void AddChunkNode(Document& doc, const FileSpan& chunk, std::uint32_t type,
+                  std::int32_t tableIndex, int parent) {
+  AddAviEntry(doc, chunk, type, 0, tableIndex, parent);
 }
 
-void AddListNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
-                 std::uint32_t listType, std::int32_t tableIndex, int parent) {
-  AddAviEntry(doc, offset, size, type, listType, tableIndex, parent);
+void AddListNode(Document& doc, const FileSpan& list, std::uint32_t type, std::uint32_t listType,
+                 std::int32_t tableIndex, int parent) {
+  AddAviEntry(doc, list, type, listType, tableIndex, parent);
 }
 
 IsoNodeEntry LookupBoxNode(const Document& doc, int n) {

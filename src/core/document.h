@@ -112,13 +112,17 @@ std::vector<TrackInfo> ListTracks(const Document& doc);
 // The tree's change and click events.
 void ShowSelectedNode(Document& doc);
 
-// Node registry.
-void AddBoxNode(Document& doc, FileOffset offset, std::uint64_t size, std::uint32_t type,
-                std::int32_t tableIndex, int parent);
-void AddChunkNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
-                  std::uint32_t listType, std::int32_t tableIndex, int parent);
-void AddListNode(Document& doc, FileOffset offset, std::uint32_t size, std::uint32_t type,
-                 std::uint32_t listType, std::int32_t tableIndex, int parent);
+// Node registry. A node is added with its whole span: where its header
+// starts, the bytes it covers (header included) and its header's size.
+void AddBoxNode(Document& doc, const FileSpan& box, std::uint32_t type, std::int32_t tableIndex,
+                int parent);
+// A chunk (an 8-byte header) labelled by its id; a RIFF or LIST node (a
+// 12-byte header: the form or list type too) labelled by its type. The span
+// covers the header and the payload its size field counts.
+void AddChunkNode(Document& doc, const FileSpan& chunk, std::uint32_t type,
+                  std::int32_t tableIndex, int parent);
+void AddListNode(Document& doc, const FileSpan& list, std::uint32_t type, std::uint32_t listType,
+                 std::int32_t tableIndex, int parent);
 // Entry of the node with absolute index n (1 to NodeCount); a zeroed entry
 // for any other index.
 IsoNodeEntry LookupBoxNode(const Document& doc, int n);

@@ -28,12 +28,17 @@ std::string HeadlessToolkit::TreeNodeText(int absoluteIndex) const {
   return tree[static_cast<std::size_t>(absoluteIndex)].label;
 }
 
+HeadlessLines::HeadlessLines(LineBuffer& lines) {
+  auto taken = std::make_shared<LineBuffer>();
+  taken->swap(lines);
+  lines_ = std::move(taken);
+}
+
 void HeadlessToolkit::DescriptionSetLines(LineBuffer& lines) {
-  description = lines.toVector();
-  descriptionRanges.resize(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) descriptionRanges[i] = lines.range(i);
-  descriptionValueLines = lines.valueLineCount();
-  descriptionFields = lines.fields();
+  descriptionFields = lines.fields();  // before the lines are taken
+  description = HeadlessLines(lines);
+  descriptionRanges = HeadlessRanges(description);
+  descriptionValueLines = description.valueLineCount();
   lines.clear();
 }
 

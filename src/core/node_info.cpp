@@ -18,13 +18,12 @@ FileSpan NodeBytes(const Document& doc, int n) {
   if (n == 0) return {0, fileSize, 0};
   const auto i = static_cast<std::size_t>(n) - 1;
   if (doc.registry.iso.empty() && i < doc.registry.avi.size()) {
-    const AviNodeEntry& e = doc.registry.avi[i];
-    // The size field counts the payload; a list's type is part of it.
-    return cut(e.offset, std::uint64_t{e.size} + 8, e.listType != 0 ? 12 : 8);
+    const FileSpan span = doc.registry.avi[i].span();
+    return cut(span.offset, span.size, span.headerSize);
   }
   if (i < doc.registry.iso.size()) {
-    const IsoNodeEntry& e = doc.registry.iso[i];
-    return cut(e.offset, e.size, 8);
+    const FileSpan span = doc.registry.iso[i].span();
+    return cut(span.offset, span.size, span.headerSize);
   }
   return {};
 }

@@ -313,6 +313,16 @@ std::vector<BoxRow> AllRows() {
 
 }  // namespace
 
+bool IsVisualEntryType(std::uint32_t type) {
+  return std::find(std::begin(kVisualEntries), std::end(kVisualEntries), type) !=
+         std::end(kVisualEntries);
+}
+
+bool IsAudioEntryType(std::uint32_t type) {
+  return std::find(std::begin(kAudioEntries), std::end(kAudioEntries), type) !=
+         std::end(kAudioEntries);
+}
+
 BoxTable::BoxTable(std::span<const BoxRow> rows) : rows_(rows.begin(), rows.end()) {
   std::stable_sort(rows_.begin(), rows_.end(), RowBefore);
 }

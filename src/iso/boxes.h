@@ -39,4 +39,9 @@ class BoxTable {
 // The program's own rows; every document starts with these.
 std::shared_ptr<const BoxTable> DefaultBoxTable();
 
+// The visual and the audio sample entries that boxes ride along in (colour,
+// pixel aspect, bit rate, ...), the encrypted ones (encv, enca) included.
+bool IsVisualEntryType(std::uint32_t type);
+bool IsAudioEntryType(std::uint32_t type);
+
 }  // namespace tav

@@ -4,6 +4,7 @@
 // check and one row in kChecks; docs/checks.md lists every sentence.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,17 @@ constexpr FixedLayout kFixedLayouts[] = {
     {F("ec-3"), F("dec3"), 13, 0},
     {F("alac"), F("alac"), 36, 0},
     {F("ipcm"), F("pcmC"), 14, 0},
+    // Encrypted entries: laid out as the visual and audio entries, with the
+    // configuration boxes of the formats they hide.
+    {F("stsd"), F("encv"), 86, 0},
+    {F("stsd"), F("enca"), 36, 0},
+    {F("encv"), F("avcC"), 15, 0},
+    {F("encv"), F("hvcC"), 31, 0},
+    {F("encv"), F("av1C"), 12, 0},
+    {F("encv"), F("vpcC"), 18, 20},
+    {F("enca"), F("dOps"), 19, 0},
+    {F("enca"), F("dac3"), 11, 0},
+    {F("enca"), F("dec3"), 13, 0},
     {kAnyVisualEntry, F("pasp"), 16, 0},
     {kAnyVisualEntry, F("clap"), 40, 0},
     {kAnyVisualEntry, F("btrt"), 20, 0},
@@ -253,14 +265,6 @@ constexpr FixedLayout kFixedLayouts[] = {
     {F("traf"), F("tfdt"), 16, 20, 0, 0, VersionFields<&T::tfdtTable>},
 };
 // clang-format on
-
-bool IsVisualEntryType(std::uint32_t type) {
-  return type == F("avc1") || type == F("mp4v") || IsCodecVisualEntry(type);
-}
-
-bool IsAudioEntryType(std::uint32_t type) {
-  return type == F("mp4a") || IsCodecAudioEntry(type);
-}
 
 // The rows of kFixedLayouts by type, their table order kept within a type,
 // and an open-addressed table from each type to its first row there: a
@@ -326,21 +330,23 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
     if (!layout) continue;
     const std::uint64_t present = BytesPresent(doc, e);
     const bool versioned = layout->size1 != 0;
+    // The layouts' sizes count an 8-byte header: the 64-bit size form needs 8 more.
+    const std::uint32_t headerSize = e.headerSize;
+    const std::uint64_t longer = headerSize > kBoxHeaderSize ? headerSize - kBoxHeaderSize : 0;
     // Enough for any version, and no entries to count: nothing to read.
-    if (layout->entrySize == 0 && present >= std::max(layout->size0, layout->size1)) continue;
+    if (layout->entrySize == 0 && present >= std::max(layout->size0, layout->size1) + longer)
+      continue;
     LayoutFields fields;
-    std::uint32_t headerSize = kBoxHeaderSize;
     if (layout->fields) {
       fields = layout->fields(doc, e);
     } else if (versioned || layout->entrySize != 0) {
-      // The header (its 64-bit form too), version and count, as far as present.
+      // The version and count after the header, as far as present.
       const ByteView head =
           doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 32)), e.offset);
-      headerSize = head.u32be(0) == 1 ? kLargeBoxHeaderSize : kBoxHeaderSize;
       fields = {head.u8(headerSize), head.u32be(headerSize + layout->countAt), true};
     }
     std::uint64_t needed = fields.version == 1 && versioned ? layout->size1 : layout->size0;
-    needed += headerSize - kBoxHeaderSize;
+    needed += longer;
     bool entries = false;
     if (layout->entrySize != 0 && present >= needed) {
       needed += fields.count * layout->entrySize;
@@ -356,106 +362,23 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
 
 // ---- Sample tables ----
 
-// The boxes of one track, found in the registry (the first of each type).
-struct TrackBoxes {
-  int trak = -1;
-  int mdhd = -1, stsd = -1, stsz = -1, stts = -1, stsc = -1, stco = -1, co64 = -1, stss = -1,
-      ctts = -1;
-  bool external = false;  // a data reference names another file
-};
+// The boxes of every track, as the walk noted them in the track records.
+using TrackBoxes = IsoTrackBoxes;
 
-void Note(int& slot, std::size_t i) {
-  if (slot < 0) slot = static_cast<int>(i);
-}
-
-// The registry entries inside each top-level movie box: in depth-first
-// order a box's descendants follow it, up to the first entry whose
-// container lies before it.
-std::vector<std::pair<std::size_t, std::size_t>> MovieRanges(const Document& doc) {
-  const Entries& reg = doc.registry.iso;
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const std::int32_t m : doc.iso->movieEntries) {
-    const auto first = static_cast<std::size_t>(m);
-    if (m < 0 || first >= reg.size()) continue;
-    std::size_t end = first + 1;
-    while (end < reg.size() && static_cast<std::size_t>(std::max(reg[end].parent, 0)) > first)
-      ++end;
-    ranges.emplace_back(first, end);
-  }
-  return ranges;
-}
-
-// The boxes of every track; with `references`, also whether its data
-// reference names another file (a read per entry that has no record).
-std::vector<TrackBoxes> FindTracks(Document& doc, bool references = false) {
-  const Entries& reg = doc.registry.iso;
-  std::vector<TrackBoxes> tracks;
-  // The track each entry of a movie box belongs to: a trak opens one,
-  // everything inside takes its container's.
-  std::vector<std::pair<std::size_t, std::int32_t>> owned;  // entry, track
-  for (const auto& [first, end] : MovieRanges(doc)) {
-    std::vector<std::int32_t> owner(end - first, -1);  // of entry i at i - first
-    for (std::size_t i = first; i < end; ++i) {
-      const IsoNodeEntry& e = reg[i];
-      const IsoNodeEntry* p = ParentOf(reg, e);
-      std::int32_t& track = owner[i - first];
-      if (e.type == F("trak") && p && p->type == F("moov")) {
-        track = static_cast<std::int32_t>(tracks.size());
-        tracks.push_back({});
-        tracks.back().trak = static_cast<int>(i);
-        continue;
-      }
-      const std::size_t container = static_cast<std::size_t>(e.parent) - 1;  // its entry
-      if (!p || container < first) continue;
-      track = owner[container - first];
-      if (track < 0) continue;
-      owned.emplace_back(i, track);
-      TrackBoxes& t = tracks[static_cast<std::size_t>(track)];
-      const std::uint32_t parent = p->type;
-      if (parent == F("mdia") && e.type == F("mdhd")) Note(t.mdhd, i);
-      if (parent != F("stbl")) continue;
-      switch (e.type) {
-        case F("stsd"): Note(t.stsd, i); break;
-        case F("stsz"): Note(t.stsz, i); break;
-        case F("stts"): Note(t.stts, i); break;
-        case F("stsc"): Note(t.stsc, i); break;
-        case F("stco"): Note(t.stco, i); break;
-        case F("co64"): Note(t.co64, i); break;
-        case F("stss"): Note(t.stss, i); break;
-        case F("ctts"): Note(t.ctts, i); break;
-        default: break;
-      }
-    }
-  }
-  // A data reference without the self-contained flag names another file
-  // (url from its record; alis, urn and others from their flags).
-  const IsoTables& tables = doc.iso->tables;
-  for (std::size_t k = 0; references && k < owned.size(); ++k) {
-    const auto [i, track] = owned[k];
-    const IsoNodeEntry& e = reg[i];
-    const IsoNodeEntry* p = ParentOf(reg, e);
-    if (!p || p->type != F("dref")) continue;
-    std::uint32_t flags = 0;
-    if (e.type == F("url ")) {
-      flags = FlagsOf(tables.urlTable.At(e.tableIndex).versionFlags);
-    } else {
-      const ByteView head = doc.Read(12, e.offset);
-      flags = head.size() == 12 && head.u32be(0) >= 12 ? head.u32be(8) & 0xFFFFFF : 0;
-    }
-    if ((flags & 1) == 0) tracks[static_cast<std::size_t>(track)].external = true;
-  }
+std::vector<const IsoTrack*> Tracks(const Document& doc) {
+  std::vector<const IsoTrack*> tracks;
+  for (const IsoTrack& t : doc.iso->tracks) tracks.push_back(&t);
   return tracks;
 }
 
 // A table's record, when its box was decoded whole: its payload fitted the
 // scratch buffer and every entry its count names is there.
-template <typename Record>
-bool Whole(const Document& doc, const Record& rec, std::size_t present, std::uint64_t count) {
-  return rec.box.size > 0 && rec.box.size - kBoxHeaderSize <= doc.scratch.capacity() &&
-         present >= count;
+bool Whole(const Document& doc, const IsoNodeEntry& e, std::size_t present, std::uint64_t count) {
+  return e.size > 0 && e.span().payloadSize() <= doc.scratch.capacity() && present >= count;
 }
 
 struct TrackTables {
+  const IsoTrack* record = nullptr;
   const TrackBoxes* boxes = nullptr;
   std::size_t track = 0;  // 1-based in messages
   const StszRecord* stsz = nullptr;
@@ -477,40 +400,42 @@ struct TrackTables {
   FileOffset chunkBoxOffset() const { return stco ? stco->box.offset : co64->box.offset; }
 };
 
-std::vector<TrackTables> GatherTables(const Document& doc, const std::vector<TrackBoxes>& tracks) {
+std::vector<TrackTables> GatherTables(const Document& doc, const std::vector<const IsoTrack*>& tracks) {
   const Entries& reg = doc.registry.iso;
   const IsoTables& t = doc.iso->tables;
   std::vector<TrackTables> out;
   for (std::size_t k = 0; k < tracks.size(); ++k) {
-    const TrackBoxes& b = tracks[k];
+    const TrackBoxes& b = tracks[k]->boxes;
     TrackTables tt;
+    tt.record = tracks[k];
     tt.boxes = &b;
     tt.track = k + 1;
-    const auto row = [&](int i) { return reg[static_cast<std::size_t>(i)].tableIndex; };
+    const auto entry = [&](int i) -> const IsoNodeEntry& { return reg[static_cast<std::size_t>(i)]; };
+    const auto row = [&](int i) { return entry(i).tableIndex; };
     if (b.stsz >= 0) {
       tt.stsz = &t.stszTable.At(row(b.stsz));
-      tt.stszWhole = Whole(doc, *tt.stsz,
+      tt.stszWhole = Whole(doc, entry(b.stsz),
                            tt.stsz->sampleSize != 0 ? tt.stsz->sampleCount : tt.stsz->sizes.size(),
                            tt.stsz->sampleCount);
     }
     if (b.stts >= 0) {
       tt.stts = &t.sttsTable.At(row(b.stts));
-      tt.sttsWhole = Whole(doc, *tt.stts, tt.stts->sampleCounts.size(), tt.stts->entryCount);
+      tt.sttsWhole = Whole(doc, entry(b.stts), tt.stts->sampleCounts.size(), tt.stts->entryCount);
     }
     if (b.stsc >= 0) {
       tt.stsc = &t.stscTable.At(row(b.stsc));
-      tt.stscWhole = Whole(doc, *tt.stsc, tt.stsc->firstChunks.size(), tt.stsc->entryCount);
+      tt.stscWhole = Whole(doc, entry(b.stsc), tt.stsc->firstChunks.size(), tt.stsc->entryCount);
     }
     if (b.stco >= 0) {
       tt.stco = &t.stcoTable.At(row(b.stco));
       tt.chunkCount = tt.stco->chunkOffsets.size();
       tt.chunkType = F("stco");
-      tt.chunksWhole = Whole(doc, *tt.stco, tt.stco->chunkOffsets.size(), tt.stco->entryCount);
+      tt.chunksWhole = Whole(doc, entry(b.stco), tt.stco->chunkOffsets.size(), tt.stco->entryCount);
     } else if (b.co64 >= 0) {
       tt.co64 = &t.co64Table.At(row(b.co64));
       tt.chunkCount = tt.co64->chunkOffsets.size();
       tt.chunkType = F("co64");
-      tt.chunksWhole = Whole(doc, *tt.co64, tt.co64->chunkOffsets.size(), tt.co64->entryCount);
+      tt.chunksWhole = Whole(doc, entry(b.co64), tt.co64->chunkOffsets.size(), tt.co64->entryCount);
     }
     if (b.stss >= 0) tt.stss = &t.stssTable.At(row(b.stss));
     if (b.mdhd >= 0) tt.mdhd = &t.mdhdTable.At(row(b.mdhd));
@@ -536,7 +461,7 @@ std::string More(std::uint64_t count, const char* what) {
 // stts against stsz (its samples) and mdhd (their durations); the decoder
 // added its entries up.
 void CheckTimeToSample(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (!t.stts || !t.sttsWhole) continue;
     const std::uint64_t timed = t.stts->sampleTotal, total = t.stts->durationTotal;
@@ -547,14 +472,13 @@ void CheckTimeToSample(Document& doc, ProblemList& out) {
     if (!t.mdhd) continue;
     // A track with movie fragments lasts longer than its sample table: its
     // header gives the whole duration, or none yet.
-    const std::size_t k = t.track - 1;
-    if (k < doc.iso->tracks.size()) {
-      const FragmentTotals* f = FragmentTotalsOf(*doc.iso, doc.iso->tracks[k].trackId);
-      if (f && f->runs > 0) continue;
-    }
+    const FragmentTotals* f = FragmentTotalsOf(*doc.iso, t.record->trackId);
+    if (f && f->runs > 0) continue;
     // A header cut short has no duration to compare.
     const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->mdhd)];
-    if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u)) continue;
+    if (BytesPresent(doc, e) < (VersionOf(t.mdhd->versionFlags) == 1 ? 44u : 32u) +
+                                   e.span().headerSize - kBoxHeaderSize)
+      continue;
     if (total != t.mdhd->duration)
       out.Warning(NodeOf(static_cast<std::size_t>(t.boxes->mdhd)), t.mdhd->box.offset,
                   "mdhd gives a duration of " + N(t.mdhd->duration) +
@@ -566,7 +490,7 @@ void CheckTimeToSample(Document& doc, ProblemList& out) {
 // stsc over the chunks of stco or co64: where its runs start, and the
 // samples they place against the count of stsz.
 void CheckSampleToChunk(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   const IsoTables& tables = doc.iso->tables;
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (!t.stsc || !t.stscWhole) continue;
@@ -627,18 +551,19 @@ void CheckSampleToChunk(Document& doc, ProblemList& out) {
   }
 }
 
-// The sample count of ctts against stsz. The program keeps no ctts record:
-// its entries are read here.
+// The sample count of ctts against stsz. Its entries are read here, after
+// the box's own header.
 void CheckCompositionOffsets(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (t.boxes->ctts < 0 || !t.stsz || !t.stszWhole) continue;
     const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->ctts)];
     const std::uint64_t present = BytesPresent(doc, e);
-    if (e.size != present || present < 16 || present - kBoxHeaderSize > doc.scratch.capacity())
+    const FileSpan box = e.span();
+    if (e.size != present || present < box.headerSize + 8u ||
+        box.payloadSize() > doc.scratch.capacity())
       continue;  // cut short (reported) or too large to read in one piece
-    const ByteView p = doc.Read(static_cast<std::uint32_t>(present - kBoxHeaderSize),
-                                e.offset + kBoxHeaderSize);
+    const ByteView p = doc.Read(static_cast<std::uint32_t>(box.payloadSize()), box.payloadOffset());
     const std::uint64_t entries = p.u32be(4);
     if (!p.has(8, entries * 8)) continue;
     std::uint64_t covered = 0;
@@ -652,7 +577,7 @@ void CheckCompositionOffsets(Document& doc, ProblemList& out) {
 
 // stss: sample numbers that increase, from 1 to the count of stsz.
 void CheckSyncSamples(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc);
+  const auto boxes = Tracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
     if (!t.stss) continue;
     const StssRecord& stss = *t.stss;
@@ -707,7 +632,7 @@ std::vector<DataRange> MediaData(const Document& doc) {
   for (const IsoNodeEntry& e : reg) {
     if (e.parent != 0 || e.type != F("mdat")) continue;
     const FileOffset end = std::min<FileOffset>(AddOffset(e.offset, e.size), doc.file.fileSize);
-    out.push_back({AddOffset(e.offset, kBoxHeaderSize), end, e.offset});
+    out.push_back({e.span().payloadOffset(), end, e.offset});
   }
   // A last mdat of size 0 runs to the end of the file.
   for (const WalkStop& s : doc.iso->walkStops)
@@ -766,13 +691,24 @@ struct ChunkFaults {
   DataRange pastMdatRange{};
 };
 
-// Two tracks whose samples share bytes: the first chunk of one found
-// starting inside a chunk of the other, and how many were.
+// A chunk whose samples were added up: where they lie, its track (its
+// position in the eligible list) and its number there.
+struct AddedChunk {
+  FileOffset begin = 0, end = 0;
+  std::size_t track = 0;
+  std::uint64_t chunk = 0;
+};
+
+// The first pair of tracks found sharing bytes: a chunk of one (inner)
+// starting inside a chunk of the other (outer); how many of the two tracks'
+// added-up chunks hold a chunk of the other; how many other tracks share
+// bytes with some track.
 struct Overlap {
-  std::size_t outer = 0, inner = 0;  // the tracks (positions in the eligible list)
+  std::size_t outer = 0, inner = 0;
   std::uint64_t count = 0;
   std::uint64_t outerChunk = 0, innerChunk = 0;
   FileOffset outerBegin = 0, outerEnd = 0, innerOffset = 0;
+  std::uint64_t moreTracks = 0;
 };
 
 // The mdat holding a file position, from the sorted list; {0, 0, 0} for none.
@@ -782,13 +718,196 @@ DataRange MdatAt(const std::vector<DataRange>& mdats, FileOffset at) {
   return it != mdats.begin() && at < std::prev(it)->end ? *std::prev(it) : DataRange{0, 0, 0};
 }
 
+// The first chunk from c on whose offset is at least `to`, in a table read
+// as ascending: galloping forward, then halving.
+std::uint64_t FirstAtOrPast(const OffsetColumn& column, std::uint64_t c, FileOffset to) {
+  std::uint64_t step = 1;
+  while (c + step <= column.count && column[c + step - 1] < to) {
+    c += step;
+    step *= 2;
+  }
+  std::uint64_t lo = c, hi = std::min(column.count, c + step - 1);
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (column[mid] < to)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// The added-up chunks sorted by where they start, and for each first k of
+// them the end reaching furthest, its track, and the end reaching furthest
+// among the other tracks: whether a position lies inside an added-up chunk
+// of another track than its own is then one search.
+class AddedIndex {
+ public:
+  explicit AddedIndex(const std::vector<AddedChunk>& added) {
+    std::vector<const AddedChunk*> sorted;
+    sorted.reserve(added.size());
+    for (const AddedChunk& c : added) sorted.push_back(&c);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const AddedChunk* x, const AddedChunk* y) {
+      return x->begin < y->begin;
+    });
+    Reach r;
+    for (const AddedChunk* c : sorted) {
+      if (c->track == r.track) {
+        r.end = std::max(r.end, c->end);
+      } else if (c->end > r.end) {
+        // The furthest so far belongs to another track than c's.
+        r.otherEnd = r.end;
+        r.end = c->end;
+        r.track = c->track;
+      } else {
+        r.otherEnd = std::max(r.otherEnd, c->end);
+      }
+      begins_.push_back(c->begin);
+      reach_.push_back(r);
+    }
+  }
+
+  // Whether `at` lies inside an added-up chunk of another track than
+  // `track`. `hint` is where the last search of this track ended: a table
+  // read in ascending order gallops forward from it.
+  bool InsideOther(FileOffset at, std::size_t track, std::size_t& hint) const {
+    const std::size_t n = begins_.size();
+    std::size_t lo = 0, hi = n;  // the first start past `at` lies in [lo, hi]
+    if (hint <= n && (hint == 0 || begins_[hint - 1] <= at)) {
+      lo = hint;
+      std::size_t step = 1;
+      while (lo + step <= n && begins_[lo + step - 1] <= at) {
+        lo += step;
+        step *= 2;
+      }
+      hi = std::min(n, lo + step - 1);
+    } else {
+      hi = hint;
+    }
+    hint = static_cast<std::size_t>(
+        std::upper_bound(begins_.begin() + static_cast<std::ptrdiff_t>(lo),
+                         begins_.begin() + static_cast<std::ptrdiff_t>(hi), at) -
+        begins_.begin());
+    if (hint == 0) return false;
+    const Reach& r = reach_[hint - 1];
+    return at < (r.track != track ? r.end : r.otherEnd);
+  }
+  // Where the next added-up chunk after a search that ended at `hint`
+  // starts; none (the largest offset) past the last.
+  FileOffset NextBegin(std::size_t hint) const {
+    return hint < begins_.size() ? begins_[hint] : kMaxFileOffset;
+  }
+
+ private:
+  struct Reach {
+    FileOffset end = 0;
+    std::size_t track = ~std::size_t{0};
+    FileOffset otherEnd = 0;
+  };
+  std::vector<FileOffset> begins_;
+  std::vector<Reach> reach_;
+};
+
+// The overlaps of the tracks' samples, at the cost of sorting their chunks:
+// every chunk (holding samples) is looked up once among the added-up chunks
+// of the other tracks. The pair named is the one a track-by-track reading
+// meets first: the first track, in the order its chunks were added up, with
+// a chunk holding a chunk of another, and of those the first other track.
+std::optional<Overlap> FindOverlap(const std::vector<const TrackTables*>& eligible,
+                                   const std::vector<OffsetColumn>& columns,
+                                   const std::vector<AddedChunk>& added) {
+  if (eligible.size() < 2 || added.empty()) return std::nullopt;
+  const AddedIndex index(added);
+  // The chunks starting inside an added-up chunk of another track.
+  struct Inside {
+    FileOffset at;
+    std::size_t track;
+    std::uint64_t chunk;
+  };
+  // A chunk that lies inside none of them: no later chunk can until the
+  // next one starts, and the table (read as ascending) is searched for that
+  // start, so that a table of a million chunks is read where the added-up
+  // chunks lie, not whole.
+  std::vector<Inside> inside;
+  for (std::size_t b = 0; b < eligible.size(); ++b) {
+    const OffsetColumn& column = columns[b];
+    std::size_t hint = 0;
+    for (std::uint64_t p = 0; p < column.count;) {
+      const FileOffset at = column[p];
+      if (index.InsideOther(at, b, hint)) {
+        if (ChunkHasSamples(*eligible[b], p)) inside.push_back({at, b, p});
+        ++p;
+        continue;
+      }
+      const FileOffset next = index.NextBegin(hint);
+      if (next == kMaxFileOffset) break;
+      p = FirstAtOrPast(column, p + 1, next);
+    }
+  }
+  if (inside.empty()) return std::nullopt;
+  std::sort(inside.begin(), inside.end(), [](const Inside& x, const Inside& y) {
+    return x.at != y.at ? x.at < y.at : x.track != y.track ? x.track < y.track : x.chunk < y.chunk;
+  });
+  const std::size_t n = inside.size();
+  // For each chunk of the list, the next one of another track.
+  std::vector<std::size_t> nextOther(n);
+  for (std::size_t i = n; i-- > 0;)
+    nextOther[i] = i + 1 < n && inside[i + 1].track == inside[i].track ? nextOther[i + 1] : i + 1;
+  const auto firstFrom = [&](FileOffset begin) {
+    return static_cast<std::size_t>(
+        std::lower_bound(inside.begin(), inside.end(), begin,
+                         [](const Inside& v, FileOffset at) { return v.at < at; }) -
+        inside.begin());
+  };
+  // Whether an added-up chunk holds the start of a chunk of another track.
+  const auto holdsOther = [&](const AddedChunk& c) {
+    std::size_t i = firstFrom(c.begin);
+    if (i < n && inside[i].track == c.track) i = nextOther[i];
+    return i < n && inside[i].at < c.end;
+  };
+
+  std::vector<bool> involved(eligible.size(), false);
+  for (const Inside& v : inside) involved[v.track] = true;
+  std::optional<Overlap> first;
+  for (const AddedChunk& c : added) {
+    if (!holdsOther(c)) continue;
+    involved[c.track] = true;
+    if (first) continue;
+    std::size_t pick = n;
+    for (std::size_t i = firstFrom(c.begin); i < n && inside[i].at < c.end; ++i)
+      if (inside[i].track != c.track && (pick == n || inside[i].track < inside[pick].track))
+        pick = i;
+    const Inside& v = inside[pick];
+    first = Overlap{c.track, v.track, 0, c.chunk, v.chunk, c.begin, c.end, v.at, 0};
+  }
+  if (!first) return std::nullopt;
+  // The added-up chunks of one track holding the start of a chunk of the other.
+  const auto holding = [&](std::size_t from, std::size_t of) {
+    std::vector<FileOffset> starts;
+    for (const Inside& v : inside)
+      if (v.track == of) starts.push_back(v.at);
+    std::uint64_t count = 0;
+    for (const AddedChunk& c : added) {
+      if (c.track != from) continue;
+      const auto it = std::lower_bound(starts.begin(), starts.end(), c.begin);
+      if (it != starts.end() && *it < c.end) ++count;
+    }
+    return count;
+  };
+  first->count = holding(first->outer, first->inner) + holding(first->inner, first->outer);
+  const auto tracks = static_cast<std::uint64_t>(std::count(involved.begin(), involved.end(), true));
+  first->moreTracks = tracks > 2 ? tracks - 2 : 0;
+  return first;
+}
+
 // Every chunk starts inside the file and inside an mdat; its samples end
 // there too, and no two tracks' samples share bytes. Two chunks overlap
-// exactly when one starts inside the other, so a chunk looks for the other
-// tracks' chunk offsets inside itself (their tables ascending, as muxers
-// write them; one that does not ascend can only hide an overlap).
+// exactly when one starts inside the other: the chunks whose samples were
+// added up are sorted by their start, and every chunk of every track is
+// looked up among those of the other tracks (FindOverlap). The first pair
+// of tracks found is said once, with how many more tracks overlap.
 void CheckChunkData(Document& doc, ProblemList& out) {
-  const auto boxes = FindTracks(doc, true);
+  const auto boxes = Tracks(doc);
   const auto tracks = GatherTables(doc, boxes);
   const std::uint64_t fileSize = doc.file.fileSize;
 
@@ -801,8 +920,7 @@ void CheckChunkData(Document& doc, ProblemList& out) {
   std::vector<OffsetColumn> columns;
   for (const TrackTables* t : eligible) columns.push_back(OffsetsOf(*t));
 
-  std::vector<Overlap> overlaps;
-  std::vector<std::uint64_t> cursor(eligible.size());
+  std::vector<AddedChunk> added;  // by track, each track's in the order added up
   for (std::size_t a = 0; a < eligible.size(); ++a) {
     const TrackTables& t = *eligible[a];
     const OffsetColumn& offsets = columns[a];
@@ -842,7 +960,6 @@ void CheckChunkData(Document& doc, ProblemList& out) {
     const std::size_t runs = stsc.firstChunks.size();
     const bool ordered = runs > 0 && stsc.ascending;
     const std::uint64_t lastChunk = offsets.count - 1;
-    std::fill(cursor.begin(), cursor.end(), 0);
     const auto visit = [&](std::uint64_t c, std::uint64_t first, std::uint64_t perChunk) {
       const std::uint64_t n =
           first < sampleCount ? std::min<std::uint64_t>(perChunk, sampleCount - first) : 0;
@@ -870,40 +987,7 @@ void CheckChunkData(Document& doc, ProblemList& out) {
         f.pastMdatEnd = end;
         f.pastMdatRange = m;
       }
-      // Other tracks' chunks starting inside this one: each other table is
-      // read forward (chunks are visited in ascending order).
-      for (std::size_t b = 0; b < eligible.size(); ++b) {
-        if (b == a) continue;
-        const OffsetColumn& other = columns[b];
-        std::uint64_t p = cursor[b];
-        if (p < other.count && other[p] < at) {
-          // Gallop forward, then halve.
-          std::uint64_t reach = 1;
-          while (p + reach < other.count && other[p + reach] < at) {
-            p += reach;
-            reach *= 2;
-          }
-          std::uint64_t lo = p + 1, hi = std::min(p + reach, other.count);
-          while (lo < hi) {
-            const std::uint64_t mid = lo + (hi - lo) / 2;
-            if (other[mid] < at)
-              lo = mid + 1;
-            else
-              hi = mid;
-          }
-          p = lo;
-        }
-        cursor[b] = p;
-        if (p >= other.count || other[p] >= end || !ChunkHasSamples(*eligible[b], p)) continue;
-        auto o = std::find_if(overlaps.begin(), overlaps.end(), [&](const Overlap& v) {
-          return (v.outer == a && v.inner == b) || (v.outer == b && v.inner == a);
-        });
-        if (o == overlaps.end()) {
-          overlaps.push_back({a, b, 0, c, p, at, end, other[p]});
-          o = std::prev(overlaps.end());
-        }
-        ++o->count;
-      }
+      added.push_back({at, end, a, c});
     };
     std::size_t run = 0;
     std::uint64_t runSample = 0;  // the first sample of the run's first chunk
@@ -961,16 +1045,20 @@ void CheckChunkData(Document& doc, ProblemList& out) {
                     " (its data ends at " + N(f.pastMdatRange.end) + ")" +
                     More(f.pastMdat, "entries"));
   }
-  for (const Overlap& o : overlaps) {
-    const TrackTables& outer = *eligible[o.outer];
-    const TrackTables& inner = *eligible[o.inner];
-    out.Error(inner.chunkNode(), inner.chunkBoxOffset(),
-              "the samples of " + TrackName(outer) + " and " + TrackName(inner) +
-                  " overlap: chunk " + N(o.innerChunk + 1) + " of " + TrackName(inner) + " at " +
-                  N(o.innerOffset) + " lies inside chunk " + N(o.outerChunk + 1) + " of " +
-                  TrackName(outer) + " (" + N(o.outerBegin) + " to " + N(o.outerEnd) + ")" +
-                  (o.count > 1 ? "; " + N(o.count - 1) + " more chunks overlap" : ""));
-  }
+  const std::optional<Overlap> o = FindOverlap(eligible, columns, added);
+  if (!o) return;
+  const TrackTables& outer = *eligible[o->outer];
+  const TrackTables& inner = *eligible[o->inner];
+  out.Error(inner.chunkNode(), inner.chunkBoxOffset(),
+            "the samples of " + TrackName(outer) + " and " + TrackName(inner) +
+                " overlap: chunk " + N(o->innerChunk + 1) + " of " + TrackName(inner) + " at " +
+                N(o->innerOffset) + " lies inside chunk " + N(o->outerChunk + 1) + " of " +
+                TrackName(outer) + " (" + N(o->outerBegin) + " to " + N(o->outerEnd) + ")" +
+                (o->count > 1 ? "; " + N(o->count - 1) + " more chunks overlap" : "") +
+                (o->moreTracks > 0 ? "; the samples of " + N(o->moreTracks) +
+                                         (o->moreTracks == 1 ? " more track" : " more tracks") +
+                                         " overlap too"
+                                   : ""));
 }
 
 // A file of boxes without a movie box (a recorder that stopped before
@@ -1035,16 +1123,22 @@ void CheckFragmentTracks(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   const IsoState& iso = *doc.iso;
   const IsoTables& t = iso.tables;
+  // The track IDs of the movie and of its trex boxes, sorted: a file of
+  // 100,000 fragments and many tracks looks each one up.
+  std::vector<std::uint32_t> trakIds, trexIds;
+  for (const IsoTrack& track : iso.tracks) trakIds.push_back(track.trackId);
+  for (std::uint32_t k = 0; k < t.trexTable.count && k < t.trexTable.rows.size(); ++k)
+    trexIds.push_back(t.trexTable.rows[k].trackId);
+  std::sort(trakIds.begin(), trakIds.end());
+  std::sort(trexIds.begin(), trexIds.end());
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const IsoNodeEntry& e = reg[i];
     if (e.type != F("tfhd")) continue;
     const IsoNodeEntry* p = ParentOf(reg, e);
     if (!p || p->type != F("traf")) continue;
     const std::uint32_t id = t.tfhdTable.At(e.tableIndex).trackId;
-    bool trak = false, trex = false;
-    for (const IsoTrack& track : iso.tracks) trak = trak || track.trackId == id;
-    for (std::uint32_t k = 0; k < t.trexTable.count && k < t.trexTable.rows.size(); ++k)
-      trex = trex || t.trexTable.rows[k].trackId == id;
+    const bool trak = std::binary_search(trakIds.begin(), trakIds.end(), id);
+    const bool trex = std::binary_search(trexIds.begin(), trexIds.end(), id);
     if (!trak) {
       out.Error(NodeOf(i), e.offset,
                 "tfhd names track " + N(id) + ", which no trak of the movie has");

@@ -71,9 +71,9 @@ void ShowIsoNode(Document& doc, int n, std::string_view) {
     return;
   }
   doc.ui.SetOffsetEditText(FormatHexPlain(node.offset));
-  const std::uint32_t headerSize = BoxHeaderSizeOf(*doc.iso, n - 1);
-  doc.fieldOrigin = AddOffset(node.offset, headerSize);
-  doc.fieldPayloadSize = node.size < headerSize ? 0 : node.size - headerSize;
+  const FileSpan span = node.span();
+  doc.fieldOrigin = span.payloadOffset();
+  doc.fieldPayloadSize = span.payloadSize();
   // The bytes present: up to the end of the file and of every container.
   FileOffset end = std::min<FileOffset>(AddOffset(node.offset, node.size), doc.file.fileSize);
   for (int up = node.parent; up > 0;) {
@@ -82,7 +82,7 @@ void ShowIsoNode(Document& doc, int n, std::string_view) {
     up = container.parent;
   }
   doc.fieldPresentSize = end > doc.fieldOrigin ? end - doc.fieldOrigin : 0;
-  ShowBoxHeader(doc, node.offset, node.size, node.type, headerSize);
+  ShowBoxHeader(doc, node.offset, node.size, node.type, span.headerSize);
   AppendDescriptionLine(doc, kSeparatorLine);
   if (const IsoDisplay display = FindIsoDisplay(doc, node)) display(doc, node);
   ShowDescription(doc);

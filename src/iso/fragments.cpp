@@ -325,7 +325,7 @@ void DecodeTfdt(const ByteView& p, TfdtRecord& rec) {
 // first byte unless a base data offset says otherwise.
 void MoofChild(Document& doc, const BoxHeader& child, int parent) {
   IsoTables& t = State(doc).tables;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(t.moofCount),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(t.moofCount),
              parent);
   t.fragments.moofDataEnd = child.offset;
   t.fragments.traf = {};
@@ -340,7 +340,7 @@ void MoofChild(Document& doc, const BoxHeader& child, int parent) {
 void TrafChild(Document& doc, const BoxHeader& child, int parent) {
   IsoTables& t = State(doc).tables;
   FragmentState& f = t.fragments;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(t.trafCount),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(t.trafCount),
              parent);
   const FileOffset moof = f.traf.moof;
   f.traf = {};

@@ -34,7 +34,7 @@ constexpr HandlerName kHandlerNames[] = {
 
 // A urn entry keeps no record; its node carries the url table's count.
 void UrnChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type,
+  AddBoxNode(doc, child.span(), child.type,
              static_cast<std::int32_t>(Iso(doc).tables.urlTable.count), parent);
 }
 

@@ -87,7 +87,7 @@ ParseStatus ParseData(Document& doc, const FileSpan& box) {
 
 // An item of an ilst: a container of data, mean and name boxes, whatever its type.
 void IlstItemChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   IsoTables& t = Iso(doc).tables;
   const std::uint32_t outer = t.ilstItem;
   t.ilstItem = child.type;
@@ -102,7 +102,7 @@ void IlstItemChild(Document& doc, const BoxHeader& child, int parent) {
 // full box's.
 void MetaChild(Document& doc, const BoxHeader& child, int parent) {
   IsoTables& t = Iso(doc).tables;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(t.listedTable.count),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(t.listedTable.count),
              parent);
   ListedRecord& rec = t.listedTable.Open(child.ref());
   const ByteView head = child.extent >= child.headerSize + 4u
@@ -123,7 +123,7 @@ void MetaHdlrChild(Document& doc, const BoxHeader& child, int parent) {
 }
 
 void IlstChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   WalkChildren(doc, child.inside(), child.headerSize, child.type, IlstItemChild);
 }
 

@@ -83,7 +83,8 @@ ParseStatus ParseS263(Document& doc, const FileSpan& box) {
   r.fields = DecodeVisualEntry(p);
   const D263Fields d263 = DecodeD263(p, box.payloadOffset());
   if (d263.size == 0) return ParseStatus::kStopped;
-  AddBoxNode(doc, AddOffset(box.payloadOffset(), kD263PayloadOffset), d263.size, d263.type,
+  AddBoxNode(doc, {AddOffset(box.payloadOffset(), kD263PayloadOffset), d263.size, kBoxHeaderSize},
+             d263.type,
              static_cast<std::int32_t>(table.count), parent);
   r.d263 = d263;
   Summary(doc).videoObjectType = kObjectTypeH263;
@@ -137,8 +138,8 @@ ParseStatus ParseSamr(Document& doc, const FileSpan& box) {
   r.damr.size = damr.size;
   r.damr.type = damr.type;
   if (damr.size == 0) return ParseStatus::kStopped;
-  AddBoxNode(doc, damr.offset, damr.size, damr.type, static_cast<std::int32_t>(table.count),
-             parent);
+  AddBoxNode(doc, {damr.offset, damr.size, kBoxHeaderSize}, damr.type,
+             static_cast<std::int32_t>(table.count), parent);
   r.damr = damr;
   MediaSummary& s = Summary(doc);
   s.amrIndicator = AmrIndicator(damr.modeSet);

@@ -83,7 +83,7 @@ void VisualEntryChild(Document& doc, const BoxHeader& child, int parent) {
 template <auto Table, auto Ref, BoxParser Parse>
 void ConfigChild(Document& doc, const BoxHeader& child, int parent) {
   auto& table = Iso(doc).tables.*Table;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(table.count),
              parent);
   table.Current().*Ref = child.ref();
   Parse(doc, child.inside());

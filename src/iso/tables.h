@@ -321,6 +321,16 @@ class BoxTable;
 // The program's own box rows (iso/boxes.h).
 std::shared_ptr<const BoxTable> DefaultBoxTable();
 
+// The registry entries of a track's boxes that the checks read, the first
+// of each type (-1: none), noted as the walk adds them; and whether a data
+// reference of the track names another file.
+struct IsoTrackBoxes {
+  std::int32_t trak = -1;
+  std::int32_t mdhd = -1, stsd = -1, stsz = -1, stts = -1, stsc = -1, stco = -1, co64 = -1,
+               stss = -1, ctts = -1;
+  bool external = false;
+};
+
 // One track (trak box) of the file: what its boxes said, gathered while it
 // was walked, and the rows of its records in the tables (-1: none).
 struct IsoTrack {
@@ -351,6 +361,7 @@ struct IsoTrack {
   CodecFacts codec;
   // The per-sample IV size of its latest tenc: how its senc boxes are read.
   std::uint32_t ivSize = 0;
+  IsoTrackBoxes boxes;
 };
 
 // By the first sample entry where the program decodes it, else by the handler.
@@ -393,17 +404,8 @@ struct IsoState {
   std::int32_t summaryVideoTrack = -1;  // that video track, -1 for none
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
-  // The registry entries of the boxes written in the 64-bit size form
-  // (16-byte headers), ascending: a display needs its payload's offset.
-  std::vector<std::int32_t> largeHeaderNodes;
   std::vector<WalkStop> walkStops;
-  // The registry entries of the top-level movie boxes: the checks look for
-  // tracks inside them only, not among a fragmented file's million boxes.
-  std::vector<std::int32_t> movieEntries;
 };
-
-// The header size of the box of registry entry `entry`: 16 or 8.
-std::uint32_t BoxHeaderSizeOf(const IsoState& iso, std::int32_t entry);
 
 // The track being walked (or the stray record outside any trak).
 inline IsoTrack& CurrentTrack(IsoState& iso) {

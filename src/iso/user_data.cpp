@@ -24,7 +24,7 @@ constexpr std::uint32_t kUdtaItemTypes[kUdtaItemCount] = {
 // told from others of its type in that box by where it starts.
 void UdtaItemChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaTable& table = Iso(doc).tables.udtaTable;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(table.count),
              parent);
   // An item cut to its header keeps nothing: its display finds none and
   // shows every field missing.
@@ -125,7 +125,7 @@ std::string DecodeItemText(std::span<const std::uint8_t> bytes) {
 
 void UserDataChild(Document& doc, const BoxHeader& child, int parent) {
   UdtaTable& table = Iso(doc).tables.udtaTable;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(table.count),
              parent);
   WalkUdta(doc, child.inside());
   table.Advance();

@@ -72,22 +72,64 @@ TablePayload::TablePayload(Document& doc, const FileSpan& box) {
   size_ = length;
 }
 
-std::uint32_t BoxHeaderSizeOf(const IsoState& iso, std::int32_t entry) {
-  return std::binary_search(iso.largeHeaderNodes.begin(), iso.largeHeaderNodes.end(), entry)
-             ? kLargeBoxHeaderSize
-             : kBoxHeaderSize;
-}
-
 // ---- Child tables ----
 
 void PlainChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
 }
 
 void PlainContainer(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
 }
+
+namespace {
+
+// A box of the track being walked that the checks read (registry entry
+// `entry`): the first of each type in its media and sample table; a data
+// reference without the self-contained flag (flags bit 0: a url from its
+// record, any other entry from its flags) names another file.
+void NoteTrackBox(Document& doc, std::uint32_t parentType, const BoxHeader& child,
+                  std::int32_t entry) {
+  IsoState& iso = Iso(doc);
+  IsoTrackBoxes& b = CurrentTrack(iso).boxes;
+  const auto note = [entry](std::int32_t& slot) {
+    if (slot < 0) slot = entry;
+  };
+  switch (parentType) {
+    case FourCC("mdia"):
+      if (child.type == FourCC("mdhd")) note(b.mdhd);
+      return;
+    case FourCC("stbl"):
+      switch (child.type) {
+        case FourCC("stsd"): note(b.stsd); break;
+        case FourCC("stsz"): note(b.stsz); break;
+        case FourCC("stts"): note(b.stts); break;
+        case FourCC("stsc"): note(b.stsc); break;
+        case FourCC("stco"): note(b.stco); break;
+        case FourCC("co64"): note(b.co64); break;
+        case FourCC("stss"): note(b.stss); break;
+        case FourCC("ctts"): note(b.ctts); break;
+        default: break;
+      }
+      return;
+    case FourCC("dref"): {
+      std::uint32_t flags = 0;
+      if (child.type == FourCC("url ")) {
+        flags = FlagsOf(iso.tables.urlTable.At(doc.registry.iso[entry].tableIndex).versionFlags);
+      } else if (child.size >= child.headerSize + 4u) {
+        const ByteView word = doc.Read(4, AddOffset(child.offset, child.headerSize));
+        flags = word.size() == 4 ? word.u32be(0) & 0xFFFFFF : 0;
+      }
+      if ((flags & 1) == 0) b.external = true;
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
 
 // ---- Reading ahead along the top level ----
 
@@ -166,8 +208,8 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
     const BoxRow* row = boxes.Find(parentType, h.box.type);
     const std::int32_t entry = doc.file.nodeCount;
     (row && row->walk ? row->walk : fallback)(doc, child, parent);
-    if (child.headerSize == kLargeBoxHeaderSize && doc.file.nodeCount > entry)
-      Iso(doc).largeHeaderNodes.push_back(entry);
+    if (Iso(doc).currentTrack >= 0 && doc.file.nodeCount > entry)
+      NoteTrackBox(doc, parentType, child, entry);
     // A 64-bit size may claim nearly 2^64 bytes: stepping past the
     // container ends the loop; nothing wraps back into it.
     if (h.box.size >= size - relative) break;
@@ -252,13 +294,12 @@ void FtypChild(Document& doc, const BoxHeader& child, int parent) {
 }
 
 void MdatChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   Iso(doc).walkFlags |= kFormatMdatOnly;
 }
 
 void MoovChild(Document& doc, const BoxHeader& child, int parent) {
-  Iso(doc).movieEntries.push_back(doc.file.nodeCount);
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
   Iso(doc).walkFlags |= kFormatIso;
 }
@@ -268,9 +309,10 @@ void MoovChild(Document& doc, const BoxHeader& child, int parent) {
 void TrakChild(Document& doc, const BoxHeader& child, int parent) {
   IsoState& iso = Iso(doc);
   const auto index = static_cast<std::int32_t>(iso.tables.trakCount);
-  AddBoxNode(doc, child.offset, child.size, child.type, index, parent);
   iso.tracks.push_back({});
   iso.tracks.back().trak = index;
+  iso.tracks.back().boxes.trak = doc.file.nodeCount;
+  AddBoxNode(doc, child.span(), child.type, index, parent);
   iso.currentTrack = static_cast<std::int32_t>(iso.tracks.size() - 1);
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
   iso.currentTrack = -1;

@@ -35,6 +35,8 @@ struct BoxHeader {
   std::uint64_t extent = 0;
 
   BoxRef ref() const { return {offset, size, type}; }
+  // What its node keeps: the declared size, and the header.
+  FileSpan span() const { return {offset, size, headerSize}; }
   // What the box's parser or walk is given: the bytes inside its container.
   FileSpan inside() const { return {offset, extent, headerSize}; }
 };
@@ -97,7 +99,7 @@ inline IsoState& Iso(Document& doc) {
 template <auto Table, BoxParser Parse>
 void RecordChild(Document& doc, const BoxHeader& child, int parent) {
   auto& table = Iso(doc).tables.*Table;
-  AddBoxNode(doc, child.offset, child.size, child.type, static_cast<std::int32_t>(table.count),
+  AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(table.count),
              parent);
   table.Open(child.ref());
   Parse(doc, child.inside());
@@ -112,7 +114,7 @@ void RecordChild(Document& doc, const BoxHeader& child, int parent) {
 // children are walked by its own rows, and the count is advanced afterwards.
 template <auto Count>
 void ContainerChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type,
+  AddBoxNode(doc, child.span(), child.type,
              static_cast<std::int32_t>(Iso(doc).tables.*Count), parent);
   WalkChildren(doc, child.inside(), child.headerSize, child.type);
   ++(Iso(doc).tables.*Count);
@@ -124,7 +126,7 @@ void PlainContainer(Document& doc, const BoxHeader& child, int parent);
 // A child with table index 0 that is parsed or walked.
 template <BoxParser Parse>
 void ParsedChild(Document& doc, const BoxHeader& child, int parent) {
-  AddBoxNode(doc, child.offset, child.size, child.type, 0, parent);
+  AddBoxNode(doc, child.span(), child.type, 0, parent);
   Parse(doc, child.inside());
 }
 

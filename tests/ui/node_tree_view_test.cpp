@@ -57,8 +57,7 @@ class TreeFixture : public ::testing::Test {
  protected:
   TreeFixture() {
     for (const Entry& e : kBoxes) {
-      const auto n = static_cast<std::int32_t>(registry.iso.size());
-      registry.iso.push_back({0, 8, n, TypeCode(e.type), 0, e.parent});
+      registry.iso.push_back({0, 8, TypeCode(e.type), 0, e.parent, 8});
     }
     tree.Build(registry, "t.mp4");
     model.setTree(&tree);

@@ -285,7 +285,7 @@ void AddTwoTracks(Document& doc) {
     const std::uint32_t type =
         static_cast<std::uint32_t>(b.type[0]) << 24 | static_cast<std::uint32_t>(b.type[1]) << 16 |
         static_cast<std::uint32_t>(b.type[2]) << 8 | static_cast<std::uint32_t>(b.type[3]);
-    AddBoxNode(doc, b.offset, b.size, type, 0, b.parent);
+    AddBoxNode(doc, {b.offset, b.size, 8}, type, 0, b.parent);
   }
   doc.tree.Build(doc.registry, doc.file.bareName);
   doc.ui.TreeSetNodes(doc.tree);

@@ -215,8 +215,8 @@ TEST_F(WindowTest, OpeningShowsTheRootSelected) {
   EXPECT_TRUE(Child<QPushButton>("Button1")->isEnabled());
 
   // Nodes added by a walk under the root, then expanded as the flow does.
-  AddBoxNode(doc, 0, 5, 0x6D6F6F76, 0, 0);  // "moov"
-  AddBoxNode(doc, 0, 5, 0x7472616B, 0, 1);  // "trak"
+  AddBoxNode(doc, {0, 5, 8}, 0x6D6F6F76, 0, 0);  // "moov"
+  AddBoxNode(doc, {0, 5, 8}, 0x7472616B, 0, 1);  // "trak"
   doc.tree.Build(doc.registry, doc.file.bareName);
   window.TreeSetNodes(doc.tree);
   window.TreeExpandAll();
@@ -245,9 +245,9 @@ void ShowBox(Document& d) {
 TEST_F(WindowTest, NodeEventsShowTheNodeOnce) {
   test::TempFile file(Counting(64), "boxes.mp4");
   OpenFile(doc, file.path());
-  AddBoxNode(doc, 0, 0x20, 0x6D6F6F76, 0, 0);     // "moov" at 0
-  AddBoxNode(doc, 8, 0x10, 0x7472616B, 0, 1);     // "trak" at 8
-  AddBoxNode(doc, 0x20, 0x20, 0x6D646174, 0, 0);  // "mdat" at 0x20
+  AddBoxNode(doc, {0, 0x20, 8}, 0x6D6F6F76, 0, 0);   // "moov" at 0
+  AddBoxNode(doc, {8, 0x10, 8}, 0x7472616B, 0, 1);   // "trak" at 8
+  AddBoxNode(doc, {0x20, 0x20, 8}, 0x6D646174, 0, 0);  // "mdat" at 0x20
   doc.tree.Build(doc.registry, doc.file.bareName);
   window.TreeSetNodes(doc.tree);
   window.TreeExpandAll();
