@@ -30,11 +30,12 @@ std::string StreamTypeWord(std::uint32_t fccType) {
 }
 
 // dwQuality runs from 0 to 10000; -1 asks for the default quality.
-std::string QualityText(std::int32_t dwQuality) {
+Shown QualityText(std::int32_t dwQuality) {
   const auto q = static_cast<std::uint32_t>(dwQuality);
   if (q <= 10000) return FormatCount32(q);
-  if (q == 0xFFFFFFFFu) return "deafult(" + std::to_string(dwQuality) + ")";
-  return "Invalid Value(" + FormatHex32(q) + ")";
+  const FieldValue value = FieldValue::Signed(dwQuality);
+  if (q == 0xFFFFFFFFu) return {"deafult(" + std::to_string(dwQuality) + ")", value};
+  return {"Invalid Value(" + FormatHex32(q) + ")", value};
 }
 
 }  // namespace
@@ -120,7 +121,8 @@ void ShowStrf(Document& doc, std::int32_t stream) {
           .Field(4, "Height           : ", FormatCount32(static_cast<std::uint32_t>(b.biHeight)))
           .Field(2, "Number of Planes : ", FormatCount16(b.biPlanes))
           .Field(2, "Bits per pixel   : ", FormatCount16(b.biBitCount))
-          .Field(4, "Compression Type : ", CompressionName(b.biCompression))
+          .Field(4, "Compression Type : ",
+                 Shown(CompressionName(b.biCompression), FormatFourCC(b.biCompression).value))
           .Field(4, "Size Image       : ", FormatCount32(b.biSizeImage))
           .Field(4, "X pixel/Meter    : ",
                  FormatCount32(static_cast<std::uint32_t>(b.biXPelsPerMeter)))
@@ -133,7 +135,8 @@ void ShowStrf(Document& doc, std::int32_t stream) {
     case FourCC("auds"): {
       const WaveFormat& w = r.audioFormat;
       FieldCursor(doc)
-          .Field(2, "FormatTag         : ", WaveFormatName(w.wFormatTag))
+          .Field(2, "FormatTag         : ",
+                 Shown(WaveFormatName(w.wFormatTag), FieldValue::Unsigned(w.wFormatTag)))
           .Field(2, "Channels          : ", FormatCount16(w.nChannels))
           .Field(4, "Sample Rate       : ", FormatCount32(w.nSamplesPerSec))
           .Field(4, "Avg.Transfer Rate : ", FormatCount32(w.nAvgBytesPerSec))
@@ -144,8 +147,11 @@ void ShowStrf(Document& doc, std::int32_t stream) {
       if (w.wFormatTag == 0xFFFE)
         FieldCursor(doc, 18)
             .Field(2, "Valid Bits        : ", FormatCount16(w.validBits))
-            .Field(4, "Channel Mask      : ", ChannelMaskText(w.channelMask))
-            .Field(16, "Sub Format        : ", SubFormatText(w.subFormat));
+            .Field(4, "Channel Mask      : ",
+                   Shown(ChannelMaskText(w.channelMask), FieldValue::Unsigned(w.channelMask)))
+            .Field(16, "Sub Format        : ",
+                   Shown(SubFormatText(w.subFormat),
+                         FieldValue::Bytes(std::string(w.subFormat.begin(), w.subFormat.end()))));
       break;
     }
     default:

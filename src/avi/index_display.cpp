@@ -25,20 +25,27 @@ struct KeySample {
 
 constexpr std::size_t kKeySampleLines = 5;
 
-std::string KeySampleLine(const KeySample& k, std::size_t field) {
+// A line and the value it shows.
+Shown Line(std::string_view label, const Shown& value) {
+  return {std::string(label) + value, value.value};
+}
+
+// The heading stands for the entry's number among the video entries.
+Shown KeySampleLine(const KeySample& k, std::size_t field) {
   const Idx1Entry& e = k.entry;
   switch (field) {
     case 0:
-      return "Sample " + FormatEntryNumber(static_cast<std::int32_t>(k.number)) + "(" +
-             FormatHexWide(k.position) + ")";
+      return {"Sample " + FormatEntryNumber(static_cast<std::int32_t>(k.number)) + "(" +
+                  FormatHexWide(k.position) + ")",
+              FieldValue::Unsigned(std::uint64_t{k.number} + 1)};
     case 1:
-      return "   CkID     : " + FormatFourCC(e.ckid);
+      return Line("   CkID     : ", FormatFourCC(e.ckid));
     case 2:
-      return "   Flags    : " + FormatHex32(e.dwFlags);
+      return Line("   Flags    : ", FormatHex32(e.dwFlags));
     case 3:
-      return "   Chunk Offset : " + FormatHex32(e.dwChunkOffset);
+      return Line("   Chunk Offset : ", FormatHex32(e.dwChunkOffset));
     default:
-      return "   Chunk Length : " + FormatCount32(e.dwChunkLength);
+      return Line("   Chunk Length : ", FormatCount32(e.dwChunkLength));
   }
 }
 
@@ -72,16 +79,17 @@ ByteRange IndexSlotRange(const IndexSlot& s, std::size_t field) {
 
 constexpr std::size_t kIndexSlotLines = 4;
 
-std::string IndexSlotLine(const IndexSlot& s, std::size_t field) {
+Shown IndexSlotLine(const IndexSlot& s, std::size_t field) {
   switch (field) {
     case 0:
-      return "Index" + FormatIndex(static_cast<std::int32_t>(s.index));
+      return {"Index" + FormatIndex(static_cast<std::int32_t>(s.index)),
+              FieldValue::Unsigned(s.index)};
     case 1:
-      return "    Offset   :  " + FormatHex64(s.entry.qwOffset);
+      return Line("    Offset   :  ", FormatHex64(s.entry.qwOffset));
     case 2:
-      return "    Size     :  " + FormatCount32(s.entry.dwSize);
+      return Line("    Size     :  ", FormatCount32(s.entry.dwSize));
     default:
-      return "    Duration :  " + FormatCount32(s.entry.dwDuration);
+      return Line("    Duration :  ", FormatCount32(s.entry.dwDuration));
   }
 }
 

@@ -93,8 +93,9 @@ class EntryLines final : public LineSource {
 // hexadecimal. The source keeps its own copy of the bytes.
 class FourCCLines final : public LineSource {
  public:
-  FourCCLines(std::string_view label, std::span<const std::uint8_t> bytes, FileOffset first)
-      : label_(label), bytes_(bytes.begin(), bytes.end()), first_(first) {
+  FourCCLines(std::string_view label, std::string_view name, std::span<const std::uint8_t> bytes,
+              FileOffset first)
+      : label_(label), name_(name), bytes_(bytes.begin(), bytes.end()), first_(first) {
     // The widest value is one shown in hexadecimal: a byte that is no letter,
     // digit or space makes the whole value so.
     maxLength_ = std::min(Compose(0x7F7F7F7F).size(), kMaxLine);
@@ -102,20 +103,28 @@ class FourCCLines final : public LineSource {
 
   std::size_t size() const override { return bytes_.size() / 4; }
   std::size_t line(std::size_t i, LineChars& out) const override {
-    const std::uint8_t* b = bytes_.data() + 4 * i;
-    const std::string text = Compose(std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
-                                     std::uint32_t{b[2]} << 8 | b[3]);
+    const std::string text = Compose(ValueAt(i));
     const std::size_t n = std::min(text.size(), out.size());
     std::copy_n(text.data(), n, out.begin());
     return n;
   }
   std::size_t maxLength() const override { return maxLength_; }
   ByteRange range(std::size_t i) const override { return {AddOffset(first_, 4 * i), 4}; }
+  TypedField field(std::size_t i, std::string_view, std::size_t index) const override {
+    TypedField f = MakeField(index, label_, FormatFourCC(ValueAt(i)).value);
+    if (f.name.empty()) f.name = name_;
+    return f;
+  }
 
  private:
   std::string Compose(std::uint32_t v) const { return std::string(label_) + FormatFourCCHex(v); }
+  std::uint32_t ValueAt(std::size_t i) const {
+    const std::uint8_t* b = bytes_.data() + 4 * i;
+    return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+  }
 
   std::string_view label_;
+  std::string_view name_;
   LargeVector<std::uint8_t> bytes_;
   FileOffset first_;
   std::size_t maxLength_ = 0;
@@ -216,8 +225,8 @@ void ListEntries(Document& doc, std::string_view heading, std::vector<EntryColum
       AddOffset(doc.fieldOrigin, entries.first)));
 }
 
-void ListFourCCs(Document& doc, std::string_view label, const EntryPool& pool,
-                 const PooledEntries& entries) {
+void ListFourCCs(Document& doc, std::string_view label, std::string_view name,
+                 const EntryPool& pool, const PooledEntries& entries) {
   const std::span<const std::uint8_t> bytes = KeptBytes(pool, entries);
   if (entries.stride != 4 || bytes.empty()) return;
   // Only values whose bytes the node holds: a field past them shows none.
@@ -228,7 +237,7 @@ void ListFourCCs(Document& doc, std::string_view label, const EntryPool& pool,
   const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(entries.entries, present));
   if (n == 0) return;
   doc.descriptionLines.appendSource(std::make_shared<FourCCLines>(
-      label, bytes.first(4 * n), AddOffset(doc.fieldOrigin, entries.first)));
+      label, name, bytes.first(4 * n), AddOffset(doc.fieldOrigin, entries.first)));
 }
 
 }  // namespace tav

@@ -74,9 +74,10 @@ void ListEntries(Document& doc, std::string_view heading, std::vector<EntryColum
 
 // Lists the pooled four-byte entries of the node being shown one a line,
 // each as `label` then its FourCC and hexadecimal value, as far as the
-// node's bytes hold them.
-void ListFourCCs(Document& doc, std::string_view label, const EntryPool& pool,
-                 const PooledEntries& entries);
+// node's bytes hold them; `name` names their typed fields where the label
+// gives no name.
+void ListFourCCs(Document& doc, std::string_view label, std::string_view name,
+                 const EntryPool& pool, const PooledEntries& entries);
 
 // The value of a column in an entry's bytes, as a typed field gives it: a
 // flags word or a bit field as its number, a FourCC as its characters.

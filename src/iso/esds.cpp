@@ -166,8 +166,8 @@ void SkipSscSpecificConfig(BitReader& br, std::uint32_t channelConfiguration) {
 }
 
 // The decoded length, then the size bytes as they stand, in hexadecimal.
-std::string SizeText(const DescriptorLength& l) {
-  return std::to_string(l.value) + " (" + FormatHexFit(l.raw) + ")";
+Shown SizeText(const DescriptorLength& l) {
+  return {std::to_string(l.value) + " (" + FormatHexFit(l.raw) + ")", FieldValue::Unsigned(l.value)};
 }
 
 constexpr std::pair<std::uint8_t, std::string_view> kObjectTypeNames[] = {
@@ -381,7 +381,8 @@ void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
       .Field(rec.decoderConfigLength.bytes, "      Tag Size    : ",
              SizeText(rec.decoderConfigLength))
       .Field(1, "      objectTypeIndication : ",
-             std::string(ObjectTypeName(rec.objectTypeIndication)))
+             Shown(std::string(ObjectTypeName(rec.objectTypeIndication)),
+                   FieldValue::Unsigned(rec.objectTypeIndication)))
       .Field(1, "      Stream Type : ", FormatBitField(rec.streamType, 6))
       .Again(1, "      UpStream    : ", FormatBitField(rec.upstream, 1))
       .Again(1, "      Reserved    : ", FormatBitField(rec.reservedBit, 1))

@@ -27,23 +27,25 @@ inline void AddHeld(std::uint64_t& sum, std::uint64_t v) {
   sum = sum > ~std::uint64_t{0} - v ? ~std::uint64_t{0} : sum + v;
 }
 
-std::string FormatSigned32(std::uint32_t bits) {
+Shown FormatSigned32(std::uint32_t bits) {
   LineComposer line(CurrentLocale().thousandsSeparator);
   line.signedCount(static_cast<std::int32_t>(bits));
-  return std::string(line.data(), line.size());
+  return {std::string(line.data(), line.size()),
+          FieldValue::Signed(static_cast<std::int32_t>(bits))};
 }
 
 // The flags of a box as the names of the fields they make present.
+// Its value is the flags word.
 template <std::size_t N>
-std::string FlagNames(std::uint32_t flags,
-                      const std::array<std::pair<std::uint32_t, const char*>, N>& names) {
+Shown FlagNames(std::uint32_t flags,
+                const std::array<std::pair<std::uint32_t, const char*>, N>& names) {
   std::string out;
   for (const auto& [bit, name] : names) {
     if ((flags & bit) == 0) continue;
     if (!out.empty()) out += ", ";
     out += name;
   }
-  return out.empty() ? "(none)" : out;
+  return {out.empty() ? "(none)" : out, FieldValue::Unsigned(flags)};
 }
 
 constexpr std::array<std::pair<std::uint32_t, const char*>, 7> kTfhdFlagNames{{
@@ -196,10 +198,10 @@ class TrunLines final : public LineSource {
 
 }  // namespace
 
-std::string SampleFlagsText(std::uint32_t flags) {
+Shown SampleFlagsText(std::uint32_t flags) {
   LineComposer line('\0');
   ComposeSampleFlags(line, flags);
-  return std::string(line.data(), line.size());
+  return {std::string(line.data(), line.size()), FieldValue::Unsigned(flags)};
 }
 
 std::uint32_t TrunEntryWidth(std::uint32_t flags) {

@@ -16,6 +16,7 @@
 #include "base/bytes.h"
 #include "base/large_block.h"
 #include "iso/record_table.h"
+#include "output/field.h"
 #include "iso/table_payload.h"
 
 namespace tav {
@@ -196,6 +197,6 @@ void ShowTfdt(Document& doc, const IsoNodeEntry& node);
 void ShowTrun(Document& doc, const IsoNodeEntry& node);
 
 // The text of a sample flags word: its fields one by one.
-std::string SampleFlagsText(std::uint32_t flags);
+Shown SampleFlagsText(std::uint32_t flags);
 
 }  // namespace tav

@@ -92,16 +92,19 @@ const IsoTrack* TrackOfTkhd(const Document& doc, std::int32_t tkhdRow) {
 }
 
 // The raw 16.16 value always shows as "0X" and eight digits, also when it is 0.
-std::string FormatVideoWidth(std::uint32_t trackWidth, std::uint32_t value) {
-  return Printf("Video Width (%d): %-u (", static_cast<int>(trackWidth),
-                static_cast<unsigned>(value >> 16)) +
-         FormatHex32(value) + ">>16)";
+// Their value is the 16.16 size in pixels.
+Shown FormatVideoWidth(std::uint32_t trackWidth, std::uint32_t value) {
+  return {Printf("Video Width (%d): %-u (", static_cast<int>(trackWidth),
+                 static_cast<unsigned>(value >> 16)) +
+              FormatHex32(value) + ">>16)",
+          FieldValue::Real(value / 65536.0)};
 }
 
-std::string FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value) {
-  return Printf("Video Height(%d): %-u (", static_cast<int>(trackHeight),
-                static_cast<unsigned>(value >> 16)) +
-         FormatHex32(value) + ">>16)";
+Shown FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value) {
+  return {Printf("Video Height(%d): %-u (", static_cast<int>(trackHeight),
+                 static_cast<unsigned>(value >> 16)) +
+              FormatHex32(value) + ">>16)",
+          FieldValue::Real(value / 65536.0)};
 }
 
 // payload: version/flags, creation u32, modification u32, timescale u32,

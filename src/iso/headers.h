@@ -26,7 +26,7 @@ void ShowMdhd(Document& doc, const IsoNodeEntry& node);
 std::string FormatDate1904(std::uint64_t seconds);
 // "Video Width (w): v (0X........>>16)": the track's width, value >> 16 and
 // the raw value.
-std::string FormatVideoWidth(std::uint32_t trackWidth, std::uint32_t value);
-std::string FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value);
+Shown FormatVideoWidth(std::uint32_t trackWidth, std::uint32_t value);
+Shown FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value);
 
 }  // namespace tav

@@ -38,7 +38,7 @@ void UrnChild(Document& doc, const BoxHeader& child, int parent) {
              static_cast<std::int32_t>(Iso(doc).tables.urlTable.count), parent);
 }
 
-std::string HandlerTypeName(std::uint32_t handlerType) {
+Shown HandlerTypeName(std::uint32_t handlerType) {
   const char* name = "UnKnown Type";
   for (const HandlerName& h : kHandlerNames) {
     if (h.type == handlerType) {
@@ -46,7 +46,8 @@ std::string HandlerTypeName(std::uint32_t handlerType) {
       break;
     }
   }
-  return std::string(name) + " (" + FormatFourCC(handlerType) + ")";
+  Shown type = FormatFourCC(handlerType);
+  return {std::string(name) + " (" + type + ")", std::move(type.value)};
 }
 
 // payload: version/flags, pre-defined u32, handler type, 3 reserved u32,

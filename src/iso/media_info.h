@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/registry.h"
+#include "output/field.h"
 #include "iso/walk.h"
 
 namespace tav {
@@ -32,6 +33,6 @@ void ShowDref(Document& doc, const IsoNodeEntry& node);
 void ShowUrl(Document& doc, const IsoNodeEntry& node);
 
 // "Visual Media (vide)"; "UnKnown Type (text)" for a type the table lacks.
-std::string HandlerTypeName(std::uint32_t handlerType);
+Shown HandlerTypeName(std::uint32_t handlerType);
 
 }  // namespace tav

@@ -21,22 +21,25 @@ ByteView Kept(Document& doc, const ListedRecord& r) {
   return ByteView(KeptBytes(Iso(doc).tables.listedEntries, r.entries));
 }
 
-std::string HexBytes(std::span<const std::uint8_t> b) {
+// Its value is the bytes.
+Shown HexBytes(std::span<const std::uint8_t> b) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (std::uint8_t x : b) {
     out += kDigits[x >> 4];
     out += kDigits[x & 15];
   }
-  return out;
+  return {std::move(out), FieldValue::Bytes(std::string(b.begin(), b.end()))};
 }
 
-// A 16-byte ID written as a UUID: 8-4-4-4-12 hexadecimal digits.
-std::string Uuid(std::span<const std::uint8_t> b) {
-  const std::string h = HexBytes(b);
+// A 16-byte ID written as a UUID: 8-4-4-4-12 hexadecimal digits; its value
+// is the bytes.
+Shown Uuid(std::span<const std::uint8_t> b) {
+  Shown h = HexBytes(b);
   if (h.size() != 32) return h;
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) +
-         "-" + h.substr(20);
+  return {h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) +
+              "-" + h.substr(20),
+          std::move(h.value)};
 }
 
 // The protection systems whose IDs are published.

@@ -220,10 +220,10 @@ void ShowPrft(Document& doc, const IsoNodeEntry& node) {
 
 // A tfra length size: the 2-bit field holds the size in bytes less one.
 // The size, then the field's own bits.
-std::string LengthSizeText(std::uint32_t field) {
+Shown LengthSizeText(std::uint32_t field) {
   const std::uint32_t bytes = field + 1;
-  return std::to_string(bytes) + (bytes == 1 ? " byte (" : " bytes (") + FormatBits(field, 2) +
-         " B)";
+  return {std::to_string(bytes) + (bytes == 1 ? " byte (" : " bytes (") + FormatBits(field, 2) + " B)",
+          FieldValue::Unsigned(bytes)};
 }
 
 void ShowTfra(Document& doc, const IsoNodeEntry& node) {

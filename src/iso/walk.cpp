@@ -368,7 +368,7 @@ void ShowFtyp(Document& doc, const IsoNodeEntry& node) {
       .Field(2, "Major version : ", FormatCount16(ftyp.majorVersion))
       .Field(2, "Minor version : ", FormatCount16(ftyp.minorVersion));
   AppendDescriptionLine(doc, "Compatible brand : ");
-  ListFourCCs(doc, "   ", t.listedEntries, ftyp.compatibleBrands);
+  ListFourCCs(doc, "   ", "compatibleBrand", t.listedEntries, ftyp.compatibleBrands);
 }
 
 }  // namespace tav

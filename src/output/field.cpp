@@ -104,7 +104,9 @@ std::string_view FieldUnit(std::string_view name) {
       {"duration", "ticks"},
       {"durationTime", "ticks"},
   }};
-  static constexpr std::array<Rule, 12> kEndings = {{
+  static constexpr std::array<Rule, 14> kEndings = {{
+      {"Width", "px"},
+      {"Height", "px"},
       {"Timescale", "Hz"},
       {"SampleRate", "Hz"},
       {"Samplerate", "Hz"},

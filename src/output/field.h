@@ -72,6 +72,8 @@ struct FieldValue {
 // one keeps its value.
 struct Shown : std::string {
   Shown() = default;
+  // A text without a typed value.
+  Shown(std::string text) : std::string(std::move(text)) {}  // NOLINT: a plain text converts
   Shown(std::string text, FieldValue v) : std::string(std::move(text)), value(std::move(v)) {}
   FieldValue value;
 };

@@ -18,7 +18,8 @@ namespace tav {
 template <typename Record>
 class RecordLines final : public LineSource {
  public:
-  using Writer = std::string (*)(const Record& record, std::size_t field);
+  // The line's text, with the value it shows where it has a typed one.
+  using Writer = Shown (*)(const Record& record, std::size_t field);
   // The file bytes a line of a record shows.
   using Ranger = ByteRange (*)(const Record& record, std::size_t field);
 
@@ -44,6 +45,10 @@ class RecordLines final : public LineSource {
   std::size_t maxLength() const override { return maxLength_; }
   ByteRange range(std::size_t i) const override {
     return range_ ? range_(records_[i / linesPerRecord_], i % linesPerRecord_) : ByteRange{};
+  }
+  TypedField field(std::size_t i, std::string_view text, std::size_t index) const override {
+    return FieldOfListedLine(text, index,
+                             write_(records_[i / linesPerRecord_], i % linesPerRecord_).value);
   }
 
  private:

@@ -107,7 +107,9 @@ class Cp949Decoder {
 
 }  // namespace
 
-std::string DecodeByteText(std::string_view bytes) {
+namespace {
+
+std::string DecodedText(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
   Cp949Decoder decoder;
   if (decoder.ok()) return decoder.decode(bytes);
@@ -117,6 +119,14 @@ std::string DecodeByteText(std::string_view bytes) {
     AppendUtf8(out, c < 0x80 ? char32_t{c} : kReplacementChar);
   }
   return out;
+}
+
+}  // namespace
+
+Shown DecodeByteText(std::string_view bytes) {
+  std::string text = DecodedText(bytes);
+  FieldValue value = FieldValue::Text(text);
+  return {std::move(text), std::move(value)};
 }
 
 }  // namespace tav

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/field.h"
+
 namespace tav {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
@@ -14,7 +16,7 @@ void AppendUtf8(std::string& out, char32_t c);
 
 // Byte text from a file: kept as it is when it is valid UTF-8, otherwise
 // decoded from CP949 (the reference code page); a byte that decodes in
-// neither becomes U+FFFD.
-std::string DecodeByteText(std::string_view bytes);
+// neither becomes U+FFFD. Its value is the decoded text.
+Shown DecodeByteText(std::string_view bytes);
 
 }  // namespace tav
