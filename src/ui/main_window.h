@@ -3,6 +3,13 @@
 // status bar. It is the core's toolkit: the document draws into it through
 // Toolkit. Its size, the panes' widths and the options chosen are kept in
 // the user's settings between runs, with the recent files.
+//
+// One class, its jobs in files of their own: main_window.cpp builds and
+// wires it; window_actions.cpp (menus, actions, toolbar), window_toolkit.cpp
+// (Toolkit over the widgets), window_open.cpp (open, reload, drops, Read
+// Memory), node_commands.cpp (the tree's menu), window_settings.cpp
+// (QSettings, recent files). panes.h, byte_marks.h and find_in_panes.h are
+// units of their own.
 #pragma once
 
 #include <QMainWindow>
@@ -10,11 +17,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "core/document.h"
 #include "core/toolkit.h"
 #include "ui/line_view.h"
+#include "ui/panes.h"
 
 class QAction;
 class QLabel;
@@ -23,22 +30,16 @@ class QMenu;
 class QMimeData;
 class QPushButton;
 class QSettings;
-class QSplitter;
 class QToolButton;
 
 namespace tav {
 
 class AboutBox;
 class FindBar;
+class FindInPanes;
 class LineView;
-class MatchCounter;
 class NodeTreeModel;
 class NodeTreeView;
-class PaneSplitter;
-
-// The families asked for, in order, before the system's fixed font: faces
-// whose Hangul glyphs are exactly two columns wide.
-QFont PaneFont();
 
 class MainWindow : public QMainWindow, public Toolkit {
   Q_OBJECT
@@ -58,7 +59,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   // What the tree's change and click events run; replaceable for tests.
   std::function<void(Document&)> showNode = ShowSelectedNode;
 
-  // Toolkit
+  // Toolkit (window_toolkit.cpp; FileLoaded and FileOpenFailed in window_open.cpp)
   void TreeClear() override;
   void TreeSetNodes(const NodeTree& tree) override;
   void TreeExpandAll() override;
@@ -88,9 +89,9 @@ class MainWindow : public QMainWindow, public Toolkit {
 
   QString StatusText() const;
   bool fileLoaded() const { return loaded_; }
-  QStringList RecentFiles() const;
+  QStringList RecentFiles() const;  // window_settings.cpp
 
-  // Commands.
+  // Open, reload, drops and Read Memory (window_open.cpp).
   void OpenChosenFile();  // the open dialog, then the file chosen
   void OpenChosenFileInNewWindow();
   // The file named last, again; the selected node (by its path of types and
@@ -98,14 +99,21 @@ class MainWindow : public QMainWindow, public Toolkit {
   // the new structure has them.
   void ReloadFile();
   void ReadMemoryClick();
+  // Takes the name of a dropped file: one file names the next file to load,
+  // two or more leave the name as it was.
+  void TakeDroppedFile(const QMimeData& drop);
+
+  // Menu commands (window_actions.cpp, find in main_window.cpp).
   void ShowAbout();
   void ShowFindBar();
   // Find Next (F3) and Find Previous (Shift+F3) in the pane that had the
   // focus last, or in both panes.
   void FindNext(bool forward = true);
+  void SetDetailsShown(bool shown);
+
+  // The tree's node commands (node_commands.cpp).
   // The next (previous) node of the selected node's type, round the tree.
   void SelectNextOfType(bool forward = true);
-  void SetDetailsShown(bool shown);
   // The selected node's offset, size, type or path; its bytes as hexadecimal.
   enum class NodeText { Offset, Size, Type, Path };
   void CopyNodeText(NodeText what);
@@ -114,40 +122,32 @@ class MainWindow : public QMainWindow, public Toolkit {
   QString SaveNodeBytes(int node, const QString& fileName);
   void SaveNodeBytesAs();
   void SetExpandedBelow(bool expanded);
-  // Takes the name of a dropped file: one file names the next file to load,
-  // two or more leave the name as it was.
-  void TakeDroppedFile(const QMimeData& drop);
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;  // window_open.cpp
+  void dropEvent(QDropEvent* event) override;            // window_open.cpp
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;  // window_settings.cpp
 
  private:
-  void createActions();
-  void createToolBar();
+  // main_window.cpp
   void createPanes();
   void showChangedNode();
   void showClickedNode();
   void showProblemNode(qsizetype line);
-  // A description line's bytes marked in the dump; the line of a dumped byte selected.
-  void markBytesOfLine(qsizetype line);
-  void selectLineOfByte(TextPos caret);
   void updateEditActions();
+  // window_actions.cpp
+  void createActions();
+  void createToolBar();
+  // node_commands.cpp
   void updateNodeActions();
-  void showError(const QString& message);
   void showTreeMenu(const QPoint& pos);
+  // window_settings.cpp
   std::unique_ptr<QSettings> settings() const;
   void restoreSettings();
   void saveSettings() const;
   void addRecentFile(const QString& path);
   void fillRecentMenu();
-  int infoPreferredWidth() const;
-  // Find: the panes searched, the pane a search starts in, the result.
-  std::vector<LineView*> findViews() const;
-  void restartCount();
-  void showFindResult();
 
   // Their object names (FileOpen1, ToolButton4, Button1, TreeView1, ...)
   // are the ones the window tests look up.
@@ -190,12 +190,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   QLabel* statusPanel_ = nullptr;
   AboutBox* aboutBox_ = nullptr;
   FindBar* findBar_ = nullptr;
-  MatchCounter* matchCounter_ = nullptr;
-  LineView* lastPane_ = nullptr;      // the pane that had the focus last
-  LineView* lastFindPane_ = nullptr;  // where the last match was selected
-  int lastHitPane_ = -1;              // its place among findViews()
-  TextPos lastHitAt_;
-  bool lastHitWrapped_ = false;
+  std::unique_ptr<FindInPanes> find_;
 
   QString settingsFile_;
   bool loaded_ = false;
