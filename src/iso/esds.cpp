@@ -397,7 +397,9 @@ void ShowEsdsRecord(Document& doc, const EsdsRecord& rec) {
                SizeText(rec.decSpecificLength))
         // The length decoded from the size field: the bytes skipped.
         .Again(rec.decSpecificLength.bytes, "         skip(",
-               std::to_string(rec.decSpecificLength.value) + ")");
+               Shown(std::to_string(rec.decSpecificLength.value),
+                     FieldValue::Unsigned(rec.decSpecificLength.value)),
+               ")");
   }
   if (rec.slConfigTag != 0) {
     AppendDescriptionLine(doc, "----------- Sync Layer Config Descriptor");
