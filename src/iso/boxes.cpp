@@ -43,6 +43,7 @@ void ShowConfig(Document& doc, const IsoNodeEntry& node) {
 }
 
 using T = IsoTables;
+using B = IsoTrackBoxes;
 
 // A box of the listed table (iso/sample_extras.h).
 template <ListedDecoder Decode>
@@ -64,7 +65,7 @@ LayoutFields StszFields(const Document& doc, const IsoNodeEntry& node) {
 
 // One row per box type and meaning: {type, containers, walk action,
 // display, fixed layout {size by version 0, by version 1, entry size,
-// where the count is}}.
+// where the count is, the record's reader}, the track's slot for it}.
 // clang-format off
 constexpr BoxRow kRows[] = {
     // The top of the file.
@@ -80,7 +81,7 @@ constexpr BoxRow kRows[] = {
     {F("mdia"), In<F("trak")>(), ContainerChild<&T::mdiaCount>, nullptr},
     {F("tref"), In<F("trak")>(), ContainerChild<&T::trefCount>, nullptr},
     {F("mpod"), In<F("tref")>(), RecordChild<&T::mpodTable, ParseMpod>, ShowMpod},
-    {F("mdhd"), In<F("mdia")>(), RecordChild<&T::mdhdTable, ParseMdhd>, ShowMdhd, {32, 44, 0, 0, VersionFields<&T::mdhdTable>}},
+    {F("mdhd"), In<F("mdia")>(), RecordChild<&T::mdhdTable, ParseMdhd>, ShowMdhd, {32, 44, 0, 0, VersionFields<&T::mdhdTable>}, &B::mdhd},
     // QuickTime files have a second handler in minf: the data handler.
     {F("hdlr"), In<F("mdia"), F("minf")>(), RecordChild<&T::hdlrTable, ParseHdlr>, ShowHdlr, {32}},
     {F("minf"), In<F("mdia")>(), ContainerChild<&T::minfCount>, nullptr},
@@ -103,13 +104,13 @@ constexpr BoxRow kRows[] = {
     {F("gnre"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
     {F("albm"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
     // Sample tables.
-    {F("stsd"), In<F("stbl")>(), RecordChild<&T::stsdTable, ParseStsd>, ShowRecord<&T::stsdTable, ShowStsdRecord>, {16}},
-    {F("stsz"), In<F("stbl")>(), RecordChild<&T::stszTable, ParseStsz>, ShowRecord<&T::stszTable, ShowStszRecord>, {20, 0, 4, 8, StszFields}},
-    {F("stts"), In<F("stbl")>(), EntryTableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>, {16, 0, 8, 4, EntryFields<&T::sttsTable>}},
-    {F("stsc"), In<F("stbl")>(), EntryTableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>, {16, 0, 12, 4, EntryFields<&T::stscTable>}},
-    {F("stco"), In<F("stbl")>(), EntryTableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>, {16, 0, 4, 4, EntryFields<&T::stcoTable>}},
-    {F("co64"), In<F("stbl")>(), EntryTableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>, {16, 0, 8, 4, EntryFields<&T::co64Table>}},
-    {F("stss"), In<F("stbl")>(), RecordChild<&T::stssTable, ParseStss>, ShowRecord<&T::stssTable, ShowStssRecord>, {16, 0, 4, 4, EntryFields<&T::stssTable>}},
+    {F("stsd"), In<F("stbl")>(), RecordChild<&T::stsdTable, ParseStsd>, ShowRecord<&T::stsdTable, ShowStsdRecord>, {16}, &B::stsd},
+    {F("stsz"), In<F("stbl")>(), RecordChild<&T::stszTable, ParseStsz>, ShowRecord<&T::stszTable, ShowStszRecord>, {20, 0, 4, 8, StszFields}, &B::stsz},
+    {F("stts"), In<F("stbl")>(), EntryTableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>, {16, 0, 8, 4, EntryFields<&T::sttsTable>}, &B::stts},
+    {F("stsc"), In<F("stbl")>(), EntryTableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>, {16, 0, 12, 4, EntryFields<&T::stscTable>}, &B::stsc},
+    {F("stco"), In<F("stbl")>(), EntryTableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>, {16, 0, 4, 4, EntryFields<&T::stcoTable>}, &B::stco},
+    {F("co64"), In<F("stbl")>(), EntryTableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>, {16, 0, 8, 4, EntryFields<&T::co64Table>}, &B::co64},
+    {F("stss"), In<F("stbl")>(), RecordChild<&T::stssTable, ParseStss>, ShowRecord<&T::stssTable, ShowStssRecord>, {16, 0, 4, 4, EntryFields<&T::stssTable>}, &B::stss},
     // Sample entries (any other entry type is a plain node of the
     // description); iso/sample_entry_types.h says what each one carries.
     {F("mp4v"), In<kStsd>(), VisualEntryChild<&T::mp4vTable, ParseMp4v>, ShowVisualEntry<&T::mp4vTable, VisualEntryKind::kMp4v>, {86}},
@@ -205,7 +206,7 @@ constexpr BoxRow kRows[] = {
     // table, and those a track fragment may carry.
     {F("edts"), In<F("trak")>(), PlainContainer, nullptr},
     {F("elst"), In<F("edts")>(), Listed<DecodeElst>, ShowElst},
-    {F("ctts"), In<F("stbl")>(), Listed<DecodeCtts>, ShowCtts, {16, 0, 8, 4}},
+    {F("ctts"), In<F("stbl")>(), Listed<DecodeCtts>, ShowCtts, {16, 0, 8, 4}, &B::ctts},
     {F("cslg"), In<F("stbl")>(), Listed<DecodeCslg>, ShowCslg},
     {F("sdtp"), In<F("stbl"), F("traf")>(), Listed<DecodeSdtp>, ShowSdtp},
     {F("stz2"), In<F("stbl")>(), RecordChild<&T::listedTable, ParseStz2>, ShowStz2},

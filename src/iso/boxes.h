@@ -78,6 +78,9 @@ struct BoxRow {
   ChildAction walk;  // none: a plain node (or the container's own fallback)
   IsoDisplay show;   // none: the header lines only
   FixedLayout layout{};
+  // Where the track being walked notes the first box of this row for the
+  // checks (iso/tables.h); none for the boxes they do not read that way.
+  std::int32_t IsoTrackBoxes::*trackBox = nullptr;
 };
 
 class BoxTable {
