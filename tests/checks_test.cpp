@@ -130,12 +130,13 @@ struct AviSpec {
   Bytes tail;
   std::optional<std::uint32_t> riffSize;
   Bytes avih;  // replaces avih when not empty
+  Bytes strf;  // replaces the video stream's strf when not empty
 };
 
 Bytes AviFile(const AviSpec& s) {
   const Bytes avih = s.avih.empty() ? test::Avih({.totalFrames = s.totalFrames}) : s.avih;
-  const Bytes strl = List("strl", {test::Strh({.length = s.length}), test::StrfVideo(8, 8, "MJPG"),
-                                   s.strlExtra});
+  const Bytes strf = s.strf.empty() ? test::StrfVideo(8, 8, "MJPG") : s.strf;
+  const Bytes strl = List("strl", {test::Strh({.length = s.length}), strf, s.strlExtra});
   const Bytes hdrl = List("hdrl", {avih, strl, s.hdrlExtra});
   const Bytes movi = List("movi", {Chunk("00dc", Bytes(4, 1)), Chunk("00dc", Bytes(4, 2))});
   Bytes idx1 = test::Idx1({{"00dc", s.keyFlags, 4, 4}, {"00dc", 0, s.secondOffset, 4}});
@@ -477,6 +478,23 @@ TEST(Checks, EachAviFaultGivesItsProblem) {
        },
        Severity::kError, "avih is cut short: 48 of 64 bytes present, the fields after them are missing",
        "avih", 0, std::nullopt},
+      // The other fixed layouts of the chunk rows: strf by its stream's
+      // type (a bitmap header of 40 bytes in a video stream), indx with the
+      // entries it says are in use, dmlh in an odml list.
+      {"strf of a video stream cut short",
+       [](AviSpec& s) {
+         const Bytes whole = test::StrfVideo(8, 8, "MJPG");
+         s.strf = Chunk("strf", Bytes(whole.begin() + 8, whole.begin() + 38));
+       },
+       Severity::kError, "strf is cut short: 38 of 48 bytes present, the fields after them are missing",
+       "strf", 0, std::nullopt},
+      {"indx with fewer entries than in use",
+       [](AviSpec& s) { s.strlExtra = test::Indx(4, 1, "00dc", {}); }, Severity::kError,
+       "indx is cut short: 32 of 48 bytes present, the entries after them are missing", "indx"},
+      {"dmlh cut short",
+       [](AviSpec& s) { s.hdrlExtra = List("odml", {Chunk("dmlh", Bytes{2, 0})}); },
+       Severity::kError, "dmlh is cut short: 10 of 12 bytes present, the fields after them are missing",
+       "dmlh"},
       {"a chunk running past its list",
        [](AviSpec& s) { s.strlExtra = test::ChunkWithSize("strn", 40, Bytes{'a', 'b'}); },
        Severity::kError, "strn runs past the end of its LIST strl: 10 of 48 bytes inside it", "strn"},

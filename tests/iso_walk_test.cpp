@@ -294,8 +294,9 @@ TEST(IsoWalk, TrackReferencesAndHintHeaders) {
 }
 
 // A box type the program does not know, added with one row: its decoder
-// fills a record and its display shows it, in the container the row names
-// and nowhere else.
+// fills a record and its display shows it in the containers the row names
+// and nowhere else, and the checks measure it against the row's fixed
+// layout.
 int lastTestValue = 0;
 ParseStatus ParseTestBox(Document& doc, const FileSpan& box) {
   const ByteView p = ReadPayload(doc, box);
@@ -309,23 +310,37 @@ void ShowTestBox(Document& doc, const IsoNodeEntry&) {
 
 TEST(IsoWalk, ANewBoxIsOneRow) {
   auto boxes = std::make_shared<BoxTable>(*DefaultBoxTable());
-  boxes->Add({FourCC("moov"), FourCC("tstb"), ParsedChild<ParseTestBox>, ShowTestBox});
-  test::TempFile file(Box("moov", {test::Mvhd(1000, 5000, 2), Box("tstb", Bytes{0, 0, 1, 0}),
-                                   Box("trak", {Box("tstb", Bytes{0, 0, 2, 0})})}));
+  // Found in moov and in trak; 8 bytes of fields after the header.
+  boxes->Add({FourCC("tstb"), In<FourCC("moov"), FourCC("trak")>(), ParsedChild<ParseTestBox>,
+              ShowTestBox, {16}});
+  // In moov the fields are whole; in trak one byte is missing; in mdia no
+  // row names the box.
+  test::TempFile file(
+      Box("moov", {test::Mvhd(1000, 5000, 2), Box("tstb", Bytes{0, 0, 1, 0, 0, 0, 0, 0}),
+                   Box("trak", {Box("tstb", Bytes{0, 0, 2, 0, 0, 0, 0}),
+                                Box("mdia", {Box("tstb", Bytes{0, 0, 3, 0})})})}));
   test::Session s;
   s.doc.iso->boxes = boxes;
   s.Open(file.path());
-  ASSERT_EQ(TreeBelowRoot(s), "  moov\n    mvhd\n    tstb\n    trak\n      tstb\n");
-  EXPECT_EQ(lastTestValue, 256);  // the one inside trak was not decoded
+  ASSERT_EQ(TreeBelowRoot(s),
+            "  moov\n    mvhd\n    tstb\n    trak\n      tstb\n      mdia\n        tstb\n");
+  EXPECT_EQ(lastTestValue, 512);  // the one inside mdia was not decoded
   s.Select(3);
-  EXPECT_EQ(s.ui.description.back(), "Test value : 256 (0X00000100)");
-  s.Select(5);
+  EXPECT_EQ(s.ui.description.back(), "Test value : 512 (0X00000200)");
+  s.Select(7);
   EXPECT_EQ(s.ui.description.size(), 4u);
+  // The one cut short in trak is the only problem: the checks read the row.
+  ASSERT_EQ(s.doc.problems.size(), 1u);
+  const Problem& p = s.doc.problems.items[0];
+  EXPECT_EQ(p.text, "tstb is cut short: 15 of 16 bytes present, the fields after them are missing");
+  EXPECT_EQ(p.node, 5);
+  EXPECT_EQ(p.offset, 8 + 108 + 16 + 8);
   // Another document keeps the program's own rows.
   test::Session other;
   other.Open(file.path());
   other.Select(3);
   EXPECT_EQ(other.ui.description.size(), 4u);
+  EXPECT_EQ(other.doc.problems.size(), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "avi/avi.h"
+#include "avi/chunks.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
@@ -19,7 +20,6 @@ constexpr std::uint32_t kRiff = FourCC("RIFF");
 constexpr std::uint32_t kList = FourCC("LIST");
 constexpr std::uint32_t kJunk = FourCC("JUNK");
 constexpr std::uint32_t kVids = FourCC("vids");
-constexpr std::uint32_t kAuds = FourCC("auds");
 
 using Entries = std::vector<AviNodeEntry>;
 
@@ -160,48 +160,20 @@ void CheckWalkLimits(Document& doc, ProblemList& out) {
 
 // ---- Fixed headers cut short ----
 
-// The payload bytes a chunk's decoded fields need; 0 for a chunk without
-// a fixed layout.
-std::uint64_t NeededPayload(const Document& doc, const AviNodeEntry& e, const AviNodeEntry* p) {
-  if (e.listType != 0) return 0;
-  const std::uint32_t list = p ? p->listType : 0;
-  switch (e.type) {
-    case FourCC("avih"):
-      return list == FourCC("hdrl") ? 56 : 0;
-    case FourCC("strh"):
-      return list == FourCC("strl") ? 48 : 0;
-    case FourCC("strf"): {
-      if (list != FourCC("strl")) return 0;
-      const std::uint32_t type = StrhAt(*doc.avi, e.tableIndex).fccType;
-      return type == kVids ? 40 : type == kAuds ? 16 : 0;
-    }
-    case FourCC("dmlh"):
-      return list == FourCC("odml") ? 4 : 0;
-    case FourCC("indx"):
-      return list == FourCC("strl") ? 24 : 0;
-    default:
-      return 0;
-  }
-}
-
 void CheckFixedChunks(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.avi;
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const AviNodeEntry& e = reg[i];
+    if (e.listType != 0) continue;
     const AviNodeEntry* p = ParentOf(reg, e);
-    std::uint64_t needed = NeededPayload(doc, e, p);
-    if (needed == 0) continue;
+    const ChunkRow* row = p ? FindChunkRow(ContainerOf(*p), e.type) : nullptr;
+    if (!row) continue;
     const std::uint64_t present = PayloadPresent(doc, e);
-    bool entries = false;
-    if (e.type == FourCC("indx") && present >= 24) {
-      const IndxRecord& r = IndxAt(*doc.avi, e.tableIndex);
-      needed += std::uint64_t{r.nEntriesInUse} * 4 * r.wLongsPerEntry;
-      entries = r.nEntriesInUse > 0;
-    }
-    if (present >= needed) continue;
+    const ChunkNeed need = NeededPayload(doc, e, *row, present);
+    if (need.bytes == 0 || present >= need.bytes) continue;
     out.Error(NodeOf(i), e.offset,
-              Label(e) + " is cut short: " + N(8 + present) + " of " + N(8 + needed) +
-                  " bytes present, the " + (entries ? "entries" : "fields") +
+              Label(e) + " is cut short: " + N(8 + present) + " of " + N(8 + need.bytes) +
+                  " bytes present, the " + (need.entries ? "entries" : "fields") +
                   " after them are missing");
   }
   // Standard-index chunks: their header, then the entries in use.

@@ -3,51 +3,66 @@
 #include <algorithm>
 #include <iterator>
 
+#include "avi/avi.h"
 #include "avi/display.h"
-#include "base/bytes.h"
+#include "avi/tables.h"
+#include "core/document.h"
 
 namespace tav {
 namespace {
 
-constexpr ChunkRow kRiffFormChildren[] = {
-    {FourCC("JUNK"), NodeKind::kChunk, nullptr, nullptr},
-    {FourCC("idx1"), NodeKind::kIndexChunk, ParseIdx1, ShowIdx1},
-};
-constexpr ChunkRow kHdrlChildren[] = {
-    {FourCC("avih"), NodeKind::kHeaderChunk, ParseAvih, ShowAvih},
-};
-constexpr ChunkRow kStrlChildren[] = {
-    {FourCC("strh"), NodeKind::kStreamChunk, ParseStrh, ShowStrh},
-    {FourCC("strf"), NodeKind::kStreamChunk, ParseStrf, ShowStrf},
-    {FourCC("strd"), NodeKind::kStreamChunk, nullptr, ShowStrdBanner},
-    {FourCC("strn"), NodeKind::kStreamChunk, ParseStrn, ShowStrn},
-    {FourCC("indx"), NodeKind::kStreamChunk, ParseIndx, ShowIndx},
-};
-constexpr ChunkRow kOdmlChildren[] = {
-    {FourCC("dmlh"), NodeKind::kHeaderChunk, ParseDmlh, ShowDmlh},
-};
-constexpr ChunkRow kInfoChildren[] = {
-    {FourCC("ISFT"), NodeKind::kHeaderChunk, ParseIsft, ShowIsft},
-};
+constexpr std::uint32_t F(const char (&s)[5]) {
+  return FourCC(s);
+}
 
-constexpr ContainerRules kRiffForm{kRiffFormChildren, NodeKind::kChunk, true};
-constexpr ContainerRules kHdrl{kHdrlChildren, NodeKind::kNone, false};
-constexpr ContainerRules kStrl{kStrlChildren, NodeKind::kChunk, false};
-constexpr ContainerRules kOdml{kOdmlChildren, NodeKind::kChunk, false};
-constexpr ContainerRules kInfo{kInfoChildren, NodeKind::kChunk, false};
+// strf: a bitmap header (40 bytes) in a video stream, a wave format (16)
+// in an audio stream; its strh says which.
+ChunkNeed StrfNeed(const Document& doc, const AviNodeEntry& chunk, std::uint64_t) {
+  const std::uint32_t type = StrhAt(*doc.avi, chunk.tableIndex).fccType;
+  return {type == F("vids") ? 40u : type == F("auds") ? 16u : 0u, false};
+}
+
+// indx: a 24-byte header, then the entries in use, wLongsPerEntry words each.
+ChunkNeed IndxNeed(const Document& doc, const AviNodeEntry& chunk, std::uint64_t present) {
+  if (present < 24) return {24, false};
+  const IndxRecord& r = IndxAt(*doc.avi, chunk.tableIndex);
+  return {24 + std::uint64_t{r.nEntriesInUse} * 4 * r.wLongsPerEntry, r.nEntriesInUse > 0};
+}
+
+// {id, container, node, parser, display, fixed payload, or what works it out}
+// clang-format off
+constexpr ChunkRow kChunkRows[] = {
+    {F("JUNK"), kRiffForm, NodeKind::kChunk, nullptr, nullptr},
+    {F("idx1"), kRiffForm, NodeKind::kIndexChunk, ParseIdx1, ShowIdx1},
+    {F("avih"), F("hdrl"), NodeKind::kHeaderChunk, ParseAvih, ShowAvih, 56},
+    {F("strh"), F("strl"), NodeKind::kStreamChunk, ParseStrh, ShowStrh, 48},
+    {F("strf"), F("strl"), NodeKind::kStreamChunk, ParseStrf, ShowStrf, 0, StrfNeed},
+    {F("strd"), F("strl"), NodeKind::kStreamChunk, nullptr, ShowStrdBanner},
+    {F("strn"), F("strl"), NodeKind::kStreamChunk, ParseStrn, ShowStrn},
+    {F("indx"), F("strl"), NodeKind::kStreamChunk, ParseIndx, ShowIndx, 0, IndxNeed},
+    {F("dmlh"), F("odml"), NodeKind::kHeaderChunk, ParseDmlh, ShowDmlh, 4},
+    {F("ISFT"), F("INFO"), NodeKind::kHeaderChunk, ParseIsft, ShowIsft},
+};
+// clang-format on
+
+constexpr ContainerRules kRiffFormRules{kRiffForm, NodeKind::kChunk, true};
+constexpr ContainerRules kHdrl{F("hdrl"), NodeKind::kNone, false};
+constexpr ContainerRules kStrl{F("strl"), NodeKind::kChunk, false};
+constexpr ContainerRules kOdml{F("odml"), NodeKind::kChunk, false};
+constexpr ContainerRules kInfo{F("INFO"), NodeKind::kChunk, false};
 
 constexpr ListRule kListRules[] = {
-    {FourCC("hdrl"), ListWalk::kChildren, &kHdrl, ShowHdrlBanner},
-    {FourCC("strl"), ListWalk::kStream, &kStrl, ShowStrlBanner},
-    {FourCC("odml"), ListWalk::kChildren, &kOdml, ShowOdmlBanner},
-    {FourCC("INFO"), ListWalk::kChildren, &kInfo, ShowInfoBanner},
-    {FourCC("movi"), ListWalk::kMovi, nullptr, ShowMoviBanner},
+    {F("hdrl"), ListWalk::kChildren, &kHdrl, ShowHdrlBanner},
+    {F("strl"), ListWalk::kStream, &kStrl, ShowStrlBanner},
+    {F("odml"), ListWalk::kChildren, &kOdml, ShowOdmlBanner},
+    {F("INFO"), ListWalk::kChildren, &kInfo, ShowInfoBanner},
+    {F("movi"), ListWalk::kMovi, nullptr, ShowMoviBanner},
 };
 
 }  // namespace
 
 const ContainerRules& RiffFormRules() {
-  return kRiffForm;
+  return kRiffFormRules;
 }
 
 const ListRule* FindListRule(std::uint32_t listType) {
@@ -56,10 +71,19 @@ const ListRule* FindListRule(std::uint32_t listType) {
   return it == std::end(kListRules) ? nullptr : &*it;
 }
 
-const ChunkRow* FindChunkRow(const ContainerRules& rules, std::uint32_t id) {
-  const auto it = std::find_if(rules.children.begin(), rules.children.end(),
-                               [&](const ChunkRow& r) { return r.id == id; });
-  return it == rules.children.end() ? nullptr : &*it;
+const ChunkRow* FindChunkRow(std::uint32_t container, std::uint32_t id) {
+  const auto it = std::find_if(std::begin(kChunkRows), std::end(kChunkRows),
+                               [&](const ChunkRow& r) { return r.id == id && r.in == container; });
+  return it == std::end(kChunkRows) ? nullptr : &*it;
+}
+
+std::uint32_t ContainerOf(const AviNodeEntry& node) {
+  return node.type == F("RIFF") ? kRiffForm : node.listType;
+}
+
+ChunkNeed NeededPayload(const Document& doc, const AviNodeEntry& chunk, const ChunkRow& row,
+                        std::uint64_t present) {
+  return row.need ? row.need(doc, chunk, present) : ChunkNeed{row.fixed, false};
 }
 
 }  // namespace tav

@@ -20,7 +20,7 @@ constexpr std::uint32_t kRiff = FourCC("RIFF");
 constexpr std::uint32_t kList = FourCC("LIST");
 
 // The display of a node: a RIFF or LIST node by its form or list type, a
-// chunk by its row in its container's rules.
+// chunk by its row in its container.
 ShowFn FindDisplay(const Document& doc, const AviNodeEntry& entry) {
   if (entry.type == kRiff && entry.listType != 0) return ShowRiff;
   if (entry.type == kList && entry.listType != 0) {
@@ -28,14 +28,7 @@ ShowFn FindDisplay(const Document& doc, const AviNodeEntry& entry) {
     return rule ? rule->show : nullptr;
   }
   if (entry.parent <= 0) return nullptr;  // JUNK at the top of the file
-  const AviNodeEntry container = LookupChunkNode(doc, entry.parent);
-  const ContainerRules* rules = nullptr;
-  if (container.type == kRiff) {
-    rules = &RiffFormRules();
-  } else if (const ListRule* list = FindListRule(container.listType)) {
-    rules = list->rules;
-  }
-  const ChunkRow* row = rules ? FindChunkRow(*rules, entry.type) : nullptr;
+  const ChunkRow* row = FindChunkRow(ContainerOf(LookupChunkNode(doc, entry.parent)), entry.type);
   return row ? row->show : nullptr;
 }
 

@@ -155,7 +155,7 @@ void WalkChildren(Document& doc, const ContainerRules& rules, const ChunkRef& co
           WalkList(doc, chunk, node, depth + 1);
           return true;
         }
-        const ChunkRow* rule = FindChunkRow(rules, chunk.id);
+        const ChunkRow* rule = FindChunkRow(rules.id, chunk.id);
         const bool named = rule != nullptr;
         NodeKind kind = named ? rule->node : rules.otherNode;
         if (!named && rules.emptyOtherHidden && chunk.size == 0) kind = NodeKind::kNone;

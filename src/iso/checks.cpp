@@ -121,199 +121,8 @@ void CheckWalkStops(Document& doc, ProblemList& out) {
 
 // ---- Fixed fields cut short ----
 
-// The version and entry count of a box, from its record where the program
-// keeps one (the decoder read them from the same bytes); unknown otherwise.
-struct LayoutFields {
-  std::uint32_t version = 0;
-  std::uint64_t count = 0;
-  bool known = false;
-};
-using FieldsFn = LayoutFields (*)(const Document& doc, const IsoNodeEntry& node);
-
-template <auto Table>
-LayoutFields VersionFields(const Document& doc, const IsoNodeEntry& node) {
-  return {VersionOf((doc.iso->tables.*Table).At(node.tableIndex).versionFlags), 0, true};
-}
-
-template <auto Table>
-LayoutFields EntryFields(const Document& doc, const IsoNodeEntry& node) {
-  const auto& r = (doc.iso->tables.*Table).At(node.tableIndex);
-  return {VersionOf(r.versionFlags), r.entryCount, true};
-}
-
-// stsz lists sizes only when its sample size is 0.
-LayoutFields StszFields(const Document& doc, const IsoNodeEntry& node) {
-  const StszRecord& r = doc.iso->tables.stszTable.At(node.tableIndex);
-  return {VersionOf(r.versionFlags), r.sampleSize == 0 ? r.sampleCount : 0, true};
-}
-
-// The bytes a box of a fixed layout needs: its header and fields (by
-// version), plus entrySize bytes per entry of its count (at countAt in the
-// payload, where no record gives it).
-struct FixedLayout {
-  std::uint32_t parent;  // the container's type; kFileLevel at the top
-  std::uint32_t type;
-  std::uint32_t size0;   // version 0, header included
-  std::uint32_t size1;   // version 1 (0: the same as version 0)
-  std::uint32_t entrySize = 0;
-  std::uint32_t countAt = 0;
-  FieldsFn fields = nullptr;
-};
-
 constexpr std::uint32_t F(const char (&s)[5]) {
   return FourCC(s);
-}
-
-using T = IsoTables;
-
-// Containers that stand for any visual or any audio sample entry.
-constexpr std::uint32_t kAnyVisualEntry = 0xFFFFFFFE;
-constexpr std::uint32_t kAnyAudioEntry = 0xFFFFFFFD;
-
-// clang-format off
-constexpr FixedLayout kFixedLayouts[] = {
-    {kFileLevel, F("ftyp"), 16, 0},
-    {F("moov"), F("mvhd"), 108, 120, 0, 0, VersionFields<&T::mvhdTable>},
-    {F("trak"), F("tkhd"), 92, 104, 0, 0, VersionFields<&T::tkhdTable>},
-    {F("mdia"), F("mdhd"), 32, 44, 0, 0, VersionFields<&T::mdhdTable>},
-    {F("mdia"), F("hdlr"), 32, 0},
-    {F("minf"), F("hdlr"), 32, 0},
-    {F("minf"), F("vmhd"), 20, 0},
-    {F("minf"), F("smhd"), 16, 0},
-    {F("minf"), F("hmhd"), 28, 0},
-    {F("minf"), F("hint"), 28, 0},
-    {F("dinf"), F("dref"), 16, 0},
-    {F("dref"), F("url "), 12, 0},
-    {F("stbl"), F("stsd"), 16, 0},
-    {F("stbl"), F("stts"), 16, 0, 8, 4, EntryFields<&T::sttsTable>},
-    {F("stbl"), F("ctts"), 16, 0, 8, 4},
-    {F("stbl"), F("stsc"), 16, 0, 12, 4, EntryFields<&T::stscTable>},
-    {F("stbl"), F("stco"), 16, 0, 4, 4, EntryFields<&T::stcoTable>},
-    {F("stbl"), F("co64"), 16, 0, 8, 4, EntryFields<&T::co64Table>},
-    {F("stbl"), F("stss"), 16, 0, 4, 4, EntryFields<&T::stssTable>},
-    {F("stbl"), F("stsz"), 20, 0, 4, 8, StszFields},
-    {F("stsd"), F("mp4v"), 86, 0},
-    {F("stsd"), F("avc1"), 86, 0},
-    {F("stsd"), F("s263"), 86, 0},
-    {F("stsd"), F("mp4a"), 36, 0},
-    {F("stsd"), F("samr"), 36, 0},
-    {F("stsd"), F("sevc"), 36, 0},
-    {F("stsd"), F("mp4s"), 16, 0},
-    {F("avc1"), F("avcC"), 15, 0},
-    {F("s263"), F("d263"), 15, 0},
-    {F("samr"), F("damr"), 17, 0},
-    {F("sevc"), F("devc"), 14, 0},
-    // Today's codecs: the entries, the fixed part of their configuration
-    // boxes, and the boxes riding along in any visual or audio entry.
-    {F("stsd"), F("hvc1"), 86, 0},
-    {F("stsd"), F("hev1"), 86, 0},
-    {F("stsd"), F("av01"), 86, 0},
-    {F("stsd"), F("vp08"), 86, 0},
-    {F("stsd"), F("vp09"), 86, 0},
-    {F("stsd"), F("avc3"), 86, 0},
-    {F("stsd"), F("mjpa"), 86, 0},
-    {F("stsd"), F("jpeg"), 86, 0},
-    {F("stsd"), F("dvh1"), 86, 0},
-    {F("stsd"), F("dvhe"), 86, 0},
-    {F("stsd"), F("Opus"), 36, 0},
-    {F("stsd"), F("ac-3"), 36, 0},
-    {F("stsd"), F("ec-3"), 36, 0},
-    {F("stsd"), F("fLaC"), 36, 0},
-    {F("stsd"), F("alac"), 36, 0},
-    {F("stsd"), F("ipcm"), 36, 0},
-    {F("stsd"), F("lpcm"), 36, 0},
-    {F("stsd"), F(".mp3"), 36, 0},
-    {F("stsd"), F("sowt"), 36, 0},
-    {F("stsd"), F("twos"), 36, 0},
-    {F("avc3"), F("avcC"), 15, 0},
-    {F("hvc1"), F("hvcC"), 31, 0},
-    {F("hev1"), F("hvcC"), 31, 0},
-    {F("dvh1"), F("hvcC"), 31, 0},
-    {F("dvhe"), F("hvcC"), 31, 0},
-    {F("av01"), F("av1C"), 12, 0},
-    {F("vp08"), F("vpcC"), 18, 20},
-    {F("vp09"), F("vpcC"), 18, 20},
-    {F("dvh1"), F("dvcC"), 32, 0},
-    {F("dvhe"), F("dvcC"), 32, 0},
-    {F("Opus"), F("dOps"), 19, 0},
-    {F("ac-3"), F("dac3"), 11, 0},
-    {F("ec-3"), F("dec3"), 13, 0},
-    {F("alac"), F("alac"), 36, 0},
-    {F("ipcm"), F("pcmC"), 14, 0},
-    // Encrypted entries: laid out as the visual and audio entries, with the
-    // configuration boxes of the formats they hide.
-    {F("stsd"), F("encv"), 86, 0},
-    {F("stsd"), F("enca"), 36, 0},
-    {F("encv"), F("avcC"), 15, 0},
-    {F("encv"), F("hvcC"), 31, 0},
-    {F("encv"), F("av1C"), 12, 0},
-    {F("encv"), F("vpcC"), 18, 20},
-    {F("enca"), F("dOps"), 19, 0},
-    {F("enca"), F("dac3"), 11, 0},
-    {F("enca"), F("dec3"), 13, 0},
-    {kAnyVisualEntry, F("pasp"), 16, 0},
-    {kAnyVisualEntry, F("clap"), 40, 0},
-    {kAnyVisualEntry, F("btrt"), 20, 0},
-    {kAnyVisualEntry, F("fiel"), 10, 0},
-    {kAnyVisualEntry, F("mdcv"), 32, 0},
-    {kAnyVisualEntry, F("clli"), 12, 0},
-    {kAnyVisualEntry, F("st3d"), 13, 0},
-    {kAnyAudioEntry, F("btrt"), 20, 0},
-    {F("mvex"), F("mehd"), 16, 20, 0, 0, VersionFields<&T::mehdTable>},
-    {F("mvex"), F("trex"), 32, 0},
-    {F("moof"), F("mfhd"), 16, 0},
-    {F("traf"), F("tfdt"), 16, 20, 0, 0, VersionFields<&T::tfdtTable>},
-};
-// clang-format on
-
-// The rows of kFixedLayouts by type, their table order kept within a type,
-// and an open-addressed table from each type to its first row there: a
-// file of 700,000 boxes looks each one up.
-struct LayoutIndex {
-  static constexpr std::size_t kSlots = 256;  // a power of two, over twice the types
-  std::vector<const FixedLayout*> rows;
-  std::array<std::uint32_t, kSlots> types{};  // 0: an empty slot (no row has type 0)
-  std::array<std::uint16_t, kSlots> first{};
-
-  static std::size_t Slot(std::uint32_t type) { return (type * 0x9E3779B1u) >> 24; }
-
-  LayoutIndex() {
-    for (const FixedLayout& l : kFixedLayouts) rows.push_back(&l);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const FixedLayout* a, const FixedLayout* b) { return a->type < b->type; });
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i > 0 && rows[i - 1]->type == rows[i]->type) continue;
-      std::size_t slot = Slot(rows[i]->type);
-      while (types[slot] != 0) slot = (slot + 1) % kSlots;
-      types[slot] = rows[i]->type;
-      first[slot] = static_cast<std::uint16_t>(i);
-    }
-  }
-  // The first row of the type in `rows`; rows.size() for none.
-  std::size_t Find(std::uint32_t type) const {
-    for (std::size_t slot = Slot(type); types[slot] != 0; slot = (slot + 1) % kSlots)
-      if (types[slot] == type) return first[slot];
-    return rows.size();
-  }
-};
-
-const LayoutIndex& Layouts() {
-  static const LayoutIndex index;
-  return index;
-}
-
-// The row of a box whose type has its first row at `first` (LayoutIndex::Find)
-// in a box of type `parent`.
-const FixedLayout* FindLayout(std::size_t first, std::uint32_t parent) {
-  const LayoutIndex& index = Layouts();
-  for (std::size_t i = first;
-       i < index.rows.size() && index.rows[i]->type == index.rows[first]->type; ++i) {
-    const FixedLayout& l = *index.rows[i];
-    if (l.parent == parent || (l.parent == kAnyVisualEntry && IsVisualEntryType(parent)) ||
-        (l.parent == kAnyAudioEntry && IsAudioEntryType(parent)))
-      return &l;
-  }
-  return nullptr;
 }
 
 // A box of a fixed layout with fewer bytes than its fields (and entries)
@@ -321,13 +130,13 @@ const FixedLayout* FindLayout(std::size_t first, std::uint32_t parent) {
 // of its first bytes where it has none.
 void CheckFixedFields(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
+  const BoxTable& boxes = *doc.iso->boxes;
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const IsoNodeEntry& e = reg[i];
-    const std::size_t first = Layouts().Find(e.type);
-    if (first == Layouts().rows.size()) continue;  // most boxes: no layout
     const IsoNodeEntry* p = ParentOf(reg, e);
-    const FixedLayout* layout = FindLayout(first, p ? p->type : kFileLevel);
-    if (!layout) continue;
+    const BoxRow* row = boxes.Find(p ? p->type : kFileLevel, e.type);
+    if (!row || row->layout.size0 == 0) continue;  // most boxes: no fixed layout
+    const FixedLayout* layout = &row->layout;
     const std::uint64_t present = BytesPresent(doc, e);
     const bool versioned = layout->size1 != 0;
     // The layouts' sizes count an 8-byte header: the 64-bit size form needs 8 more.

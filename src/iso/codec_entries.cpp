@@ -2,37 +2,10 @@
 
 #include "core/document.h"
 #include "iso/display.h"
+#include "iso/sample_entry_types.h"
 
 namespace tav {
 namespace {
-
-struct EntryName {
-  std::uint32_t type;
-  std::string_view name;
-};
-
-constexpr EntryName kVisualNames[] = {
-    {FourCC("hvc1"), "HEVC"},        {FourCC("hev1"), "HEVC"},
-    {FourCC("av01"), "AV1"},         {FourCC("vp08"), "VP8"},
-    {FourCC("vp09"), "VP9"},         {FourCC("mjpa"), "Motion JPEG"},
-    {FourCC("jpeg"), "Motion JPEG"}, {FourCC("dvh1"), "Dolby Vision"},
-    {FourCC("dvhe"), "Dolby Vision"},
-};
-
-constexpr EntryName kAudioNames[] = {
-    {FourCC("Opus"), "Opus"}, {FourCC("ac-3"), "AC-3"}, {FourCC("ec-3"), "E-AC-3"},
-    {FourCC("fLaC"), "FLAC"}, {FourCC("alac"), "ALAC"}, {FourCC("ipcm"), "PCM"},
-    {FourCC("lpcm"), "PCM"},  {FourCC(".mp3"), "MP3"},  {FourCC("sowt"), "PCM"},
-    {FourCC("twos"), "PCM"},
-};
-
-template <std::size_t N>
-std::string_view Find(const EntryName (&names)[N], std::uint32_t type) {
-  for (const EntryName& e : names) {
-    if (e.type == type) return e.name;
-  }
-  return {};
-}
 
 // The configuration boxes of a track's first sample entry speak for it.
 bool IsFirstEntry(const IsoState& iso, const IsoTrack& track) {
@@ -40,20 +13,6 @@ bool IsFirstEntry(const IsoState& iso, const IsoTrack& track) {
 }
 
 }  // namespace
-
-bool IsCodecVisualEntry(std::uint32_t entryType) {
-  return !Find(kVisualNames, entryType).empty() || entryType == FourCC("avc3");
-}
-
-bool IsCodecAudioEntry(std::uint32_t entryType) {
-  return !Find(kAudioNames, entryType).empty();
-}
-
-std::string_view CodecNameOf(std::uint32_t entryType) {
-  if (entryType == FourCC("avc3")) return "H.264/AVC";
-  const std::string_view visual = Find(kVisualNames, entryType);
-  return visual.empty() ? Find(kAudioNames, entryType) : visual;
-}
 
 std::string CodecSummaryName(std::uint32_t entryType, const CodecFacts& facts) {
   std::string name(CodecNameOf(entryType));

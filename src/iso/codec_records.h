@@ -30,12 +30,8 @@ using CodecAudioTable = RecordTable<CodecAudioRecord>;
 // a visual or audio entry: one row each, its own field list.
 using CodecBoxTable = RecordTable<FieldListRecord>;
 
-// The entry types of this family.
-bool IsCodecVisualEntry(std::uint32_t entryType);
-bool IsCodecAudioEntry(std::uint32_t entryType);
-// "HEVC", "AV1", "Opus", ...; avc3 "H.264/AVC"; empty for other types.
-std::string_view CodecNameOf(std::uint32_t entryType);
-// The name with the profile and level the configuration gave:
+// The entry's codec name (iso/sample_entry_types.h) with the profile and
+// level the configuration gave:
 // "HEVC Main, level 3.0".
 std::string CodecSummaryName(std::uint32_t entryType, const CodecFacts& facts);
 

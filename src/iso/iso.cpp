@@ -7,6 +7,7 @@
 #include "iso/fragments.h"
 #include "iso/headers.h"
 #include "iso/media_summary.h"
+#include "iso/sample_entry_types.h"
 #include "iso/tables.h"
 
 namespace tav {
@@ -70,22 +71,13 @@ void ClearIsoTables(IsoState& iso) {
 }
 
 // A sample entry the program decodes says what its track carries (its
-// decoders filled the video or the audio values); for any other entry the
-// handler does.
+// decoders filled the video or the audio values); for an encrypted entry
+// or any other the handler does.
 TrackKind KindOf(const IsoTrack& track) {
-  switch (track.entryType) {
-    case FourCC("mp4v"):
-    case FourCC("avc1"):
-    case FourCC("s263"):
-      return TrackKind::kVideo;
-    case FourCC("mp4a"):
-    case FourCC("samr"):
-    case FourCC("sevc"):
-      return TrackKind::kAudio;
-    default:
-      if (IsCodecVisualEntry(track.entryType)) return TrackKind::kVideo;
-      if (IsCodecAudioEntry(track.entryType)) return TrackKind::kAudio;
-      break;
+  if (const SampleEntryType* e = FindSampleEntryType(track.entryType);
+      e && e->codecFrom != CodecFrom::kOriginalFormat) {
+    if (e->media == EntryMedia::kVisual) return TrackKind::kVideo;
+    if (e->media == EntryMedia::kAudio) return TrackKind::kAudio;
   }
   if (track.handlerType == FourCC("vide")) return TrackKind::kVideo;
   if (track.handlerType == FourCC("soun")) return TrackKind::kAudio;

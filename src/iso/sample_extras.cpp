@@ -7,6 +7,7 @@
 #include "core/document.h"
 #include "iso/display.h"
 #include "iso/line_composer.h"
+#include "iso/sample_entry_types.h"
 #include "iso/sample_tables.h"
 #include "iso/tables.h"
 #include "iso/walk.h"
@@ -143,7 +144,7 @@ ParseStatus ParseStz2(Document& doc, const FileSpan& box) {
   }
   track.stz2 = static_cast<std::int32_t>(iso.tables.listedTable.count);
   track.stz2Bytes = total;
-  if (IsVideoEntryType(iso.currentEntry.entryType)) {
+  if (IsVisualEntry(iso.currentEntry.entryType)) {
     track.media.videoSampleCount = static_cast<std::uint32_t>(count);
     track.media.videoTotalSize = total;
   }

@@ -13,6 +13,7 @@
 #include "iso/codec_records.h"
 #include "iso/display.h"
 #include "iso/line_composer.h"
+#include "iso/sample_entry_types.h"
 #include "output/format.h"
 #include "output/locale.h"
 
@@ -194,11 +195,6 @@ void ListColumn(Document& doc, std::string_view label, std::span<const Value> va
 
 }  // namespace
 
-bool IsVideoEntryType(std::uint32_t entryType) {
-  return entryType == FourCC("mp4v") || entryType == FourCC("s263") || entryType == FourCC("avc1") ||
-         entryType == FourCC("encv") || IsCodecVisualEntry(entryType);
-}
-
 // payload: version/flags, sample size u32, sample count u32, then when the
 // sample size is 0 one u32 size per sample.
 void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord& rec,
@@ -217,7 +213,7 @@ void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord
     rec.sizes.clear();
     rec.totalSize = std::uint64_t{rec.sampleSize} * rec.sampleCount;
   }
-  if (IsVideoEntryType(entryType)) {
+  if (IsVisualEntry(entryType)) {
     summary.videoSampleCount = rec.sampleCount;
     summary.videoTotalSize = rec.totalSize;
   }
@@ -321,7 +317,7 @@ void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord
                 MediaSummary& summary) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
-  if (IsVideoEntryType(entryType)) summary.syncSampleCount = rec.entryCount;
+  if (IsVisualEntry(entryType)) summary.syncSampleCount = rec.entryCount;
   // For the checks: ascending numbers, the smallest and the largest.
   std::uint32_t previous = 0, low = ~0u, high = 0;
   bool ascending = true;

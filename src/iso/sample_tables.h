@@ -88,9 +88,6 @@ struct StssRecord {
   std::uint32_t lowest = 0, highest = 0;
 };
 
-// True for the sample entry types whose tables describe the video track.
-bool IsVideoEntryType(std::uint32_t entryType);
-
 // Each decodes a whole box payload (after the box header), however large. Under a
 // video sample entry (entryType) stsz and stss also give the summary the
 // video sample count, total size and sync sample count.

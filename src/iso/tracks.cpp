@@ -7,6 +7,7 @@
 #include "core/document.h"
 #include "iso/fragments.h"
 #include "iso/iso.h"
+#include "iso/sample_entry_types.h"
 #include "iso/tables.h"
 #include "output/format.h"
 
@@ -72,29 +73,19 @@ std::string EntryTypeText(std::uint32_t type) {
 
 // The codec of a track whose entry has this type.
 std::string CodecName(std::uint32_t entryType, const IsoTrack& t) {
-  switch (entryType) {
-    case FourCC("avc1"):
-      return "H.264/AVC";
-    case FourCC("s263"):
-      return "H.263";
-    case FourCC("mp4v"):
-    case FourCC("mp4a"):
+  const SampleEntryType* e = FindSampleEntryType(entryType);
+  if (!e) return {};
+  switch (e->codecFrom) {
+    case CodecFrom::kName:
+      return std::string(e->codec);
+    case CodecFrom::kObjectType:
       return ObjectTypeCodecName(t.media.streamObjectType, t.media);
-    case FourCC("samr"):
-      return "AMR-NB";
-    case FourCC("sevc"):
-      return "EVRC";
-    case FourCC("mp4s"):
-      return "MPEG-4 Systems";
-    case FourCC("encv"):
-    case FourCC("enca"): {
+    case CodecFrom::kOriginalFormat:
       // An encrypted entry's codec is that of the entry it wraps.
       if (t.originalFormat == 0 || t.originalFormat == entryType) return {};
       return CodecName(t.originalFormat, t);
-    }
-    default:
-      return std::string(CodecNameOf(entryType));
   }
+  return {};
 }
 
 }  // namespace

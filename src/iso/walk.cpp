@@ -86,47 +86,28 @@ void PlainContainer(Document& doc, const BoxHeader& child, int parent) {
 namespace {
 
 // A box of the track being walked that the checks read (registry entry
-// `entry`): the first of each type in its media and sample table; a data
+// `entry`): the first of each type whose row names a slot of the track's
+// boxes (its media header, sample description and sample tables); a data
 // reference without the self-contained flag (flags bit 0: a url from its
 // record, any other entry from its flags) names another file.
-void NoteTrackBox(Document& doc, std::uint32_t parentType, const BoxHeader& child,
-                  std::int32_t entry) {
+void NoteTrackBox(Document& doc, std::uint32_t parentType, const BoxRow* row,
+                  const BoxHeader& child, std::int32_t entry) {
   IsoState& iso = Iso(doc);
   IsoTrackBoxes& b = CurrentTrack(iso).boxes;
-  const auto note = [entry](std::int32_t& slot) {
+  if (row && row->trackBox) {
+    std::int32_t& slot = b.*(row->trackBox);
     if (slot < 0) slot = entry;
-  };
-  switch (parentType) {
-    case FourCC("mdia"):
-      if (child.type == FourCC("mdhd")) note(b.mdhd);
-      return;
-    case FourCC("stbl"):
-      switch (child.type) {
-        case FourCC("stsd"): note(b.stsd); break;
-        case FourCC("stsz"): note(b.stsz); break;
-        case FourCC("stts"): note(b.stts); break;
-        case FourCC("stsc"): note(b.stsc); break;
-        case FourCC("stco"): note(b.stco); break;
-        case FourCC("co64"): note(b.co64); break;
-        case FourCC("stss"): note(b.stss); break;
-        case FourCC("ctts"): note(b.ctts); break;
-        default: break;
-      }
-      return;
-    case FourCC("dref"): {
-      std::uint32_t flags = 0;
-      if (child.type == FourCC("url ")) {
-        flags = FlagsOf(iso.tables.urlTable.At(doc.registry.iso[entry].tableIndex).versionFlags);
-      } else if (child.size >= child.headerSize + 4u) {
-        const ByteView word = doc.Read(4, AddOffset(child.offset, child.headerSize));
-        flags = word.size() == 4 ? word.u32be(0) & 0xFFFFFF : 0;
-      }
-      if ((flags & 1) == 0) b.external = true;
-      return;
-    }
-    default:
-      return;
+    return;
   }
+  if (parentType != FourCC("dref")) return;
+  std::uint32_t flags = 0;
+  if (child.type == FourCC("url ")) {
+    flags = FlagsOf(iso.tables.urlTable.At(doc.registry.iso[entry].tableIndex).versionFlags);
+  } else if (child.size >= child.headerSize + 4u) {
+    const ByteView word = doc.Read(4, AddOffset(child.offset, child.headerSize));
+    flags = word.size() == 4 ? word.u32be(0) & 0xFFFFFF : 0;
+  }
+  if ((flags & 1) == 0) b.external = true;
 }
 
 }  // namespace
@@ -209,7 +190,7 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
     const std::int32_t entry = doc.file.nodeCount;
     (row && row->walk ? row->walk : fallback)(doc, child, parent);
     if (Iso(doc).currentTrack >= 0 && doc.file.nodeCount > entry)
-      NoteTrackBox(doc, parentType, child, entry);
+      NoteTrackBox(doc, parentType, row, child, entry);
     // A 64-bit size may claim nearly 2^64 bytes: stepping past the
     // container ends the loop; nothing wraps back into it.
     if (h.box.size >= size - relative) break;

@@ -72,12 +72,13 @@ void PlainChild(Document& doc, const BoxHeader& child, int parent);
 // Visits the children of a box of type parentType, from position first
 // (relative to the box's start) up to its size, under the node that is
 // current on entry (the container's node). Each child gets the action of
-// its (parentType, type) row of the box table (iso/boxes.h), a type no row
-// names the fallback action; the walk also ends after maxChildren children
-// (the entry count of a sample description). Each child's extent is cut at
-// the container's end. At the top level a box of size 0 runs to the end of
-// the file and is the last one; below it, size 0 ends the walk like any
-// size too small for a header. Returns kDone when every child was visited,
+// the row of its type whose containers include parentType (the box table,
+// iso/boxes.h), a type no row names there the fallback action; the walk
+// also ends after maxChildren children (the entry count of a sample
+// description). Each child's extent is cut at the container's end. At the
+// top level a box of size 0 runs to the end of the file and is the last
+// one; below it, size 0 ends the walk like any size too small for a
+// header. Returns kDone when every child was visited,
 // kStopped when a header that is no box ended the walk, kReadFailed when a
 // header read failed.
 ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first,

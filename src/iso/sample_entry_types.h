@@ -1,0 +1,93 @@
+// The sample entry types the program decodes: one row each, saying what
+// the entry carries, the codec it names and whether the boxes that ride
+// along in entries (colour, pixel aspect, bit rate, ...) are read in it.
+// The walk (the riding boxes' rows), the sample tables' summary values,
+// the tracks' kind and codec name and the checks all read this table.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/bytes.h"
+
+namespace tav {
+
+enum class EntryMedia : std::uint8_t { kVisual, kAudio, kOther };
+
+// Where a track's codec name comes from.
+enum class CodecFrom : std::uint8_t {
+  kName,            // the row's name
+  kObjectType,      // the object type of the entry's descriptor (mp4v, mp4a)
+  kOriginalFormat,  // the entry it wraps, which frma names (encv, enca)
+};
+
+struct SampleEntryType {
+  std::uint32_t type;
+  EntryMedia media;
+  std::string_view codec;  // the plain codec name, where the row gives it
+  CodecFrom codecFrom;
+  bool riders;       // the riding boxes of its media are read in it
+  bool codecRecord;  // its record is a row of codecVisualTable or codecAudioTable
+};
+
+// clang-format off
+inline constexpr SampleEntryType kSampleEntryTypes[] = {
+    // type          media               codec           codec from                   riders codecRecord
+    {FourCC("mp4v"), EntryMedia::kVisual, {},             CodecFrom::kObjectType,     true,  false},
+    {FourCC("avc1"), EntryMedia::kVisual, "H.264/AVC",    CodecFrom::kName,           true,  false},
+    {FourCC("avc3"), EntryMedia::kVisual, "H.264/AVC",    CodecFrom::kName,           true,  false},
+    {FourCC("s263"), EntryMedia::kVisual, "H.263",        CodecFrom::kName,           false, false},
+    {FourCC("hvc1"), EntryMedia::kVisual, "HEVC",         CodecFrom::kName,           true,  true},
+    {FourCC("hev1"), EntryMedia::kVisual, "HEVC",         CodecFrom::kName,           true,  true},
+    {FourCC("av01"), EntryMedia::kVisual, "AV1",          CodecFrom::kName,           true,  true},
+    {FourCC("vp08"), EntryMedia::kVisual, "VP8",          CodecFrom::kName,           true,  true},
+    {FourCC("vp09"), EntryMedia::kVisual, "VP9",          CodecFrom::kName,           true,  true},
+    {FourCC("mjpa"), EntryMedia::kVisual, "Motion JPEG",  CodecFrom::kName,           true,  true},
+    {FourCC("jpeg"), EntryMedia::kVisual, "Motion JPEG",  CodecFrom::kName,           true,  true},
+    {FourCC("dvh1"), EntryMedia::kVisual, "Dolby Vision", CodecFrom::kName,           true,  true},
+    {FourCC("dvhe"), EntryMedia::kVisual, "Dolby Vision", CodecFrom::kName,           true,  true},
+    {FourCC("encv"), EntryMedia::kVisual, {},             CodecFrom::kOriginalFormat, true,  false},
+    {FourCC("mp4a"), EntryMedia::kAudio,  {},             CodecFrom::kObjectType,     true,  false},
+    {FourCC("samr"), EntryMedia::kAudio,  "AMR-NB",       CodecFrom::kName,           false, false},
+    {FourCC("sevc"), EntryMedia::kAudio,  "EVRC",         CodecFrom::kName,           false, false},
+    {FourCC("Opus"), EntryMedia::kAudio,  "Opus",         CodecFrom::kName,           true,  true},
+    {FourCC("ac-3"), EntryMedia::kAudio,  "AC-3",         CodecFrom::kName,           true,  true},
+    {FourCC("ec-3"), EntryMedia::kAudio,  "E-AC-3",       CodecFrom::kName,           true,  true},
+    {FourCC("fLaC"), EntryMedia::kAudio,  "FLAC",         CodecFrom::kName,           true,  true},
+    {FourCC("alac"), EntryMedia::kAudio,  "ALAC",         CodecFrom::kName,           true,  true},
+    {FourCC("ipcm"), EntryMedia::kAudio,  "PCM",          CodecFrom::kName,           true,  true},
+    {FourCC("lpcm"), EntryMedia::kAudio,  "PCM",          CodecFrom::kName,           true,  true},
+    {FourCC(".mp3"), EntryMedia::kAudio,  "MP3",          CodecFrom::kName,           true,  true},
+    {FourCC("sowt"), EntryMedia::kAudio,  "PCM",          CodecFrom::kName,           true,  true},
+    {FourCC("twos"), EntryMedia::kAudio,  "PCM",          CodecFrom::kName,           true,  true},
+    {FourCC("enca"), EntryMedia::kAudio,  {},             CodecFrom::kOriginalFormat, true,  false},
+    {FourCC("mp4s"), EntryMedia::kOther,  "MPEG-4 Systems", CodecFrom::kName,         false, false},
+};
+// clang-format on
+
+// The row of an entry type; none for a type the program does not decode.
+constexpr const SampleEntryType* FindSampleEntryType(std::uint32_t type) {
+  for (const SampleEntryType& e : kSampleEntryTypes)
+    if (e.type == type) return &e;
+  return nullptr;
+}
+
+// An entry of today's codecs whose record is a row of codecAudioTable.
+constexpr bool IsCodecAudioEntry(std::uint32_t type) {
+  const SampleEntryType* e = FindSampleEntryType(type);
+  return e && e->codecRecord && e->media == EntryMedia::kAudio;
+}
+
+// A visual entry (the sample table values of the summary are the video's).
+constexpr bool IsVisualEntry(std::uint32_t type) {
+  const SampleEntryType* e = FindSampleEntryType(type);
+  return e && e->media == EntryMedia::kVisual;
+}
+
+// The plain codec name of an entry type whose row gives one; empty otherwise.
+constexpr std::string_view CodecNameOf(std::uint32_t type) {
+  const SampleEntryType* e = FindSampleEntryType(type);
+  return e ? e->codec : std::string_view();
+}
+
+}  // namespace tav
