@@ -10,9 +10,9 @@
 
 #include "core/document.h"
 #include "core/headless.h"
-#include "iso/fragments.h"
-#include "iso/sample_tables.h"
-#include "iso/tables.h"
+#include "iso/boxes/fragments.h"
+#include "iso/boxes/sample_tables.h"
+#include "iso/walk/tables.h"
 #include "read_lines.h"
 #include "support/builders.h"
 #include "support/iso_builders.h"

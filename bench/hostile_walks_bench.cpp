@@ -7,7 +7,7 @@
 
 #include "core/document.h"
 #include "core/headless.h"
-#include "iso/tables.h"
+#include "iso/walk/tables.h"
 #include "support/builders.h"
 #include "support/riff_builders.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/document.h"
 #include "core/headless.h"
-#include "iso/sample_tables.h"
+#include "iso/boxes/sample_tables.h"
 #include "read_lines.h"
 #include "support/builders.h"
 

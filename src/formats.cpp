@@ -7,7 +7,7 @@
 #include "avi/tables.h"
 #include "core/document.h"
 #include "iso/iso.h"
-#include "iso/tables.h"
+#include "iso/walk/tables.h"
 
 namespace tav {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "avi/tables.h"
-#include "iso/tables.h"
+#include "iso/walk/tables.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/document.h"
-#include "iso/audio_config.h"
-#include "iso/codec_entries.h"
-#include "iso/video_config.h"
+#include "iso/boxes/audio_config.h"
+#include "iso/boxes/codec_entries.h"
+#include "iso/boxes/video_config.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/run_inspect.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "iso/codec_config.h"
+#include "iso/boxes/codec_config.h"
 #include "support/inspect.h"
 #include "support/iso_entries.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "iso/bit_reader.h"
-#include "iso/esds.h"
+#include "iso/boxes/bit_reader.h"
+#include "iso/boxes/esds.h"
 #include "support/inspect.h"
 #include "support/iso_entries.h"
 

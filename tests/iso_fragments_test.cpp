@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/document.h"
-#include "iso/fragments.h"
-#include "iso/tables.h"
+#include "iso/boxes/fragments.h"
+#include "iso/walk/tables.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/document.h"
-#include "iso/headers.h"
-#include "iso/tables.h"
+#include "iso/boxes/headers.h"
+#include "iso/walk/tables.h"
 #include "output/format.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/document.h"
-#include "iso/media_info.h"
-#include "iso/tables.h"
+#include "iso/boxes/media_info.h"
+#include "iso/walk/tables.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 

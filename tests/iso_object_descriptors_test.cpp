@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/document.h"
-#include "iso/object_descriptors.h"
-#include "iso/tables.h"
+#include "iso/boxes/object_descriptors.h"
+#include "iso/walk/tables.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "iso/sample_entries.h"
+#include "iso/boxes/sample_entries.h"
 #include "support/inspect.h"
 #include "support/iso_entries.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "iso/sample_tables.h"
+#include "iso/boxes/sample_tables.h"
 #include "output/format.h"
-#include "iso/tables.h"
+#include "iso/walk/tables.h"
 #include "support/builders.h"
 #include "support/iso_builders.h"
 #include "support/inspect.h"

@@ -8,7 +8,7 @@
 
 #include "core/document.h"
 #include "iso/iso.h"
-#include "iso/tables.h"
+#include "iso/walk/tables.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"

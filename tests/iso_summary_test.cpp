@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "iso/media_summary.h"
+#include "iso/report/media_summary.h"
 #include "support/inspect.h"
 
 namespace tav {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/document.h"
-#include "iso/tables.h"
-#include "iso/user_data.h"
+#include "iso/walk/tables.h"
+#include "iso/boxes/user_data.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/document.h"
-#include "iso/boxes.h"
-#include "iso/tables.h"
+#include "iso/walk/boxes.h"
+#include "iso/walk/tables.h"
 #include "output/format.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"

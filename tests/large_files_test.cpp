@@ -10,7 +10,7 @@
 
 #include "avi/tables.h"
 #include "core/hexdump.h"
-#include "iso/tables.h"
+#include "iso/walk/tables.h"
 #include "output/format.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"

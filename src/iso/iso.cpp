@@ -3,12 +3,12 @@
 
 #include "base/bytes.h"
 #include "core/document.h"
-#include "iso/codec_entries.h"
-#include "iso/fragments.h"
-#include "iso/headers.h"
-#include "iso/media_summary.h"
-#include "iso/sample_entry_types.h"
-#include "iso/tables.h"
+#include "iso/boxes/codec_entries.h"
+#include "iso/boxes/fragments.h"
+#include "iso/boxes/headers.h"
+#include "iso/report/media_summary.h"
+#include "iso/boxes/sample_entry_types.h"
+#include "iso/walk/tables.h"
 
 namespace tav {
 

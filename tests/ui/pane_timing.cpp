@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "iso/tables.h"
+#include "iso/walk/tables.h"
 #include "output/format.h"
 #include "support/builders.h"
 #include "support/riff_builders.h"

@@ -1,0 +1,341 @@
+#include "iso/walk/boxes.h"
+
+#include <array>
+#include <iterator>
+
+#include "base/bytes.h"
+#include "core/document.h"
+#include "iso/boxes/codec_entries.h"
+#include "iso/boxes/fragments.h"
+#include "iso/boxes/headers.h"
+#include "iso/boxes/sample_extras.h"
+#include "iso/boxes/segments.h"
+#include "iso/boxes/media_info.h"
+#include "iso/boxes/metadata.h"
+#include "iso/boxes/object_descriptors.h"
+#include "iso/boxes/protection.h"
+#include "iso/boxes/stbl.h"
+#include "iso/boxes/user_data.h"
+
+namespace tav {
+namespace {
+
+// The display of a box kept in a table: its record at the node's index.
+template <auto Table, auto Show>
+void ShowRecord(Document& doc, const IsoNodeEntry& node) {
+  Show(doc, (Iso(doc).tables.*Table).At(node.tableIndex));
+}
+
+template <auto Table, VisualEntryKind Kind>
+void ShowVisualEntry(Document& doc, const IsoNodeEntry& node) {
+  ShowVisualEntryFields(doc, Kind, (Iso(doc).tables.*Table).At(node.tableIndex).fields);
+}
+
+template <auto Table, auto Show>
+void ShowEntryFields(Document& doc, const IsoNodeEntry& node) {
+  Show(doc, (Iso(doc).tables.*Table).At(node.tableIndex).fields);
+}
+
+// A configuration box's fields live in its entry's row.
+template <auto Table, auto Member, auto Show>
+void ShowConfig(Document& doc, const IsoNodeEntry& node) {
+  Show(doc, (Iso(doc).tables.*Table).At(node.tableIndex).*Member);
+}
+
+using T = IsoTables;
+using B = IsoTrackBoxes;
+
+// A box of the listed table (iso/sample_extras.h).
+template <ListedDecoder Decode>
+void Listed(Document& doc, const BoxHeader& child, int parent) {
+  RecordChild<&T::listedTable, ParseListedBox<Decode>>(doc, child, parent);
+}
+
+constexpr std::uint32_t F(const char (&s)[5]) {
+  return FourCC(s);
+}
+
+constexpr std::uint32_t kStsd = FourCC("stsd");
+
+// stsz lists sizes only when its sample size is 0.
+LayoutFields StszFields(const Document& doc, const IsoNodeEntry& node) {
+  const StszRecord& r = doc.iso->tables.stszTable.At(node.tableIndex);
+  return {VersionOf(r.versionFlags), r.sampleSize == 0 ? r.sampleCount : 0, true};
+}
+
+// One row per box type and meaning: {type, containers, walk action,
+// display, fixed layout {size by version 0, by version 1, entry size,
+// where the count is, the record's reader}, the track's slot for it}.
+// clang-format off
+constexpr BoxRow kRows[] = {
+    // The top of the file.
+    {F("ftyp"), In<kFileLevel>(), FtypChild, ShowFtyp, {16}},
+    {F("mdat"), In<kFileLevel>(), MdatChild, nullptr},
+    {F("moov"), In<kFileLevel>(), MoovChild, nullptr},
+    {F("udta"), In<kFileLevel, F("moov"), F("trak"), F("tref"), F("mdia"), F("minf"), F("dinf"), F("dref"), F("stbl"), F("sevc")>(), UserDataChild, nullptr},
+    // Movie, track, media.
+    {F("mvhd"), In<F("moov")>(), MvhdChild, ShowMvhd, {108, 120, 0, 0, VersionFields<&T::mvhdTable>}},
+    {F("iods"), In<F("moov")>(), RecordChild<&T::iodsTable, ParseIods>, ShowIods},
+    {F("trak"), In<F("moov")>(), TrakChild, nullptr},
+    {F("tkhd"), In<F("trak")>(), RecordChild<&T::tkhdTable, ParseTkhd>, ShowTkhd, {92, 104, 0, 0, VersionFields<&T::tkhdTable>}},
+    {F("mdia"), In<F("trak")>(), ContainerChild<&T::mdiaCount>, nullptr},
+    {F("tref"), In<F("trak")>(), ContainerChild<&T::trefCount>, nullptr},
+    {F("mpod"), In<F("tref")>(), RecordChild<&T::mpodTable, ParseMpod>, ShowMpod},
+    {F("mdhd"), In<F("mdia")>(), RecordChild<&T::mdhdTable, ParseMdhd>, ShowMdhd, {32, 44, 0, 0, VersionFields<&T::mdhdTable>}, &B::mdhd},
+    // QuickTime files have a second handler in minf: the data handler.
+    {F("hdlr"), In<F("mdia"), F("minf")>(), RecordChild<&T::hdlrTable, ParseHdlr>, ShowHdlr, {32}},
+    {F("minf"), In<F("mdia")>(), ContainerChild<&T::minfCount>, nullptr},
+    // Media information: in minf, "hint" is the hint media header.
+    {F("vmhd"), In<F("minf")>(), RecordChild<&T::vmhdTable, ParseVmhd>, ShowVmhd, {20}},
+    {F("smhd"), In<F("minf")>(), RecordChild<&T::smhdTable, ParseSmhd>, ShowSmhd, {16}},
+    {F("hmhd"), In<F("minf")>(), RecordChild<&T::hmhdTable, ParseHmhd>, ShowHmhd, {28}},
+    {F("hint"), In<F("minf")>(), RecordChild<&T::hmhdTable, ParseHmhd>, ShowHmhd, {28}},
+    {F("dinf"), In<F("minf")>(), PlainContainer, nullptr},
+    {F("stbl"), In<F("minf")>(), StblChild, nullptr},
+    {F("dref"), In<F("dinf")>(), RecordChild<&T::drefTable, ParseDref>, ShowDref, {16}},
+    {F("url "), In<F("dref")>(), RecordChild<&T::urlTable, ParseUrl>, ShowUrl, {12}},
+    {F("urn "), In<F("dref")>(), UrnChild, nullptr},
+    // User data: the 3GPP strings.
+    {F("cprt"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
+    {F("titl"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
+    {F("auth"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
+    {F("dscp"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
+    {F("perf"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
+    {F("gnre"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
+    {F("albm"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
+    // Sample tables.
+    {F("stsd"), In<F("stbl")>(), RecordChild<&T::stsdTable, ParseStsd>, ShowRecord<&T::stsdTable, ShowStsdRecord>, {16}, &B::stsd},
+    {F("stsz"), In<F("stbl")>(), RecordChild<&T::stszTable, ParseStsz>, ShowRecord<&T::stszTable, ShowStszRecord>, {20, 0, 4, 8, StszFields}, &B::stsz},
+    {F("stts"), In<F("stbl")>(), EntryTableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>, {16, 0, 8, 4, EntryFields<&T::sttsTable>}, &B::stts},
+    {F("stsc"), In<F("stbl")>(), EntryTableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>, {16, 0, 12, 4, EntryFields<&T::stscTable>}, &B::stsc},
+    {F("stco"), In<F("stbl")>(), EntryTableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>, {16, 0, 4, 4, EntryFields<&T::stcoTable>}, &B::stco},
+    {F("co64"), In<F("stbl")>(), EntryTableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>, {16, 0, 8, 4, EntryFields<&T::co64Table>}, &B::co64},
+    {F("stss"), In<F("stbl")>(), RecordChild<&T::stssTable, ParseStss>, ShowRecord<&T::stssTable, ShowStssRecord>, {16, 0, 4, 4, EntryFields<&T::stssTable>}, &B::stss},
+    // Sample entries (any other entry type is a plain node of the
+    // description); iso/sample_entry_types.h says what each one carries.
+    {F("mp4v"), In<kStsd>(), VisualEntryChild<&T::mp4vTable, ParseMp4v>, ShowVisualEntry<&T::mp4vTable, VisualEntryKind::kMp4v>, {86}},
+    {F("s263"), In<kStsd>(), VisualEntryChild<&T::s263Table, ParseS263>, ShowVisualEntry<&T::s263Table, VisualEntryKind::kS263>, {86}},
+    {F("avc1"), In<kStsd>(), VisualEntryChild<&T::avc1Table, ParseAvc1>, ShowVisualEntry<&T::avc1Table, VisualEntryKind::kAvc1>, {86}},
+    {F("mp4a"), In<kStsd>(), EntryChild<RecordChild<&T::mp4aTable, ParseMp4a>>, ShowEntryFields<&T::mp4aTable, ShowMp4aFields>, {36}},
+    {F("sevc"), In<kStsd>(), EntryChild<RecordChild<&T::sevcTable, ParseSevc>>, ShowEntryFields<&T::sevcTable, ShowSpeechEntryFields>, {36}},
+    {F("samr"), In<kStsd>(), EntryChild<RecordChild<&T::samrTable, ParseSamr>>, ShowEntryFields<&T::samrTable, ShowSpeechEntryFields>, {36}},
+    {F("mp4s"), In<kStsd>(), EntryChild<RecordChild<&T::mp4sTable, ParseMp4s>>, ShowEntryFields<&T::mp4sTable, ShowMp4sFields>, {16}},
+    {F("udta"), In<kStsd>(), EntryChild<UserDataChild>, nullptr},
+    // Today's codecs: visual entries shown like avc1, audio entries like mp4a.
+    {F("hvc1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("hvc1")>>, ShowCodecVisualEntry, {86}},
+    {F("hev1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("hev1")>>, ShowCodecVisualEntry, {86}},
+    {F("av01"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("av01")>>, ShowCodecVisualEntry, {86}},
+    {F("vp08"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vp08")>>, ShowCodecVisualEntry, {86}},
+    {F("vp09"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vp09")>>, ShowCodecVisualEntry, {86}},
+    {F("mjpa"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("mjpa")>>, ShowCodecVisualEntry, {86}},
+    {F("jpeg"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("jpeg")>>, ShowCodecVisualEntry, {86}},
+    {F("dvh1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvh1")>>, ShowCodecVisualEntry, {86}},
+    {F("dvhe"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvhe")>>, ShowCodecVisualEntry, {86}},
+    {F("avc3"), In<kStsd>(), VisualEntryChild<&T::avc1Table, ParseAvc3>, ShowVisualEntry<&T::avc1Table, VisualEntryKind::kAvc1>, {86}},
+    {F("Opus"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("Opus")>>>, ShowCodecAudioEntry, {36}},
+    {F("ac-3"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ac-3")>>>, ShowCodecAudioEntry, {36}},
+    {F("ec-3"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ec-3")>>>, ShowCodecAudioEntry, {36}},
+    {F("fLaC"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("fLaC")>>>, ShowCodecAudioEntry, {36}},
+    {F("alac"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("alac")>>>, ShowCodecAudioEntry, {36}},
+    {F("ipcm"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ipcm")>>>, ShowCodecAudioEntry, {36}},
+    {F("lpcm"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("lpcm")>>>, ShowCodecAudioEntry, {36}},
+    {F(".mp3"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F(".mp3")>>>, ShowCodecAudioEntry, {36}},
+    {F("sowt"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("sowt")>>>, ShowCodecAudioEntry, {36}},
+    {F("twos"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("twos")>>>, ShowCodecAudioEntry, {36}},
+    // Inside the entries: configuration boxes and descriptors.
+    {F("esds"), In<F("mp4v"), F("mp4s"), F("encv")>(), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    // QuickTime sound entries keep their esds in a wave box, one level deep.
+    {F("esds"), In<F("mp4a"), F("wave"), F("enca")>(), RecordChild<&T::esdsTable, ParseAudioEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
+    {F("wave"), In<F("mp4a"), F("alac")>(), PlainContainer, nullptr},
+    {F("avcC"), In<F("avc1"), F("avc3")>(), ConfigChild<&T::avc1Table, &Avc1Record::avcCBox, ParseAvcC>, ShowConfig<&T::avc1Table, &Avc1Record::avcC, ShowAvcCFields>, {15}},
+    {F("d263"), In<F("s263")>(), nullptr, ShowConfig<&T::s263Table, &S263Record::d263, ShowD263Fields>, {15}},
+    {F("damr"), In<F("samr")>(), nullptr, ShowConfig<&T::samrTable, &SamrRecord::damr, ShowDamrFields>, {17}},
+    {F("devc"), In<F("sevc")>(), ConfigChild<&T::sevcTable, &SevcRecord::devcBox, ParseDevc>, ShowConfig<&T::sevcTable, &SevcRecord::devc, ShowDevcFields>, {14}},
+    // The configuration boxes of today's codecs; in an encrypted entry,
+    // those of the entry it wraps (its frma names the type).
+    {F("hvcC"), In<F("hvc1"), F("hev1"), F("dvh1"), F("dvhe"), F("encv")>(), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>, {31}},
+    {F("av1C"), In<F("av01"), F("encv")>(), CodecBoxChild<DecodeAv1C, NoteAv1C>, ShowCodecBox<kAv1CLayout>, {12}},
+    {F("vpcC"), In<F("vp08"), F("vp09"), F("encv")>(), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>, {18, 20}},
+    // Dolby Vision: its own profile in dvh1 and dvhe; in an HEVC or AV1
+    // entry the stream plays without it and keeps that codec's profile.
+    {F("dvcC"), In<F("dvh1"), F("dvhe")>(), CodecBoxChild<DecodeDovi, NoteDovi>, ShowCodecBox<kDoviLayout>, {32}},
+    {F("dvvC"), In<F("dvh1"), F("dvhe")>(), CodecBoxChild<DecodeDovi, NoteDovi>, ShowCodecBox<kDoviLayout>},
+    {F("dvcC"), In<F("hvc1"), F("hev1")>(), CodecBoxChild<DecodeDovi>, ShowCodecBox<kDoviLayout>},
+    {F("dvvC"), In<F("hvc1"), F("hev1"), F("av01")>(), CodecBoxChild<DecodeDovi>, ShowCodecBox<kDoviLayout>},
+    // sv3d: spherical video.
+    {F("svhd"), In<F("sv3d")>(), CodecBoxChild<DecodeSvhd>, ShowCodecBox<kSvhdLayout>},
+    {F("proj"), In<F("sv3d")>(), PlainContainer, nullptr},
+    {F("prhd"), In<F("proj")>(), CodecBoxChild<DecodePrhd>, ShowCodecBox<kPrhdLayout>},
+    {F("equi"), In<F("proj")>(), CodecBoxChild<DecodeEqui>, ShowCodecBox<kEquiLayout>},
+    {F("cbmp"), In<F("proj")>(), CodecBoxChild<DecodeCbmp>, ShowCodecBox<kCbmpLayout>},
+    {F("dOps"), In<F("Opus"), F("enca")>(), CodecBoxChild<DecodeDOps, NoteDOps>, ShowCodecBox<kDOpsLayout>, {19}},
+    {F("dac3"), In<F("ac-3"), F("enca")>(), CodecBoxChild<DecodeDac3, NoteDac3>, ShowCodecBox<kDac3Layout>, {11}},
+    {F("dec3"), In<F("ec-3"), F("enca")>(), CodecBoxChild<DecodeDec3, NoteDec3>, ShowCodecBox<kDec3Layout>, {13}},
+    {F("dfLa"), In<F("fLaC"), F("enca")>(), CodecBoxChild<DecodeDfLa, NoteDfLa>, ShowCodecBox<kDfLaLayout>},
+    {F("alac"), In<F("alac")>(), CodecBoxChild<DecodeAlac, NoteAlac>, ShowCodecBox<kAlacLayout>, {36}},
+    // QuickTime sound entries of version 1 keep the ALAC box in a wave box.
+    {F("alac"), In<F("wave")>(), CodecBoxChild<DecodeAlac, NoteAlac>, ShowCodecBox<kAlacLayout>},
+    {F("pcmC"), In<F("ipcm")>(), CodecBoxChild<DecodePcmC>, ShowCodecBox<kPcmCLayout>, {14}},
+    // The boxes that ride along in sample entries, in every entry of their
+    // media whose row says so: colour, pixel aspect, clean aperture, bit
+    // rate, fields, HDR metadata and stereo or spherical video in the
+    // visual ones; bit rate and channel layout in the audio ones.
+    {F("colr"), kInVisualEntries, CodecBoxChild<DecodeColr>, ShowCodecBox<kColrLayout>},
+    {F("pasp"), kInVisualEntries, CodecBoxChild<DecodePasp>, ShowCodecBox<kPaspLayout>, {16}},
+    {F("clap"), kInVisualEntries, CodecBoxChild<DecodeClap>, ShowCodecBox<kClapLayout>, {40}},
+    {F("btrt"), kInEntries, CodecBoxChild<DecodeBtrt>, ShowCodecBox<kBtrtLayout>, {20}},
+    {F("fiel"), kInVisualEntries, CodecBoxChild<DecodeFiel>, ShowCodecBox<kFielLayout>, {10}},
+    {F("mdcv"), kInVisualEntries, CodecBoxChild<DecodeMdcv>, ShowCodecBox<kMdcvLayout>, {32}},
+    {F("clli"), kInVisualEntries, CodecBoxChild<DecodeClli>, ShowCodecBox<kClliLayout>, {12}},
+    {F("st3d"), kInVisualEntries, CodecBoxChild<DecodeSt3d>, ShowCodecBox<kSt3dLayout>, {13}},
+    {F("sv3d"), kInVisualEntries, PlainContainer, nullptr},
+    {F("chnl"), kInAudioEntries, RecordChild<&T::codecBoxTable, ParseChnl>, ShowCodecBox<kChnlLayout>},
+    // Movie extends: the defaults of each track's fragment samples.
+    {F("mvex"), In<F("moov")>(), PlainContainer, nullptr},
+    {F("mehd"), In<F("mvex")>(), TableChild<&T::mehdTable, DecodeMehd>, ShowMehd, {16, 20, 0, 0, VersionFields<&T::mehdTable>}},
+    {F("trex"), In<F("mvex")>(), TableChild<&T::trexTable, DecodeTrex>, ShowTrex, {32}},
+    {F("leva"), In<F("mvex")>(), TableChild<&T::levaTable, DecodeLeva>, ShowLeva},
+    // Movie fragments and their track fragments.
+    {F("moof"), In<kFileLevel>(), MoofChild, nullptr},
+    {F("mfhd"), In<F("moof")>(), TableChild<&T::mfhdTable, DecodeMfhd>, ShowMfhd, {16}},
+    {F("traf"), In<F("moof")>(), TrafChild, nullptr},
+    {F("tfhd"), In<F("traf")>(), TfhdChild, ShowTfhd},
+    {F("tfdt"), In<F("traf")>(), TfdtChild, ShowTfdt, {16, 20, 0, 0, VersionFields<&T::tfdtTable>}},
+    {F("trun"), In<F("traf")>(), TrunChild, ShowTrun},
+    // Edit lists, and the tables beside the sample tables: in a sample
+    // table, and those a track fragment may carry.
+    {F("edts"), In<F("trak")>(), PlainContainer, nullptr},
+    {F("elst"), In<F("edts")>(), Listed<DecodeElst>, ShowElst},
+    {F("ctts"), In<F("stbl")>(), Listed<DecodeCtts>, ShowCtts, {16, 0, 8, 4}, &B::ctts},
+    {F("cslg"), In<F("stbl")>(), Listed<DecodeCslg>, ShowCslg},
+    {F("sdtp"), In<F("stbl"), F("traf")>(), Listed<DecodeSdtp>, ShowSdtp},
+    {F("stz2"), In<F("stbl")>(), RecordChild<&T::listedTable, ParseStz2>, ShowStz2},
+    {F("padb"), In<F("stbl")>(), Listed<DecodePadb>, ShowPadb},
+    {F("stsh"), In<F("stbl")>(), Listed<DecodeStsh>, ShowStsh},
+    {F("stdp"), In<F("stbl")>(), Listed<DecodeStdp>, ShowStdp},
+    {F("sbgp"), In<F("stbl"), F("traf")>(), Listed<DecodeSbgp>, ShowSbgp},
+    {F("sgpd"), In<F("stbl"), F("traf")>(), Listed<DecodeSgpd>, ShowSgpd},
+    {F("saiz"), In<F("stbl"), F("traf")>(), Listed<DecodeSaiz>, ShowSaiz},
+    {F("saio"), In<F("stbl"), F("traf")>(), Listed<DecodeSaio>, ShowSaio},
+    {F("subs"), In<F("stbl"), F("traf")>(), Listed<DecodeSubs>, ShowSubs},
+    // Segments and random access.
+    {F("styp"), In<kFileLevel>(), Listed<DecodeStyp>, ShowStyp},
+    {F("sidx"), In<kFileLevel>(), Listed<DecodeSidx>, ShowSidx},
+    {F("ssix"), In<kFileLevel>(), Listed<DecodeSsix>, ShowSsix},
+    {F("emsg"), In<kFileLevel>(), Listed<DecodeEmsg>, ShowEmsg},
+    {F("prft"), In<kFileLevel>(), Listed<DecodePrft>, ShowPrft},
+    {F("mfra"), In<kFileLevel>(), PlainContainer, nullptr},
+    {F("tfra"), In<F("mfra")>(), Listed<DecodeTfra>, ShowTfra},
+    {F("mfro"), In<F("mfra")>(), Listed<DecodeMfro>, ShowMfro},
+    // Metadata: in the movie, a track or user data; ilst items of any type.
+    {F("meta"), In<F("moov"), F("trak"), F("udta")>(), MetaChild, ShowMeta},
+    {F("hdlr"), In<F("meta")>(), MetaHdlrChild, ShowHdlr},
+    {F("ilst"), In<F("meta")>(), IlstChild, nullptr},
+    {F("keys"), In<F("meta")>(), Listed<DecodeKeys>, ShowKeys},
+    {F("data"), In<kIlstItem>(), IlstDataChild, ShowIlstData},
+    {F("mean"), In<kIlstItem>(), Listed<DecodeMeanName>, ShowMeanName},
+    {F("name"), In<kIlstItem>(), Listed<DecodeMeanName>, ShowMeanName},
+    // Protected media: the encrypted entries hold the wrapped entry's boxes
+    // and the scheme information.
+    {F("encv"), In<kStsd>(), VisualEntryChild<&T::encvTable, ParseEncv>, ShowVisualEntry<&T::encvTable, VisualEntryKind::kAvc1>, {86}},
+    {F("enca"), In<kStsd>(), EntryChild<RecordChild<&T::encaTable, ParseEnca>>, ShowEntryFields<&T::encaTable, ShowMp4aFields>, {36}},
+    {F("avcC"), In<F("encv")>(), ConfigChild<&T::encvTable, &Avc1Record::avcCBox, ParseEncvAvcC>, ShowConfig<&T::encvTable, &Avc1Record::avcC, ShowAvcCFields>, {15}},
+    {F("sinf"), In<F("encv"), F("enca")>(), PlainContainer, nullptr},
+    {F("frma"), In<F("sinf")>(), RecordChild<&T::listedTable, ParseFrma>, ShowFrma},
+    {F("schm"), In<F("sinf")>(), Listed<DecodeSchm>, ShowSchm},
+    {F("schi"), In<F("sinf")>(), PlainContainer, nullptr},
+    {F("tenc"), In<F("schi")>(), TencChild, ShowTenc},
+    {F("pssh"), In<F("moov"), F("moof")>(), Listed<DecodePssh>, ShowPssh},
+    {F("senc"), In<F("traf"), F("stbl")>(), SencChild, ShowSenc},
+};
+// clang-format on
+
+// Two rows of one type share no container: each (container, type) pair
+// has one meaning.
+constexpr bool Overlap(const Parents& a, const Parents& b) {
+  if (a.entries & b.entries) return true;
+  for (std::uint8_t i = 0; i < a.count; ++i)
+    if (b.Has(a.types[i])) return true;
+  for (std::uint8_t i = 0; i < b.count; ++i)
+    if (a.Has(b.types[i])) return true;
+  return false;
+}
+
+constexpr bool EachPairOnce() {
+  for (std::size_t i = 0; i < std::size(kRows); ++i)
+    for (std::size_t j = i + 1; j < std::size(kRows); ++j)
+      if (kRows[i].type == kRows[j].type && Overlap(kRows[i].parents, kRows[j].parents))
+        return false;
+  return true;
+}
+static_assert(EachPairOnce(), "two rows of one box type name the same container");
+
+// An open-addressed table from each type to its rows (the rows of one type
+// in table order), made when the program is compiled: a file of 700,000
+// boxes looks each one up, and nothing is sorted when the program starts.
+struct RowIndex {
+  static constexpr std::size_t kRowCount = std::size(kRows);
+  static constexpr std::size_t kSlots = 512;  // a power of two, over twice the types
+  std::array<std::uint32_t, kSlots> types{};  // 0: an empty slot (no row has type 0)
+  std::array<std::uint16_t, kSlots> first{};  // where the type's rows start in `rows`
+  std::array<std::uint16_t, kSlots> count{};
+  std::array<std::uint16_t, kRowCount> rows{};
+
+  static constexpr std::size_t Slot(std::uint32_t type) {
+    return static_cast<std::uint32_t>(type * 0x9E3779B1u) >> 23;
+  }
+};
+static_assert(std::size(kRows) < 0xFFFF);
+
+constexpr RowIndex MakeRowIndex() {
+  RowIndex index;
+  std::size_t placed = 0;
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const std::uint32_t type = kRows[i].type;
+    std::size_t slot = RowIndex::Slot(type);
+    while (index.types[slot] != 0 && index.types[slot] != type)
+      slot = (slot + 1) % RowIndex::kSlots;
+    if (index.types[slot] == type) continue;  // placed with the type's first row
+    index.types[slot] = type;
+    index.first[slot] = static_cast<std::uint16_t>(placed);
+    for (std::size_t j = i; j < std::size(kRows); ++j)
+      if (kRows[j].type == type) index.rows[placed++] = static_cast<std::uint16_t>(j);
+    index.count[slot] = static_cast<std::uint16_t>(placed - index.first[slot]);
+  }
+  return index;
+}
+
+constexpr RowIndex kRowIndex = MakeRowIndex();
+
+const BoxRow* FindProgramRow(std::uint32_t parent, std::uint32_t type) {
+  for (std::size_t slot = RowIndex::Slot(type); kRowIndex.types[slot] != 0;
+       slot = (slot + 1) % RowIndex::kSlots) {
+    if (kRowIndex.types[slot] != type) continue;
+    const std::size_t first = kRowIndex.first[slot];
+    for (std::size_t i = first; i < first + kRowIndex.count[slot]; ++i) {
+      const BoxRow& row = kRows[kRowIndex.rows[i]];
+      if (row.parents.Has(parent)) return &row;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const BoxRow* BoxTable::Find(std::uint32_t parent, std::uint32_t type) const {
+  for (const BoxRow& row : added_)
+    if (row.type == type && row.parents.Has(parent)) return &row;
+  return FindProgramRow(parent, type);
+}
+
+void BoxTable::Add(const BoxRow& row) {
+  added_.insert(added_.begin(), row);
+}
+
+std::shared_ptr<const BoxTable> DefaultBoxTable() {
+  static const auto kTable = std::make_shared<const BoxTable>();
+  return kTable;
+}
+
+}  // namespace tav
