@@ -36,7 +36,7 @@ Bytes Words(std::initializer_list<std::uint32_t> words) {
 // track fragment, the top of the file, a random access box, an edit box,
 // an item of the movie's metadata (a title, a track number), an encrypted
 // entry's sinf, or the movie box.
-enum class Place { kStbl, kTraf, kTop, kMfra, kEdts, kIlstItem, kTrackNumber, kSinf, kMoov };
+enum class Place { kStbl, kTraf, kTop, kMfra, kEdts, kIlstItem, kTrackNumber, kSinf, kMoov, kMdia };
 
 Bytes FileWith(Place place, const Bytes& box) {
   const Bytes none;
@@ -48,6 +48,7 @@ Bytes FileWith(Place place, const Bytes& box) {
   Bytes trak = Box("trak", {test::Tkhd({.trackId = 1, .duration = 0}),
                             Box("edts", at(Place::kEdts)),
                             Box("mdia", {test::Mdhd(1000, 0), test::Hdlr("vide", std::string_view("\0", 1)),
+                                         at(Place::kMdia),
                                          Box("minf", {Box("stbl", Concat({test::Stsd(1, {entry}),
                                                                            at(Place::kStbl)}))})})});
   Bytes meta = FullBox("meta", 0, 0,
@@ -185,6 +186,8 @@ TEST(IsoListedBoxes, EachBoxShowsItsFields) {
       {"tfra version 0, one-byte numbers", Place::kMfra, FullBox("tfra", 0, 0, Concat({Words({1, 0, 1, 9, 8}), Bytes{1, 1, 1}})), "tfra",
        {"Length Size of traf Number: 1 byte (00 B)", "   Time          : 9 (0X00000009)",
         "   traf Number   : 1 (0X00000001)"}},
+      {"elng", Place::kMdia, FullBox("elng", 0, 0, Bytes{'e', 'n', '-', 'U', 'S', 0}), "elng",
+       {"Extended Language : \"en-US\""}},
       {"mfro", Place::kMfra, FullBox("mfro", 0, 0, Words({40})), "mfro", {"Size : 40 (0X00000028)"}},
       {"data of text", Place::kIlstItem, Box("data", Concat({Words({1, 0}), Bytes{0xC3, 0xA9, 'a'}})), "data",
        {"Type     : 1 (0X000001) (UTF-8)", "Value    : \"\xC3\xA9" "a\""}},

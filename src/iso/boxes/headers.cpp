@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/document.h"
+#include "iso/boxes/field_list.h"
 #include "iso/walk/display.h"
 #include "output/format.h"
 #include "output/locale.h"
@@ -260,6 +261,22 @@ void ShowMdhd(Document& doc, const IsoNodeEntry& node) {
   AppendPayloadField(doc, t.shift + 20, 1, "Pad           : ", FormatCount8(r.language.pad()));
   ShowLanguageLetters(doc, r.language, t.shift + 20);
   AppendPayloadField(doc, t.shift + 22, 2, "Quality       : ", FormatCount16(r.quality));
+}
+
+// elng (in mdia): version/flags, then the media's extended language tag
+// (BCP 47, "en-US"), UTF-8 up to a terminating zero byte. It overrides
+// mdhd's three-letter code where a player knows it.
+constexpr LayoutLine kElngLines[] = {
+    {"version       : "}, {"flags         : "}, {"Extended Language : ", FieldShow::kText}};
+const BoxLayout kElngLayout = kElngLines;
+
+void DecodeElng(const ByteView& payload, FieldListRecord& rec) {
+  FieldListWriter w(payload, rec);
+  w.Bits(0, 8);
+  w.Bits(1, 24);
+  std::uint64_t n = 0;
+  while (4 + n < payload.size() && payload.u8(4 + n) != 0) ++n;
+  w.Bytes(2, n);
 }
 
 }  // namespace tav

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/registry.h"
+#include "iso/boxes/field_list.h"
 #include "iso/walk/walk.h"
 
 namespace tav {
@@ -28,5 +29,9 @@ std::string FormatDate1904(std::uint64_t seconds);
 // the raw value.
 Shown FormatVideoWidth(std::uint32_t trackWidth, std::uint32_t value);
 Shown FormatVideoHeight(std::uint32_t trackHeight, std::uint32_t value);
+
+// elng: the extended language tag, a field list (iso/boxes/field_list.h).
+extern const BoxLayout kElngLayout;
+void DecodeElng(const ByteView& payload, FieldListRecord& rec);
 
 }  // namespace tav

@@ -84,6 +84,7 @@ constexpr BoxRow kRows[] = {
     {F("mdhd"), In<F("mdia")>(), RecordChild<&T::mdhdTable, ParseMdhd>, ShowMdhd, {32, 44, 0, 0, VersionFields<&T::mdhdTable>}, &B::mdhd},
     // QuickTime files have a second handler in minf: the data handler.
     {F("hdlr"), In<F("mdia"), F("minf")>(), RecordChild<&T::hdlrTable, ParseHdlr>, ShowHdlr, {32}},
+    {F("elng"), In<F("mdia")>(), CodecBoxChild<DecodeElng>, ShowCodecBox<kElngLayout>, {13}},
     {F("minf"), In<F("mdia")>(), ContainerChild<&T::minfCount>, nullptr},
     // Media information: in minf, "hint" is the hint media header.
     {F("vmhd"), In<F("minf")>(), RecordChild<&T::vmhdTable, ParseVmhd>, ShowVmhd, {20}},
