@@ -2,6 +2,7 @@
 // muxer-made files checked against what ffprobe reads from the same files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,26 @@ TEST(TypedFields, ValuesOfMuxerMadeFilesMatchAnIndependentReader) {
     s.doc.descriptionLines.keepFields(true);
     s.Open(std::string(TAVRELIN_TEST_DATA) + "/" + r.file);
     EXPECT_EQ(NumberOf(FieldsOf(s, r.node, r.nth), r.name), r.value);
+  }
+}
+
+// Every value line of every file in tests/data has a typed value, or shows
+// that its bytes are missing.
+TEST(TypedFields, EveryValueLineOfTheTestFilesIsTyped) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(TAVRELIN_TEST_DATA)) {
+    if (!e.is_regular_file() || e.path().extension() == ".md") continue;
+    test::Session s;
+    s.doc.descriptionLines.keepFields(true);
+    s.Open(e.path().string());
+    for (int n = 1; n < s.ui.TreeNodeCount(); ++n) {
+      s.Select(n);
+      EXPECT_EQ(s.ui.descriptionFields.size(), s.ui.descriptionValueLines);
+      for (const TypedField& f : s.ui.descriptionFields) {
+        if (f.value.empty() && f.shownValue != kMissingValue)
+          ADD_FAILURE() << e.path().filename() << " node " << n << ": "
+                        << s.ui.description[f.line];
+      }
+    }
   }
 }
 

@@ -77,7 +77,7 @@ void ShowAvih(Document& doc, std::int32_t row) {
       .Field(4, "Max Transfer Rate : ", FormatCount32(h.dwMaxBytesPerSec))
       .Field(4, "Reserved          : ", FormatCount32(h.dwPaddingGranularity))
       .Field(4, "Flags             : ", FormatHex32(h.dwFlags))
-      .Again(4, "    ", AviFlagNames(h.dwFlags))
+      .Again(4, "    ", Shown(AviFlagNames(h.dwFlags), FieldValue::Unsigned(h.dwFlags)))
       .Field(4, "Total Frames      : ", FormatCount32(h.dwTotalFrames))
       .Field(4, "Initial Frames    : ", FormatCount32(h.dwInitialFrames))
       .Field(4, "Streams           : ", FormatCount32(h.dwStreams))

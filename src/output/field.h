@@ -78,6 +78,12 @@ struct Shown : std::string {
   FieldValue value;
 };
 
+// A text shown as it is, with itself as its value.
+inline Shown TextValue(std::string text) {
+  FieldValue value = FieldValue::Text(text);
+  return {std::move(text), std::move(value)};
+}
+
 // A value line's field, as a front end gives it out.
 struct TypedField {
   std::size_t line = 0;   // the line's index in its buffer

@@ -91,6 +91,14 @@ std::vector<TypedField> LineBuffer::fields() const {
     }
   }
   storedUpTo(ends_.size());
+  // A line without a label says more about the field before it (the names
+  // of a flags word's bits): it takes that field's name and label.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    if (!out[i].label.empty() || out[i].name.size() > 0) continue;
+    out[i].label = out[i - 1].label;
+    out[i].name = out[i - 1].name;
+    out[i].unit = out[i - 1].unit;
+  }
   return out;
 }
 

@@ -23,11 +23,14 @@ ByteView Kept(Document& doc, const ListedRecord& r) {
   return ByteView(KeptBytes(Iso(doc).tables.listedEntries, r.entries));
 }
 
-std::string Text(std::span<const std::uint8_t> bytes) {
-  return "\"" + DecodeItemText(bytes) + "\"";
+// Quoted; its value is the text itself.
+Shown Text(std::span<const std::uint8_t> bytes) {
+  std::string text = DecodeItemText(bytes);
+  FieldValue value = FieldValue::Text(text);
+  return {"\"" + text + "\"", std::move(value)};
 }
 
-std::string Utf16BeText(std::span<const std::uint8_t> b) {
+Shown Utf16BeText(std::span<const std::uint8_t> b) {
   std::string out = "\"";
   for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
     char32_t c = static_cast<char32_t>(b[i] << 8 | b[i + 1]);
@@ -40,7 +43,8 @@ std::string Utf16BeText(std::span<const std::uint8_t> b) {
     }
     AppendUtf8(out, c);
   }
-  return out + "\"";
+  FieldValue value = FieldValue::Text(out.substr(1));
+  return {out + "\"", std::move(value)};
 }
 
 // The name of a well-known data type.
@@ -174,10 +178,11 @@ void ShowIlstData(Document& doc, const IsoNodeEntry& node) {
   } else if ((type == 21 || type == 22) && (size == 1 || size == 2 || size == 3 || size == 4 || size == 8)) {
     std::uint64_t u = 0;
     for (std::uint8_t b : bytes) u = u << 8 | b;
-    std::string text;
+    Shown text;
     if (type == 21 && (u >> (8 * size - 1)) & 1) {
       const std::uint64_t magnitude = size == 8 ? ~u + 1 : (std::uint64_t{1} << (8 * size)) - u;
-      text = "-" + FormatGrouped(magnitude);
+      text = Shown("-" + FormatGrouped(magnitude),
+                   FieldValue::Signed(-static_cast<std::int64_t>(magnitude)));
     } else {
       text = FormatGrouped(u);
     }

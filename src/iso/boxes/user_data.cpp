@@ -158,7 +158,7 @@ void ShowUdtaItem(Document& doc, const IsoNodeEntry& node) {
   if (!item.text.empty()) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(item.text.data());
     AppendPayloadField(doc, 6, item.text.size(), "Annotation    : \"",
-                       DecodeItemText({bytes, item.text.size()}), "\"");
+                       TextValue(DecodeItemText({bytes, item.text.size()})), "\"");
   }
 }
 
