@@ -68,11 +68,18 @@ void DecodeElst(const TablePayload& p, ListedRecord& rec, EntryPool& pool) {
 }
 
 // payload: version/flags, entry count, then (sample count, sample offset)
-// pairs; the offset is signed in version 1
+// pairs; the offset is signed in version 1. Notes for the checks the
+// samples the entries present cover (head[1]).
 void DecodeCtts(const TablePayload& p, ListedRecord& rec, EntryPool& pool) {
   rec.versionFlags = MakeVersionFlags(p.head().u32be(0));
   rec.head[0] = p.head().u32be(4);
   rec.entries = PoolEntries(p, 8, rec.head[0], 8, pool);
+  const std::span<const std::uint8_t> kept = KeptBytes(pool, rec.entries);
+  std::uint64_t covered = 0;
+  for (std::size_t at = 0; at + 8 <= kept.size(); at += 8)
+    covered += std::uint64_t{kept[at]} << 24 | std::uint64_t{kept[at + 1]} << 16 |
+               std::uint64_t{kept[at + 2]} << 8 | kept[at + 3];
+  rec.head[1] = covered;
 }
 
 // payload: version/flags, then five s32 fields (s64 in version 1): the

@@ -360,8 +360,8 @@ void CheckSampleToChunk(Document& doc, ProblemList& out) {
   }
 }
 
-// The sample count of ctts against stsz. Its entries are read here, after
-// the box's own header.
+// The sample count of ctts against stsz: the samples its entries cover, as
+// its decoder added them up.
 void CheckCompositionOffsets(Document& doc, ProblemList& out) {
   const auto boxes = Tracks(doc);
   for (const TrackTables& t : GatherTables(doc, boxes)) {
@@ -369,14 +369,10 @@ void CheckCompositionOffsets(Document& doc, ProblemList& out) {
     const IsoNodeEntry& e = doc.registry.iso[static_cast<std::size_t>(t.boxes->ctts)];
     const std::uint64_t present = BytesPresent(doc, e);
     const FileSpan box = e.span();
-    if (e.size != present || present < box.headerSize + 8u ||
-        box.payloadSize() > doc.scratch.capacity())
-      continue;  // cut short (reported) or too large to read in one piece
-    const ByteView p = doc.Read(static_cast<std::uint32_t>(box.payloadSize()), box.payloadOffset());
-    const std::uint64_t entries = p.u32be(4);
-    if (!p.has(8, entries * 8)) continue;
-    std::uint64_t covered = 0;
-    for (std::uint64_t k = 0; k < entries; ++k) covered += p.u32be(8 + 8 * k);
+    if (e.size != present || present < box.headerSize + 8u) continue;  // cut short (reported)
+    const ListedRecord& ctts = Iso(doc).tables.listedTable.At(e.tableIndex);
+    if (ctts.entries.entries != ctts.head[0]) continue;  // entries missing
+    const std::uint64_t covered = ctts.head[1];
     if (covered != t.stsz->sampleCount)
       out.Error(NodeOf(static_cast<std::size_t>(t.boxes->ctts)), e.offset,
                 "ctts gives offsets to " + N(covered) + " samples, stsz counts " +
