@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,113 @@ TEST(SampleTables, TablesLargerThanTheScratchBufferAreReadInPieces) {
   EXPECT_EQ(b.co64Table.At(0).chunkOffsets.size(), 1200u);
   EXPECT_EQ(b.co64Table.At(0).chunkOffsets, a.co64Table.At(0).chunkOffsets);
   EXPECT_EQ(b.stssTable.At(0).sampleNumbers, a.stssTable.At(0).sampleNumbers);
+}
+
+
+// The decoders take the words four at a time where they can: tables of every
+// length around those blocks, with values that wrap the totals and that
+// break the order at the block's edges, give the columns and notes that a
+// reading one entry at a time gives.
+TEST(SampleTables, NotesMatchAReadingOneEntryAtATime) {
+  struct Row {
+    const char* what;
+    std::size_t entries;
+    std::uint32_t (*value)(std::size_t word);
+  };
+  const Row rows[] = {
+      {"empty", 0, [](std::size_t w) { return std::uint32_t(w + 1); }},
+      {"ascending, short of a block", 3, [](std::size_t w) { return std::uint32_t(w + 1); }},
+      {"ascending, whole blocks", 8, [](std::size_t w) { return std::uint32_t(w + 1); }},
+      {"ascending, blocks and a tail", 13, [](std::size_t w) { return std::uint32_t(w + 1); }},
+      {"one step down inside the second block", 9,
+       [](std::size_t w) { return std::uint32_t(w == 5 ? 2 : w + 10); }},
+      {"equal neighbours across a block edge", 9,
+       [](std::size_t w) { return std::uint32_t(w == 4 ? 4 : w + 1); }},
+      {"near 2^32: sums past 64 bits of products", 1001,
+       [](std::size_t w) { return std::uint32_t(0xFFFFFFFFu - (w % 7)); }},
+      {"large and mixed", 1000,
+       [](std::size_t w) { return std::uint32_t(w * 2654435761u ^ (w >> 3)); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const auto words = [&](std::size_t n) {
+      std::vector<std::uint32_t> v(n);
+      for (std::size_t i = 0; i < n; ++i) v[i] = row.value(i);
+      return v;
+    };
+    const auto count = static_cast<std::uint32_t>(row.entries);
+    MediaSummary summary;
+
+    const std::vector<std::uint32_t> sizes = words(row.entries);
+    StszRecord stsz;
+    DecodeStsz(ByteView(StszPayload(0, count, sizes)), FourCC("avc1"), stsz, summary);
+    std::uint64_t total = 0;
+    for (std::uint32_t v : sizes) total += v;
+    EXPECT_EQ(stsz.sizes, sizes);
+    EXPECT_EQ(stsz.totalSize, total);
+
+    const std::vector<std::uint32_t> pairs = words(2 * row.entries);
+    SttsRecord stts;
+    DecodeStts(ByteView(CountedPayload(count, pairs)), stts);
+    std::uint64_t samples = 0, duration = 0;
+    bool wrapped = false;
+    for (std::size_t i = 0; i < row.entries; ++i) {
+      EXPECT_EQ(stts.sampleCounts[i], pairs[2 * i]);
+      EXPECT_EQ(stts.sampleDeltas[i], pairs[2 * i + 1]);
+      samples += pairs[2 * i];
+      const std::uint64_t span = std::uint64_t{pairs[2 * i]} * pairs[2 * i + 1];
+      wrapped = wrapped || duration + span < duration;
+      duration += span;
+    }
+    EXPECT_EQ(stts.sampleCounts.size(), row.entries);
+    EXPECT_EQ(stts.sampleTotal, samples);
+    EXPECT_EQ(stts.durationTotal, wrapped ? ~std::uint64_t{0} : duration);
+
+    const std::vector<std::uint32_t> triples = words(3 * row.entries);
+    StscRecord stsc;
+    DecodeStsc(ByteView(CountedPayload(count, triples)), stsc);
+    bool ascending = true;
+    std::uint64_t placed = 0;
+    wrapped = false;
+    std::uint32_t lowIndex = ~0u, highIndex = 0;
+    for (std::size_t i = 0; i < row.entries; ++i) {
+      const std::uint32_t first = triples[3 * i];
+      EXPECT_EQ(stsc.firstChunks[i], first);
+      EXPECT_EQ(stsc.samplesPerChunk[i], triples[3 * i + 1]);
+      EXPECT_EQ(stsc.sampleDescriptionIndexes[i], triples[3 * i + 2]);
+      if (i == 0) {
+        ascending = first == 1;
+      } else {
+        ascending = ascending && first > triples[3 * (i - 1)];
+        const std::uint64_t run =
+            std::uint64_t{first - triples[3 * (i - 1)]} * triples[3 * (i - 1) + 1];
+        wrapped = wrapped || placed + run < placed;
+        placed += run;
+      }
+      lowIndex = std::min(lowIndex, triples[3 * i + 2]);
+      highIndex = std::max(highIndex, triples[3 * i + 2]);
+    }
+    EXPECT_EQ(stsc.firstChunks.size(), row.entries);
+    EXPECT_EQ(stsc.ascending, ascending);
+    EXPECT_EQ(stsc.samplesBeforeLastRun, wrapped ? ~std::uint64_t{0} : placed);
+    EXPECT_EQ(stsc.lowestDescription, row.entries ? lowIndex : 0u);
+    EXPECT_EQ(stsc.highestDescription, highIndex);
+
+    StcoRecord stco;
+    DecodeStco(ByteView(CountedPayload(count, sizes)), stco);
+    StssRecord stss;
+    DecodeStss(ByteView(CountedPayload(count, sizes)), FourCC("avc1"), stss, summary);
+    EXPECT_EQ(stco.chunkOffsets, sizes);
+    EXPECT_EQ(stss.sampleNumbers, sizes);
+    const auto [low, high] = std::minmax_element(sizes.begin(), sizes.end());
+    EXPECT_EQ(stco.lowest, sizes.empty() ? 0u : *low);
+    EXPECT_EQ(stco.highest, sizes.empty() ? 0u : *high);
+    EXPECT_EQ(stss.lowest, sizes.empty() ? 0u : *low);
+    EXPECT_EQ(stss.highest, sizes.empty() ? 0u : *high);
+    EXPECT_EQ(stss.ascending,
+              std::adjacent_find(sizes.begin(), sizes.end(), std::greater_equal<>()) ==
+                  sizes.end());
+  }
 }
 
 }  // namespace

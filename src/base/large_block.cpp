@@ -49,15 +49,26 @@ class ChunkPool {
   void* allocate(std::size_t bytes) {
     const std::size_t size = (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1);
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (current_ == nullptr || current_->used + size > kHugePage) {
-      ChunkHeader* fresh = static_cast<ChunkHeader*>(MapAligned(kHugePage));
-      *fresh = {kHeaderSize, 0};
-      if (current_ != nullptr && current_->live == 0) ::munmap(current_, kHugePage);
-      current_ = fresh;
+    ChunkHeader* chunk = current_;
+    if (chunk == nullptr || chunk->used + size > kHugePage) {
+      // The room left in the chunk before the newest is mapped already: a
+      // block that fits there takes no fresh page.
+      if (previous_ != nullptr && previous_->used + size <= kHugePage) {
+        chunk = previous_;
+      } else {
+        ChunkHeader* fresh = static_cast<ChunkHeader*>(MapAligned(kHugePage));
+        *fresh = {kHeaderSize, 0};
+        if (current_ != nullptr && current_->live == 0) {
+          ::munmap(current_, kHugePage);
+        } else if (current_ != nullptr) {
+          previous_ = current_;
+        }
+        current_ = chunk = fresh;
+      }
     }
-    void* block = reinterpret_cast<char*>(current_) + current_->used;
-    current_->used += size;
-    ++current_->live;
+    void* block = reinterpret_cast<char*>(chunk) + chunk->used;
+    chunk->used += size;
+    ++chunk->live;
     return block;
   }
 
@@ -69,6 +80,7 @@ class ChunkPool {
     if (chunk == current_) {
       chunk->used = kHeaderSize;  // carved again from the start, already mapped
     } else {
+      if (chunk == previous_) previous_ = nullptr;
       ::munmap(chunk, kHugePage);
     }
   }
@@ -76,6 +88,7 @@ class ChunkPool {
  private:
   std::mutex mutex_;
   ChunkHeader* current_ = nullptr;
+  ChunkHeader* previous_ = nullptr;  // the newest before current_, while it holds blocks
 };
 
 ChunkPool& Pool() {

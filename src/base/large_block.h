@@ -23,8 +23,10 @@ namespace tav {
 // mapped apart, aligned to and rounded up to 2 MiB; smaller ones are carved
 // one after the other out of shared 2 MiB chunks, so that a file's many
 // medium-sized columns fill a few huge pages instead of one each, or a
-// fault per 4 KiB page from the heap. A chunk goes back to the system when
-// its last block is freed; the newest one is kept and carved again.
+// fault per 4 KiB page from the heap. A block that does not fit the newest
+// chunk goes into the one before it where it fits (its room is mapped
+// already). A chunk goes back to the system when its last block is freed;
+// the newest one is kept and carved again.
 inline constexpr std::size_t kLargeBlockMin = std::size_t{64} << 10;
 
 // Under AddressSanitizer every block comes from the heap, where it checks

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/document.h"
 #include "iso/boxes/codec_records.h"
 #include "iso/walk/display.h"
@@ -30,21 +34,73 @@ inline std::uint32_t Be32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-template <typename Column>
-void FillColumn(std::span<const std::uint8_t> run, std::size_t index, std::uint32_t stride,
-                std::uint32_t column, Column& out) {
-  auto* to = out.data() + index;
-  const std::size_t n = run.size() / stride;
-  const std::uint8_t* p = run.data() + std::size_t{column} * 4;
-  if constexpr (sizeof(*to) == 8) {
-    // 64-bit entries (co64): the column's eight bytes.
-    for (std::size_t i = 0; i < n; ++i, p += stride) to[i] = std::uint64_t{Be32(p)} << 32 | Be32(p + 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i, p += stride) to[i] = Be32(p);
+// Big-endian 32-bit words as numbers, four at a time where the processor
+// has 128-bit registers: the bytes of each 16-bit half swapped, then the
+// halves.
+#if defined(__SSE2__)
+inline __m128i SwapWords4(__m128i v) {
+  v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+}
+#endif
+
+// n big-endian 32-bit words from p as numbers, into to.
+void SwapWords(const std::uint8_t* p, std::uint32_t* to, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), SwapWords4(v));
   }
+#endif
+  for (; i < n; ++i) to[i] = Be32(p + i * 4);
 }
 
-// As ReadColumns, for tables whose checks need totals: entry(p, i) is
+// As SwapWords, returning the sum of the numbers.
+std::uint64_t SwapWordsAndAdd(const std::uint8_t* p, std::uint32_t* to, std::size_t n) {
+  std::size_t i = 0;
+  std::uint64_t total = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sum = zero;  // two 64-bit sums
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v =
+        SwapWords4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    sum = _mm_add_epi64(sum, _mm_add_epi64(_mm_unpacklo_epi32(v, zero),
+                                           _mm_unpackhi_epi32(v, zero)));
+  }
+  alignas(16) std::uint64_t lanes[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
+  total = lanes[0] + lanes[1];
+#endif
+  for (; i < n; ++i) total += to[i] = Be32(p + i * 4);
+  return total;
+}
+
+// Reads a table of single 32-bit entries into its column, handing each
+// block of kWordBlock numbers to note(values, count, index) while the
+// block is still in the cache.
+constexpr std::size_t kWordBlock = 2048;
+
+template <typename Note>
+void ReadWords(const TablePayload& payload, std::uint64_t first, std::size_t n,
+               LargeVector<std::uint32_t>& column, Note&& note) {
+  column.resize(n);
+  const std::size_t got =
+      payload.ForEachRun(first, n, 4, [&](std::span<const std::uint8_t> run, std::size_t i) {
+        const std::size_t count = run.size() / 4;
+        for (std::size_t k = 0; k < count; k += kWordBlock) {
+          const std::size_t m = std::min(kWordBlock, count - k);
+          std::uint32_t* to = column.data() + i + k;
+          SwapWords(run.data() + k * 4, to, m);
+          note(static_cast<const std::uint32_t*>(to), m, i + k);
+        }
+      });
+  if (got < n) column.resize(got);
+}
+
+// For tables of several columns, or of 64-bit ones: entry(p, i) is
 // called for each entry in the pass that reads it, with p its bytes and i
 // its number, and stores its columns itself (they are sized first).
 template <typename Entry, typename... Columns>
@@ -56,20 +112,6 @@ void ReadEntries(const TablePayload& payload, std::uint64_t first, std::size_t n
         const std::uint8_t* p = run.data();
         for (std::size_t k = 0, count = run.size() / stride; k < count; ++k, p += stride)
           entry(p, i + k);
-      });
-  if (got < n) (columns.resize(got), ...);
-}
-
-template <typename... Columns>
-void ReadColumns(const TablePayload& payload, std::uint64_t first, std::size_t n,
-                 std::uint32_t stride, Columns&... columns) {
-  // resize leaves the numbers unset (core/large_block.h): each column is
-  // written once, not zeroed first.
-  (columns.resize(n), ...);
-  const std::size_t got =
-      payload.ForEachRun(first, n, stride, [&](std::span<const std::uint8_t> run, std::size_t i) {
-        std::uint32_t column = 0;
-        (FillColumn(run, i, stride, column++, columns), ...);
       });
   if (got < n) (columns.resize(got), ...);
 }
@@ -204,9 +246,15 @@ void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord
   rec.sampleSize = head.u32be(4);
   rec.sampleCount = head.u32be(8);
   if (rec.sampleSize == 0) {
-    ReadColumns(payload, 12, payload.EntriesPresent(12, rec.sampleCount, 4), 4, rec.sizes);
+    // At most 2^32 sizes below 2^32: the sum fits.
+    const std::size_t n = payload.EntriesPresent(12, rec.sampleCount, 4);
     std::uint64_t total = 0;
-    for (std::uint32_t s : rec.sizes) total += s;
+    rec.sizes.resize(n);
+    const std::size_t got =
+        payload.ForEachRun(12, n, 4, [&](std::span<const std::uint8_t> run, std::size_t i) {
+          total += SwapWordsAndAdd(run.data(), rec.sizes.data() + i, run.size() / 4);
+        });
+    if (got < n) rec.sizes.resize(got);
     rec.totalSize = total;
   } else {
     // Every sample has the one size; no per-sample array is needed.
@@ -219,26 +267,93 @@ void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord
   }
 }
 
+namespace {
+
+// The sums of a run of stts entries, in 128 bits as a high and a low word.
+struct DurationSum {
+  std::uint64_t samples = 0;
+  std::uint64_t high = 0, low = 0;  // the products' high and low 32 bits, added up
+};
+
+// n (sample count, sample delta) pairs from p into the two columns, adding
+// up the counts and the products. Four entries at a time where the
+// processor has 128-bit registers: the words swapped, the counts and deltas
+// taken apart, the products' two halves added apart (a run of fewer than
+// 2^32 entries cannot carry out of them).
+DurationSum SwapTimeToSample(const std::uint8_t* p, std::uint32_t* counts,
+                             std::uint32_t* deltas, std::size_t n) {
+  DurationSum sum;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lowHalves = _mm_set_epi32(0, -1, 0, -1);
+  __m128i samples = zero, high = zero, low = zero;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = SwapWords4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 8)));
+    const __m128i b =
+        SwapWords4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 8 + 16)));
+    const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+    const __m128i c = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i d = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(deltas + i), d);
+    samples = _mm_add_epi64(samples, _mm_add_epi64(_mm_unpacklo_epi32(c, zero),
+                                                   _mm_unpackhi_epi32(c, zero)));
+    // Each 64-bit lane of a holds a count and its delta: their product.
+    const __m128i pa = _mm_mul_epu32(a, _mm_srli_epi64(a, 32));
+    const __m128i pb = _mm_mul_epu32(b, _mm_srli_epi64(b, 32));
+    low = _mm_add_epi64(low, _mm_add_epi64(_mm_and_si128(pa, lowHalves),
+                                           _mm_and_si128(pb, lowHalves)));
+    high = _mm_add_epi64(high, _mm_add_epi64(_mm_srli_epi64(pa, 32), _mm_srli_epi64(pb, 32)));
+  }
+  alignas(16) std::uint64_t lanes[6];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), samples);
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 2), high);
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4), low);
+  sum = {lanes[0] + lanes[1], lanes[2] + lanes[3], lanes[4] + lanes[5]};
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t c = Be32(p + i * 8), d = Be32(p + i * 8 + 4);
+    counts[i] = c;
+    deltas[i] = d;
+    sum.samples += c;
+    const std::uint64_t span = std::uint64_t{c} * d;
+    sum.high += span >> 32;
+    sum.low += span & 0xFFFFFFFFu;
+  }
+  return sum;
+}
+
+}  // namespace
+
 // payload: version/flags, entry count, then (sample count, sample delta) pairs.
 // The totals for the checks in the pass that reads the entries.
 void DecodeStts(const TablePayload& payload, SttsRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
-  std::uint64_t samples = 0, duration = 0, carries = 0;
-  ReadEntries(
-      payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8,
-      [&](const std::uint8_t* p, std::size_t i) {
-        const std::uint32_t c = Be32(p), d = Be32(p + 4);
-        rec.sampleCounts[i] = c;
-        rec.sampleDeltas[i] = d;
-        samples += c;
-        const std::uint64_t span = std::uint64_t{c} * d;
+  const std::size_t n = payload.EntriesPresent(8, rec.entryCount, 8);
+  rec.sampleCounts.resize(n);
+  rec.sampleDeltas.resize(n);
+  std::uint64_t samples = 0, duration = 0;
+  bool carried = false;
+  const std::size_t got =
+      payload.ForEachRun(8, n, 8, [&](std::span<const std::uint8_t> run, std::size_t i) {
+        const DurationSum sum = SwapTimeToSample(run.data(), rec.sampleCounts.data() + i,
+                                                 rec.sampleDeltas.data() + i, run.size() / 8);
+        samples += sum.samples;
+        // high * 2^32 + low, and then the total so far, within 64 bits.
+        const std::uint64_t shifted = sum.high << 32;
+        const std::uint64_t span = shifted + sum.low;
+        carried = carried || (sum.high >> 32) != 0 || span < shifted;
         duration += span;
-        carries += duration < span;
-      },
-      rec.sampleCounts, rec.sampleDeltas);
+        carried = carried || duration < span;
+      });
+  if (got < n) {
+    rec.sampleCounts.resize(got);
+    rec.sampleDeltas.resize(got);
+  }
   rec.sampleTotal = samples;
-  rec.durationTotal = carries != 0 ? ~std::uint64_t{0} : duration;
+  rec.durationTotal = carried ? ~std::uint64_t{0} : duration;
 }
 
 // payload: version/flags, entry count, then (first chunk, samples per chunk,
@@ -251,25 +366,64 @@ void DecodeStsc(const TablePayload& payload, StscRecord& rec) {
   std::uint32_t previous = 0, previousCount = 0, low = ~0u, high = 0;
   std::uint64_t placed = 0, carries = 0;
   bool ascending = true;
-  ReadEntries(
-      payload, 8, payload.EntriesPresent(8, rec.entryCount, 12), 12,
-      [&](const std::uint8_t* p, std::size_t i) {
-        const std::uint32_t first = Be32(p), count = Be32(p + 4), index = Be32(p + 8);
-        rec.firstChunks[i] = first;
-        rec.samplesPerChunk[i] = count;
-        rec.sampleDescriptionIndexes[i] = index;
-        ascending = ascending && first > previous && (i > 0 || first == 1);
-        if (i > 0) {
-          const std::uint64_t run = std::uint64_t{first - previous} * previousCount;
-          placed += run;
-          carries += placed < run;
+  const std::size_t n = payload.EntriesPresent(8, rec.entryCount, 12);
+  rec.firstChunks.resize(n);
+  rec.samplesPerChunk.resize(n);
+  rec.sampleDescriptionIndexes.resize(n);
+  const std::size_t got =
+      payload.ForEachRun(8, n, 12, [&](std::span<const std::uint8_t> run, std::size_t i) {
+        // The notes in locals for the loop: the stores to the columns
+        // cannot then be taken to change them.
+        std::uint32_t* firsts = rec.firstChunks.data() + i;
+        std::uint32_t* counts = rec.samplesPerChunk.data() + i;
+        std::uint32_t* indexes = rec.sampleDescriptionIndexes.data() + i;
+        std::uint32_t prev = previous, prevCount = previousCount, lo = low, hi = high;
+        std::uint64_t sum = placed, carry = carries;
+        bool up = ascending;
+        const std::uint8_t* p = run.data();
+        std::size_t k = 0;
+        const std::size_t m = run.size() / 12;
+        if (i == 0 && m > 0) {
+          // The first run: it starts at chunk 1 and places nothing before it.
+          const std::uint32_t first = Be32(p), count = Be32(p + 4), index = Be32(p + 8);
+          firsts[0] = first;
+          counts[0] = count;
+          indexes[0] = index;
+          up = up && first == 1;
+          prev = first;
+          prevCount = count;
+          lo = index < lo ? index : lo;
+          hi = index > hi ? index : hi;
+          k = 1;
+          p += 12;
         }
-        previous = first;
-        previousCount = count;
-        low = index < low ? index : low;
-        high = index > high ? index : high;
-      },
-      rec.firstChunks, rec.samplesPerChunk, rec.sampleDescriptionIndexes);
+        for (; k < m; ++k, p += 12) {
+          const std::uint32_t first = Be32(p), count = Be32(p + 4), index = Be32(p + 8);
+          firsts[k] = first;
+          counts[k] = count;
+          indexes[k] = index;
+          up = up && first > prev;
+          const std::uint64_t placedRun = std::uint64_t{first - prev} * prevCount;
+          sum += placedRun;
+          carry += sum < placedRun;
+          prev = first;
+          prevCount = count;
+          lo = index < lo ? index : lo;
+          hi = index > hi ? index : hi;
+        }
+        previous = prev;
+        previousCount = prevCount;
+        low = lo;
+        high = hi;
+        placed = sum;
+        carries = carry;
+        ascending = up;
+      });
+  if (got < n) {
+    rec.firstChunks.resize(got);
+    rec.samplesPerChunk.resize(got);
+    rec.sampleDescriptionIndexes.resize(got);
+  }
   rec.ascending = ascending;
   rec.samplesBeforeLastRun = carries != 0 ? ~std::uint64_t{0} : placed;
   rec.lowestDescription = rec.firstChunks.empty() ? 0 : low;
@@ -281,15 +435,13 @@ void DecodeStco(const TablePayload& payload, StcoRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   std::uint32_t low = ~0u, high = 0;
-  ReadEntries(
-      payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4,
-      [&](const std::uint8_t* p, std::size_t i) {
-        const std::uint32_t x = Be32(p);
-        rec.chunkOffsets[i] = x;
-        low = x < low ? x : low;
-        high = x > high ? x : high;
-      },
-      rec.chunkOffsets);
+  ReadWords(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), rec.chunkOffsets,
+            [&](const std::uint32_t* v, std::size_t m, std::size_t) {
+              for (std::size_t k = 0; k < m; ++k) {
+                low = std::min(low, v[k]);
+                high = std::max(high, v[k]);
+              }
+            });
   rec.lowest = rec.chunkOffsets.empty() ? 0 : low;
   rec.highest = high;
 }
@@ -321,17 +473,18 @@ void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord
   // For the checks: ascending numbers, the smallest and the largest.
   std::uint32_t previous = 0, low = ~0u, high = 0;
   bool ascending = true;
-  ReadEntries(
-      payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), 4,
-      [&](const std::uint8_t* p, std::size_t i) {
-        const std::uint32_t x = Be32(p);
-        rec.sampleNumbers[i] = x;
-        ascending = ascending && (i == 0 || x > previous);
-        previous = x;
-        low = x < low ? x : low;
-        high = x > high ? x : high;
-      },
-      rec.sampleNumbers);
+  ReadWords(payload, 8, payload.EntriesPresent(8, rec.entryCount, 4), rec.sampleNumbers,
+            [&](const std::uint32_t* v, std::size_t m, std::size_t i) {
+              // Ascending: each number above the one before (the first has none).
+              bool up = i == 0 || v[0] > previous;
+              for (std::size_t k = 1; k < m; ++k) up &= v[k] > v[k - 1];
+              ascending = ascending && up;
+              previous = v[m - 1];
+              for (std::size_t k = 0; k < m; ++k) {
+                low = std::min(low, v[k]);
+                high = std::max(high, v[k]);
+              }
+            });
   rec.ascending = ascending;
   rec.lowest = rec.sampleNumbers.empty() ? 0 : low;
   rec.highest = high;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/large_block.h"
 #include "core/document.h"
 #include "iso/walk/boxes.h"
 #include "iso/iso.h"
@@ -502,6 +503,11 @@ struct AddedChunk {
   FileOffset begin = 0, end = 0;
   std::size_t track = 0;
   std::uint64_t chunk = 0;
+  // Set by AddedIndex: of the chunks starting up to this one, the end
+  // reaching furthest, its track, and the end reaching furthest among the
+  // other tracks.
+  FileOffset reachEnd = 0, otherEnd = 0;
+  std::size_t reachTrack = 0;
 };
 
 // The first pair of tracks found sharing bytes: a chunk of one (inner)
@@ -542,33 +548,34 @@ std::uint64_t FirstAtOrPast(const OffsetColumn& column, std::uint64_t c, FileOff
   return lo;
 }
 
-// The added-up chunks sorted by where they start, and for each first k of
-// them the end reaching furthest, its track, and the end reaching furthest
-// among the other tracks: whether a position lies inside an added-up chunk
-// of another track than its own is then one search.
+// The added-up chunks sorted by where they start (in place: the order of
+// chunks starting at the same position makes no difference to what a search
+// finds, which lands past all of them), each with the end reaching furthest
+// of the chunks up to it, its track, and the end reaching furthest among the
+// other tracks: whether a position lies inside an added-up chunk of another
+// track than its own is then one search. Nothing else is allocated: on a
+// file without fault the check costs no more memory than the list.
 class AddedIndex {
  public:
-  explicit AddedIndex(const std::vector<AddedChunk>& added) {
-    std::vector<const AddedChunk*> sorted;
-    sorted.reserve(added.size());
-    for (const AddedChunk& c : added) sorted.push_back(&c);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const AddedChunk* x, const AddedChunk* y) {
-      return x->begin < y->begin;
-    });
-    Reach r;
-    for (const AddedChunk* c : sorted) {
-      if (c->track == r.track) {
-        r.end = std::max(r.end, c->end);
-      } else if (c->end > r.end) {
+  explicit AddedIndex(LargeVector<AddedChunk>& added) : added_(added) {
+    std::sort(added.begin(), added.end(),
+              [](const AddedChunk& x, const AddedChunk& y) { return x.begin < y.begin; });
+    FileOffset end = 0, otherEnd = 0;
+    std::size_t track = ~std::size_t{0};
+    for (AddedChunk& c : added) {
+      if (c.track == track) {
+        end = std::max(end, c.end);
+      } else if (c.end > end) {
         // The furthest so far belongs to another track than c's.
-        r.otherEnd = r.end;
-        r.end = c->end;
-        r.track = c->track;
+        otherEnd = end;
+        end = c.end;
+        track = c.track;
       } else {
-        r.otherEnd = std::max(r.otherEnd, c->end);
+        otherEnd = std::max(otherEnd, c.end);
       }
-      begins_.push_back(c->begin);
-      reach_.push_back(r);
+      c.reachEnd = end;
+      c.otherEnd = otherEnd;
+      c.reachTrack = track;
     }
   }
 
@@ -576,12 +583,13 @@ class AddedIndex {
   // `track`. `hint` is where the last search of this track ended: a table
   // read in ascending order gallops forward from it.
   bool InsideOther(FileOffset at, std::size_t track, std::size_t& hint) const {
-    const std::size_t n = begins_.size();
+    const std::size_t n = added_.size();
+    const auto begin = [&](std::size_t i) { return added_[i].begin; };
     std::size_t lo = 0, hi = n;  // the first start past `at` lies in [lo, hi]
-    if (hint <= n && (hint == 0 || begins_[hint - 1] <= at)) {
+    if (hint <= n && (hint == 0 || begin(hint - 1) <= at)) {
       lo = hint;
       std::size_t step = 1;
-      while (lo + step <= n && begins_[lo + step - 1] <= at) {
+      while (lo + step <= n && begin(lo + step - 1) <= at) {
         lo += step;
         step *= 2;
       }
@@ -589,28 +597,26 @@ class AddedIndex {
     } else {
       hi = hint;
     }
-    hint = static_cast<std::size_t>(
-        std::upper_bound(begins_.begin() + static_cast<std::ptrdiff_t>(lo),
-                         begins_.begin() + static_cast<std::ptrdiff_t>(hi), at) -
-        begins_.begin());
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (begin(mid) <= at)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    hint = lo;
     if (hint == 0) return false;
-    const Reach& r = reach_[hint - 1];
-    return at < (r.track != track ? r.end : r.otherEnd);
+    const AddedChunk& r = added_[hint - 1];
+    return at < (r.reachTrack != track ? r.reachEnd : r.otherEnd);
   }
   // Where the next added-up chunk after a search that ended at `hint`
   // starts; none (the largest offset) past the last.
   FileOffset NextBegin(std::size_t hint) const {
-    return hint < begins_.size() ? begins_[hint] : kMaxFileOffset;
+    return hint < added_.size() ? added_[hint].begin : kMaxFileOffset;
   }
 
  private:
-  struct Reach {
-    FileOffset end = 0;
-    std::size_t track = ~std::size_t{0};
-    FileOffset otherEnd = 0;
-  };
-  std::vector<FileOffset> begins_;
-  std::vector<Reach> reach_;
+  const LargeVector<AddedChunk>& added_;
 };
 
 // The overlaps of the tracks' samples, at the cost of sorting their chunks:
@@ -620,7 +626,7 @@ class AddedIndex {
 // a chunk holding a chunk of another, and of those the first other track.
 std::optional<Overlap> FindOverlap(const std::vector<const TrackTables*>& eligible,
                                    const std::vector<OffsetColumn>& columns,
-                                   const std::vector<AddedChunk>& added) {
+                                   LargeVector<AddedChunk>& added) {
   if (eligible.size() < 2 || added.empty()) return std::nullopt;
   const AddedIndex index(added);
   // The chunks starting inside an added-up chunk of another track.
@@ -673,11 +679,19 @@ std::optional<Overlap> FindOverlap(const std::vector<const TrackTables*>& eligib
 
   std::vector<bool> involved(eligible.size(), false);
   for (const Inside& v : inside) involved[v.track] = true;
-  std::optional<Overlap> first;
+  // The first in the order the chunks were added up (by track, then
+  // chunk; the list is now in the order of their starts).
+  const AddedChunk* outer = nullptr;
   for (const AddedChunk& c : added) {
     if (!holdsOther(c)) continue;
     involved[c.track] = true;
-    if (first) continue;
+    if (outer == nullptr || c.track < outer->track ||
+        (c.track == outer->track && c.chunk < outer->chunk))
+      outer = &c;
+  }
+  std::optional<Overlap> first;
+  if (outer != nullptr) {
+    const AddedChunk& c = *outer;
     std::size_t pick = n;
     for (std::size_t i = firstFrom(c.begin); i < n && inside[i].at < c.end; ++i)
       if (inside[i].track != c.track && (pick == n || inside[i].track < inside[pick].track))
@@ -725,7 +739,14 @@ void CheckChunkData(Document& doc, ProblemList& out) {
   std::vector<OffsetColumn> columns;
   for (const TrackTables* t : eligible) columns.push_back(OffsetsOf(*t));
 
-  std::vector<AddedChunk> added;  // by track, each track's in the order added up
+  // By track, each track's in the order added up; at most the first chunks
+  // and the last of each. A list of a few thousand takes no fresh pages of
+  // its own (large blocks share the 2 MiB pages of the decoded tables).
+  LargeVector<AddedChunk> added;
+  std::size_t most = 0;
+  for (const OffsetColumn& c : columns)
+    most += static_cast<std::size_t>(std::min(c.count, kChunksAddedUp + 1));
+  added.reserve(most);
   for (std::size_t a = 0; a < eligible.size(); ++a) {
     const TrackTables& t = *eligible[a];
     const OffsetColumn& offsets = columns[a];
