@@ -81,11 +81,10 @@ class LineBuffer {
   // Appends the concatenation of the parts as one line.
   template <typename... Parts>
   void appendParts(const Parts&... parts) {
-    const std::size_t start = text_.size();
     (text_.append(std::string_view(parts)), ...);
     ends_.push_back(text_.size());
     ++valueLines_;
-    if (keepFields_) keepField(start, parts...);
+    if (keepFields_) keepField(parts...);
   }
   // A line appended whole (append) is a heading or a rule; one appended in
   // parts (appendParts, appendRanged) or by a source shows a value. The
@@ -153,7 +152,7 @@ class LineBuffer {
     FieldValue value;
   };
   template <typename First, typename... Rest>
-  void keepField(std::size_t start, const First& first, const Rest&... rest) {
+  void keepField(const First& first, const Rest&... rest) {
     KeptField kept{ends_.size() - 1, std::string::npos, {}};
     if constexpr (sizeof...(Rest) > 0) kept.labelEnd = std::string_view(first).size();
     const auto take = [&kept](const auto& part) {
@@ -162,7 +161,6 @@ class LineBuffer {
     };
     take(first);
     (take(rest), ...);
-    (void)start;
     fields_.push_back(std::move(kept));
   }
   TypedField storedField(std::size_t stored, std::size_t index) const;
