@@ -394,6 +394,23 @@ TEST(Checks, TheBuiltFilesAreCleanUnbroken) {
   EXPECT_EQ(avi->session.doc.problems.size(), 0u) << Describe(avi->session.doc);
 }
 
+// A table read a piece at a time (larger than the scratch buffer) is as
+// whole as any: its decoder says so, and the checks read it.
+TEST(Checks, TablesReadInPiecesAreChecked) {
+  IsoSpec spec;
+  spec.video.stts = {{3, 100}};
+  spec.video.mdhdDuration = 300;
+  spec.video.sizes.resize(40, 1);  // stsz's 4 counted sizes, then bytes to make it large
+  const test::TempFile file(IsoFile(spec), "pieces.mp4");
+  HeadlessToolkit ui;
+  Document doc(ui, 128);
+  OpenFile(doc, file.path());
+  const std::string problems = Describe(doc);
+  EXPECT_NE(problems.find("stsz counts 4 samples, stts gives durations to 3 (track 1)"),
+            std::string::npos)
+      << problems;
+}
+
 // idx1 entries of a "rec " list name the list's LIST header; JUNK entries pad.
 TEST(Checks, Idx1EntriesOfRecLists) {
   const Bytes hdrl = List("hdrl", {test::Avih({.totalFrames = 1}),

@@ -130,6 +130,54 @@ TEST(SampleTables, HostileCountsCostNothing) {
   EXPECT_EQ(Lines(s).size(), 3u + 3u);
 }
 
+// What each decoder saw: the checks take it from the node instead of
+// reading the box again.
+TEST(SampleTables, DecodersSayWhatTheySaw) {
+  struct Row {
+    const char* what;
+    std::function<ParseStatus()> decode;
+    ParseStatus expected;
+  };
+  MediaSummary summary;
+  StszRecord stsz;
+  SttsRecord stts;
+  StscRecord stsc;
+  StcoRecord stco;
+  Co64Record co64;
+  StssRecord stss;
+  const Row rows[] = {
+      {"stts whole", [&] { return DecodeStts(ByteView(CountedPayload(1, {3, 512})), stts); },
+       ParseStatus::kDone},
+      {"stts count past the bytes",
+       [&] { return DecodeStts(ByteView(CountedPayload(3, {3, 512})), stts); },
+       ParseStatus::kBadCount},
+      {"stts bytes after the entries",
+       [&] { return DecodeStts(ByteView(CountedPayload(1, {3, 512, 7})), stts); },
+       ParseStatus::kOverLong},
+      {"stts cut inside the count",
+       [&] { return DecodeStts(ByteView(Bytes{0, 0, 0, 0, 0}), stts); }, ParseStatus::kCutShort},
+      {"stsc half an entry",
+       [&] { return DecodeStsc(ByteView(CountedPayload(1, {1, 2})), stsc); },
+       ParseStatus::kBadCount},
+      {"stco whole", [&] { return DecodeStco(ByteView(CountedPayload(2, {8, 9})), stco); },
+       ParseStatus::kDone},
+      {"co64 one word of two",
+       [&] { return DecodeCo64(ByteView(CountedPayload(1, {0})), co64); },
+       ParseStatus::kBadCount},
+      {"stss cut inside the count",
+       [&] { return DecodeStss(ByteView(Bytes{0, 0, 0}), 0, stss, summary); },
+       ParseStatus::kCutShort},
+      // One size for every sample: nothing follows the count.
+      {"stsz one size",
+       [&] { return DecodeStsz(ByteView(StszPayload(512, 3, {})), 0, stsz, summary); },
+       ParseStatus::kDone},
+      {"stsz sizes past the bytes",
+       [&] { return DecodeStsz(ByteView(StszPayload(0, 3, {5, 6})), 0, stsz, summary); },
+       ParseStatus::kBadCount},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.decode(), r.expected) << r.what;
+}
+
 TEST(SampleTables, CountsSmallerThanThePayloadStopAtTheCount) {
   StcoRecord stco;
   DecodeStco(ByteView(CountedPayload(1, {10, 20, 30})), stco);

@@ -27,6 +27,9 @@ struct IsoNodeEntry {
   std::int32_t tableIndex = 0;
   std::int32_t parent = 0;  // the tree node of its container (0: the root)
   std::uint8_t headerSize = 0;  // 8, or 16 in the 64-bit size form
+  // What the box's parser saw (a ParseStatus of the ISO walk; 0: decoded,
+  // or not parsed at all).
+  std::uint8_t outcome = 0;
 
   constexpr FileSpan span() const { return {offset, size, headerSize}; }
 };

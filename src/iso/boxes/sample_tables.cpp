@@ -239,8 +239,8 @@ void ListColumn(Document& doc, std::string_view label, std::span<const Value> va
 
 // payload: version/flags, sample size u32, sample count u32, then when the
 // sample size is 0 one u32 size per sample.
-void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord& rec,
-                MediaSummary& summary) {
+ParseStatus DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord& rec,
+                       MediaSummary& summary) {
   const ByteView& head = payload.head();
   rec.versionFlags = MakeVersionFlags(head.u32be(0));
   rec.sampleSize = head.u32be(4);
@@ -265,6 +265,9 @@ void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord
     summary.videoSampleCount = rec.sampleCount;
     summary.videoTotalSize = rec.totalSize;
   }
+  const std::uint64_t listed = rec.sampleSize == 0 ? rec.sampleCount : 0;
+  return EntriesOutcome(payload.size(), 12, listed, 4,
+                        rec.sampleSize == 0 ? rec.sizes.size() : 0);
 }
 
 namespace {
@@ -328,7 +331,7 @@ DurationSum SwapTimeToSample(const std::uint8_t* p, std::uint32_t* counts,
 
 // payload: version/flags, entry count, then (sample count, sample delta) pairs.
 // The totals for the checks in the pass that reads the entries.
-void DecodeStts(const TablePayload& payload, SttsRecord& rec) {
+ParseStatus DecodeStts(const TablePayload& payload, SttsRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   const std::size_t n = payload.EntriesPresent(8, rec.entryCount, 8);
@@ -354,11 +357,12 @@ void DecodeStts(const TablePayload& payload, SttsRecord& rec) {
   }
   rec.sampleTotal = samples;
   rec.durationTotal = carried ? ~std::uint64_t{0} : duration;
+  return EntriesOutcome(payload.size(), 8, rec.entryCount, 8, rec.sampleCounts.size());
 }
 
 // payload: version/flags, entry count, then (first chunk, samples per chunk,
 // sample description index) triples.
-void DecodeStsc(const TablePayload& payload, StscRecord& rec) {
+ParseStatus DecodeStsc(const TablePayload& payload, StscRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   // For the checks: runs starting at chunk 1 and ascending, each placing its
@@ -428,10 +432,11 @@ void DecodeStsc(const TablePayload& payload, StscRecord& rec) {
   rec.samplesBeforeLastRun = carries != 0 ? ~std::uint64_t{0} : placed;
   rec.lowestDescription = rec.firstChunks.empty() ? 0 : low;
   rec.highestDescription = high;
+  return EntriesOutcome(payload.size(), 8, rec.entryCount, 12, rec.firstChunks.size());
 }
 
 // payload: version/flags, entry count, then one u32 chunk offset per entry.
-void DecodeStco(const TablePayload& payload, StcoRecord& rec) {
+ParseStatus DecodeStco(const TablePayload& payload, StcoRecord& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   std::uint32_t low = ~0u, high = 0;
@@ -444,10 +449,11 @@ void DecodeStco(const TablePayload& payload, StcoRecord& rec) {
             });
   rec.lowest = rec.chunkOffsets.empty() ? 0 : low;
   rec.highest = high;
+  return EntriesOutcome(payload.size(), 8, rec.entryCount, 4, rec.chunkOffsets.size());
 }
 
 // payload: version/flags, entry count, then one u64 chunk offset per entry.
-void DecodeCo64(const TablePayload& payload, Co64Record& rec) {
+ParseStatus DecodeCo64(const TablePayload& payload, Co64Record& rec) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   std::uint64_t low = ~std::uint64_t{0}, high = 0;
@@ -462,11 +468,12 @@ void DecodeCo64(const TablePayload& payload, Co64Record& rec) {
       rec.chunkOffsets);
   rec.lowest = rec.chunkOffsets.empty() ? 0 : low;
   rec.highest = high;
+  return EntriesOutcome(payload.size(), 8, rec.entryCount, 8, rec.chunkOffsets.size());
 }
 
 // payload: version/flags, entry count, then one u32 sample number per entry.
-void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord& rec,
-                MediaSummary& summary) {
+ParseStatus DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord& rec,
+                       MediaSummary& summary) {
   rec.versionFlags = MakeVersionFlags(payload.head().u32be(0));
   rec.entryCount = payload.head().u32be(4);
   if (IsVisualEntry(entryType)) summary.syncSampleCount = rec.entryCount;
@@ -488,6 +495,7 @@ void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord
   rec.ascending = ascending;
   rec.lowest = rec.sampleNumbers.empty() ? 0 : low;
   rec.highest = high;
+  return EntriesOutcome(payload.size(), 8, rec.entryCount, 4, rec.sampleNumbers.size());
 }
 
 void ShowStszRecord(Document& doc, const StszRecord& rec) {

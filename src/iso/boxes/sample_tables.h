@@ -91,14 +91,14 @@ struct StssRecord {
 // Each decodes a whole box payload (after the box header), however large. Under a
 // video sample entry (entryType) stsz and stss also give the summary the
 // video sample count, total size and sync sample count.
-void DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord& rec,
-                MediaSummary& summary);
-void DecodeStts(const TablePayload& payload, SttsRecord& rec);
-void DecodeStsc(const TablePayload& payload, StscRecord& rec);
-void DecodeStco(const TablePayload& payload, StcoRecord& rec);
-void DecodeCo64(const TablePayload& payload, Co64Record& rec);
-void DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord& rec,
-                MediaSummary& summary);
+ParseStatus DecodeStsz(const TablePayload& payload, std::uint32_t entryType, StszRecord& rec,
+                       MediaSummary& summary);
+ParseStatus DecodeStts(const TablePayload& payload, SttsRecord& rec);
+ParseStatus DecodeStsc(const TablePayload& payload, StscRecord& rec);
+ParseStatus DecodeStco(const TablePayload& payload, StcoRecord& rec);
+ParseStatus DecodeCo64(const TablePayload& payload, Co64Record& rec);
+ParseStatus DecodeStss(const TablePayload& payload, std::uint32_t entryType, StssRecord& rec,
+                       MediaSummary& summary);
 
 void ShowStszRecord(Document& doc, const StszRecord& rec);
 void ShowSttsRecord(Document& doc, const SttsRecord& rec);

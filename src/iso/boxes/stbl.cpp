@@ -200,22 +200,20 @@ ParseStatus ParseAudioEsds(Document& doc, const FileSpan& box) {
 
 ParseStatus ParseStsz(Document& doc, const FileSpan& box) {
   const TablePayload p(doc, box);
-  if (p.empty()) return ParseStatus::kReadFailed;
+  if (p.empty()) return EmptyPayload(box);
   IsoState& iso = Iso(doc);
   IsoTrack& track = CurrentTrack(iso);
   if (track.stsz < 0) track.stsz = static_cast<std::int32_t>(iso.tables.stszTable.count);
-  DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), track.media);
-  return ParseStatus::kDone;
+  return DecodeStsz(p, iso.currentEntry.entryType, iso.tables.stszTable.Current(), track.media);
 }
 
 ParseStatus ParseStss(Document& doc, const FileSpan& box) {
   const TablePayload p(doc, box);
-  if (p.empty()) return ParseStatus::kReadFailed;
+  if (p.empty()) return EmptyPayload(box);
   IsoState& iso = Iso(doc);
   IsoTrack& track = CurrentTrack(iso);
   if (track.stss < 0) track.stss = static_cast<std::int32_t>(iso.tables.stssTable.count);
-  DecodeStss(p, iso.currentEntry.entryType, iso.tables.stssTable.Current(), track.media);
-  return ParseStatus::kDone;
+  return DecodeStss(p, iso.currentEntry.entryType, iso.tables.stssTable.Current(), track.media);
 }
 
 }  // namespace tav

@@ -127,8 +127,7 @@ constexpr std::uint32_t F(const char (&s)[5]) {
 }
 
 // A box of a fixed layout with fewer bytes than its fields (and entries)
-// need. The version and count come from the box's record, or from a read
-// of its first bytes where it has none.
+// need. The version and count come from the box's record.
 void CheckFixedFields(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   const BoxTable& boxes = *doc.iso->boxes;
@@ -146,15 +145,9 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
     // Enough for any version, and no entries to count: nothing to read.
     if (layout->entrySize == 0 && present >= std::max(layout->size0, layout->size1) + longer)
       continue;
-    LayoutFields fields;
-    if (layout->fields) {
-      fields = layout->fields(doc, e);
-    } else if (versioned || layout->entrySize != 0) {
-      // The version and count after the header, as far as present.
-      const ByteView head =
-          doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 32)), e.offset);
-      fields = {head.u8(headerSize), head.u32be(headerSize + layout->countAt), true};
-    }
+    // A versioned or counted layout has its record's reader (a build check
+    // of the box table).
+    const LayoutFields fields = layout->fields ? layout->fields(doc, e) : LayoutFields{};
     std::uint64_t needed = fields.version == 1 && versioned ? layout->size1 : layout->size0;
     needed += longer;
     bool entries = false;
@@ -181,10 +174,9 @@ std::vector<const IsoTrack*> Tracks(const Document& doc) {
   return tracks;
 }
 
-// A table's record, when its box was decoded whole: its payload fitted the
-// scratch buffer and every entry its count names is there.
-bool Whole(const Document& doc, const IsoNodeEntry& e, std::size_t present, std::uint64_t count) {
-  return e.size > 0 && e.span().payloadSize() <= doc.scratch.capacity() && present >= count;
+// Whether a table's decoder took every entry its count names.
+bool Whole(const IsoNodeEntry& e) {
+  return DecodedWhole(static_cast<ParseStatus>(e.outcome));
 }
 
 struct TrackTables {
@@ -224,28 +216,26 @@ std::vector<TrackTables> GatherTables(const Document& doc, const std::vector<con
     const auto row = [&](int i) { return entry(i).tableIndex; };
     if (b.stsz >= 0) {
       tt.stsz = &t.stszTable.At(row(b.stsz));
-      tt.stszWhole = Whole(doc, entry(b.stsz),
-                           tt.stsz->sampleSize != 0 ? tt.stsz->sampleCount : tt.stsz->sizes.size(),
-                           tt.stsz->sampleCount);
+      tt.stszWhole = Whole(entry(b.stsz));
     }
     if (b.stts >= 0) {
       tt.stts = &t.sttsTable.At(row(b.stts));
-      tt.sttsWhole = Whole(doc, entry(b.stts), tt.stts->sampleCounts.size(), tt.stts->entryCount);
+      tt.sttsWhole = Whole(entry(b.stts));
     }
     if (b.stsc >= 0) {
       tt.stsc = &t.stscTable.At(row(b.stsc));
-      tt.stscWhole = Whole(doc, entry(b.stsc), tt.stsc->firstChunks.size(), tt.stsc->entryCount);
+      tt.stscWhole = Whole(entry(b.stsc));
     }
     if (b.stco >= 0) {
       tt.stco = &t.stcoTable.At(row(b.stco));
       tt.chunkCount = tt.stco->chunkOffsets.size();
       tt.chunkType = F("stco");
-      tt.chunksWhole = Whole(doc, entry(b.stco), tt.stco->chunkOffsets.size(), tt.stco->entryCount);
+      tt.chunksWhole = Whole(entry(b.stco));
     } else if (b.co64 >= 0) {
       tt.co64 = &t.co64Table.At(row(b.co64));
       tt.chunkCount = tt.co64->chunkOffsets.size();
       tt.chunkType = F("co64");
-      tt.chunksWhole = Whole(doc, entry(b.co64), tt.co64->chunkOffsets.size(), tt.co64->entryCount);
+      tt.chunksWhole = Whole(entry(b.co64));
     }
     if (b.stss >= 0) tt.stss = &t.stssTable.At(row(b.stss));
     if (b.mdhd >= 0) tt.mdhd = &t.mdhdTable.At(row(b.mdhd));

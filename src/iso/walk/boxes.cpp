@@ -63,9 +63,21 @@ LayoutFields StszFields(const Document& doc, const IsoNodeEntry& node) {
   return {VersionOf(r.versionFlags), r.sampleSize == 0 ? r.sampleCount : 0, true};
 }
 
+// ctts: its version and entry count, from the listed record.
+LayoutFields ListedFields(const Document& doc, const IsoNodeEntry& node) {
+  const ListedRecord& r = doc.iso->tables.listedTable.At(node.tableIndex);
+  return {VersionOf(r.versionFlags), r.head[0], true};
+}
+
+// A configuration box whose first field is its version byte (vpcC).
+LayoutFields LeadingVersion(const Document& doc, const IsoNodeEntry& node) {
+  const FieldListRecord& r = doc.iso->tables.codecBoxTable.At(node.tableIndex);
+  return {static_cast<std::uint32_t>(r.Value(0)), 0, true};
+}
+
 // One row per box type and meaning: {type, containers, walk action,
 // display, fixed layout {size by version 0, by version 1, entry size,
-// where the count is, the record's reader}, the track's slot for it}.
+// the record's reader}, the track's slot for it}.
 // clang-format off
 constexpr BoxRow kRows[] = {
     // The top of the file.
@@ -74,14 +86,14 @@ constexpr BoxRow kRows[] = {
     {F("moov"), In<kFileLevel>(), MoovChild, nullptr},
     {F("udta"), In<kFileLevel, F("moov"), F("trak"), F("tref"), F("mdia"), F("minf"), F("dinf"), F("dref"), F("stbl"), F("sevc")>(), UserDataChild, nullptr},
     // Movie, track, media.
-    {F("mvhd"), In<F("moov")>(), MvhdChild, ShowMvhd, {108, 120, 0, 0, VersionFields<&T::mvhdTable>}},
+    {F("mvhd"), In<F("moov")>(), MvhdChild, ShowMvhd, {108, 120, 0, VersionFields<&T::mvhdTable>}},
     {F("iods"), In<F("moov")>(), RecordChild<&T::iodsTable, ParseIods>, ShowIods},
     {F("trak"), In<F("moov")>(), TrakChild, nullptr},
-    {F("tkhd"), In<F("trak")>(), RecordChild<&T::tkhdTable, ParseTkhd>, ShowTkhd, {92, 104, 0, 0, VersionFields<&T::tkhdTable>}},
+    {F("tkhd"), In<F("trak")>(), RecordChild<&T::tkhdTable, ParseTkhd>, ShowTkhd, {92, 104, 0, VersionFields<&T::tkhdTable>}},
     {F("mdia"), In<F("trak")>(), ContainerChild<&T::mdiaCount>, nullptr},
     {F("tref"), In<F("trak")>(), ContainerChild<&T::trefCount>, nullptr},
     {F("mpod"), In<F("tref")>(), RecordChild<&T::mpodTable, ParseMpod>, ShowMpod},
-    {F("mdhd"), In<F("mdia")>(), RecordChild<&T::mdhdTable, ParseMdhd>, ShowMdhd, {32, 44, 0, 0, VersionFields<&T::mdhdTable>}, &B::mdhd},
+    {F("mdhd"), In<F("mdia")>(), RecordChild<&T::mdhdTable, ParseMdhd>, ShowMdhd, {32, 44, 0, VersionFields<&T::mdhdTable>}, &B::mdhd},
     // QuickTime files have a second handler in minf: the data handler.
     {F("hdlr"), In<F("mdia"), F("minf")>(), RecordChild<&T::hdlrTable, ParseHdlr>, ShowHdlr, {32}},
     {F("elng"), In<F("mdia")>(), CodecBoxChild<DecodeElng>, ShowCodecBox<kElngLayout>, {13}},
@@ -106,12 +118,12 @@ constexpr BoxRow kRows[] = {
     {F("albm"), In<F("udta")>(), UdtaItemChild, ShowUdtaItem},
     // Sample tables.
     {F("stsd"), In<F("stbl")>(), RecordChild<&T::stsdTable, ParseStsd>, ShowRecord<&T::stsdTable, ShowStsdRecord>, {16}, &B::stsd},
-    {F("stsz"), In<F("stbl")>(), RecordChild<&T::stszTable, ParseStsz>, ShowRecord<&T::stszTable, ShowStszRecord>, {20, 0, 4, 8, StszFields}, &B::stsz},
-    {F("stts"), In<F("stbl")>(), EntryTableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>, {16, 0, 8, 4, EntryFields<&T::sttsTable>}, &B::stts},
-    {F("stsc"), In<F("stbl")>(), EntryTableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>, {16, 0, 12, 4, EntryFields<&T::stscTable>}, &B::stsc},
-    {F("stco"), In<F("stbl")>(), EntryTableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>, {16, 0, 4, 4, EntryFields<&T::stcoTable>}, &B::stco},
-    {F("co64"), In<F("stbl")>(), EntryTableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>, {16, 0, 8, 4, EntryFields<&T::co64Table>}, &B::co64},
-    {F("stss"), In<F("stbl")>(), RecordChild<&T::stssTable, ParseStss>, ShowRecord<&T::stssTable, ShowStssRecord>, {16, 0, 4, 4, EntryFields<&T::stssTable>}, &B::stss},
+    {F("stsz"), In<F("stbl")>(), RecordChild<&T::stszTable, ParseStsz>, ShowRecord<&T::stszTable, ShowStszRecord>, {20, 0, 4, StszFields}, &B::stsz},
+    {F("stts"), In<F("stbl")>(), EntryTableChild<&T::sttsTable, DecodeStts>, ShowRecord<&T::sttsTable, ShowSttsRecord>, {16, 0, 8, EntryFields<&T::sttsTable>}, &B::stts},
+    {F("stsc"), In<F("stbl")>(), EntryTableChild<&T::stscTable, DecodeStsc>, ShowRecord<&T::stscTable, ShowStscRecord>, {16, 0, 12, EntryFields<&T::stscTable>}, &B::stsc},
+    {F("stco"), In<F("stbl")>(), EntryTableChild<&T::stcoTable, DecodeStco>, ShowRecord<&T::stcoTable, ShowStcoRecord>, {16, 0, 4, EntryFields<&T::stcoTable>}, &B::stco},
+    {F("co64"), In<F("stbl")>(), EntryTableChild<&T::co64Table, DecodeCo64>, ShowRecord<&T::co64Table, ShowCo64Record>, {16, 0, 8, EntryFields<&T::co64Table>}, &B::co64},
+    {F("stss"), In<F("stbl")>(), RecordChild<&T::stssTable, ParseStss>, ShowRecord<&T::stssTable, ShowStssRecord>, {16, 0, 4, EntryFields<&T::stssTable>}, &B::stss},
     // Sample entries (any other entry type is a plain node of the
     // description); iso/sample_entry_types.h says what each one carries.
     {F("mp4v"), In<kStsd>(), VisualEntryChild<&T::mp4vTable, ParseMp4v>, ShowVisualEntry<&T::mp4vTable, VisualEntryKind::kMp4v>, {86}},
@@ -156,7 +168,7 @@ constexpr BoxRow kRows[] = {
     // those of the entry it wraps (its frma names the type).
     {F("hvcC"), In<F("hvc1"), F("hev1"), F("dvh1"), F("dvhe"), F("encv")>(), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>, {31}},
     {F("av1C"), In<F("av01"), F("encv")>(), CodecBoxChild<DecodeAv1C, NoteAv1C>, ShowCodecBox<kAv1CLayout>, {12}},
-    {F("vpcC"), In<F("vp08"), F("vp09"), F("encv")>(), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>, {18, 20}},
+    {F("vpcC"), In<F("vp08"), F("vp09"), F("encv")>(), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>, {18, 20, 0, LeadingVersion}},
     // Dolby Vision: its own profile in dvh1 and dvhe; in an HEVC or AV1
     // entry the stream plays without it and keeps that codec's profile.
     {F("dvcC"), In<F("dvh1"), F("dvhe")>(), CodecBoxChild<DecodeDovi, NoteDovi>, ShowCodecBox<kDoviLayout>, {32}},
@@ -193,7 +205,7 @@ constexpr BoxRow kRows[] = {
     {F("chnl"), kInAudioEntries, RecordChild<&T::codecBoxTable, ParseChnl>, ShowCodecBox<kChnlLayout>},
     // Movie extends: the defaults of each track's fragment samples.
     {F("mvex"), In<F("moov")>(), PlainContainer, nullptr},
-    {F("mehd"), In<F("mvex")>(), TableChild<&T::mehdTable, DecodeMehd>, ShowMehd, {16, 20, 0, 0, VersionFields<&T::mehdTable>}},
+    {F("mehd"), In<F("mvex")>(), TableChild<&T::mehdTable, DecodeMehd>, ShowMehd, {16, 20, 0, VersionFields<&T::mehdTable>}},
     {F("trex"), In<F("mvex")>(), TableChild<&T::trexTable, DecodeTrex>, ShowTrex, {32}},
     {F("leva"), In<F("mvex")>(), TableChild<&T::levaTable, DecodeLeva>, ShowLeva},
     // Movie fragments and their track fragments.
@@ -201,13 +213,13 @@ constexpr BoxRow kRows[] = {
     {F("mfhd"), In<F("moof")>(), TableChild<&T::mfhdTable, DecodeMfhd>, ShowMfhd, {16}},
     {F("traf"), In<F("moof")>(), TrafChild, nullptr},
     {F("tfhd"), In<F("traf")>(), TfhdChild, ShowTfhd},
-    {F("tfdt"), In<F("traf")>(), TfdtChild, ShowTfdt, {16, 20, 0, 0, VersionFields<&T::tfdtTable>}},
+    {F("tfdt"), In<F("traf")>(), TfdtChild, ShowTfdt, {16, 20, 0, VersionFields<&T::tfdtTable>}},
     {F("trun"), In<F("traf")>(), TrunChild, ShowTrun},
     // Edit lists, and the tables beside the sample tables: in a sample
     // table, and those a track fragment may carry.
     {F("edts"), In<F("trak")>(), PlainContainer, nullptr},
     {F("elst"), In<F("edts")>(), Listed<DecodeElst>, ShowElst},
-    {F("ctts"), In<F("stbl")>(), Listed<DecodeCtts>, ShowCtts, {16, 0, 8, 4}, &B::ctts},
+    {F("ctts"), In<F("stbl")>(), Listed<DecodeCtts>, ShowCtts, {16, 0, 8, ListedFields}, &B::ctts},
     {F("cslg"), In<F("stbl")>(), Listed<DecodeCslg>, ShowCslg},
     {F("sdtp"), In<F("stbl"), F("traf")>(), Listed<DecodeSdtp>, ShowSdtp},
     {F("stz2"), In<F("stbl")>(), RecordChild<&T::listedTable, ParseStz2>, ShowStz2},
@@ -270,6 +282,16 @@ constexpr bool EachPairOnce() {
   return true;
 }
 static_assert(EachPairOnce(), "two rows of one box type name the same container");
+
+// The size check takes a versioned layout's version and a layout's entry
+// count from the box's record: such a row names the record's reader.
+constexpr bool LayoutsRead() {
+  for (const BoxRow& r : kRows)
+    if ((r.layout.size1 != 0 || r.layout.entrySize != 0) && r.layout.fields == nullptr)
+      return false;
+  return true;
+}
+static_assert(LayoutsRead(), "a versioned or counted layout without its record's reader");
 
 // An open-addressed table from each type to its rows (the rows of one type
 // in table order), made when the program is compiled: a file of 700,000

@@ -62,13 +62,12 @@ struct LayoutFields {
 using LayoutFieldsFn = LayoutFields (*)(const Document& doc, const IsoNodeEntry& node);
 
 // The bytes a box of a fixed layout needs: its header and fields (by
-// version), plus entrySize bytes per entry of its count (the record's, or
-// the u32 at countAt in the payload where no record gives it).
+// version), plus entrySize bytes per entry of its count. The version and
+// the count come from the box's record, through `fields`.
 struct FixedLayout {
   std::uint32_t size0 = 0;  // version 0, an 8-byte header included; 0: no fixed layout
   std::uint32_t size1 = 0;  // version 1 (0: the same as version 0)
   std::uint32_t entrySize = 0;
-  std::uint32_t countAt = 0;
   LayoutFieldsFn fields = nullptr;
 };
 

@@ -20,12 +20,34 @@ struct BoxRef {
 };
 
 // What a box parser or walk reports. No caller stops on it: a failed or
-// stopped child never stops its container, whose walk goes on.
-enum class ParseStatus {
+// stopped child never stops its container, whose walk goes on. The walk
+// keeps each parsed box's status in its node, for the checks to read.
+enum class ParseStatus : std::uint8_t {
   kDone,        // decoded, or walked to the end
   kStopped,     // stopped early: a header that is no box, an unexpected tag
   kReadFailed,  // the payload could not be read
+  kCutShort,    // fewer bytes than the fixed fields: what is there was decoded
+  kBadCount,    // the count names more entries than the bytes hold: those present were decoded
+  kOverLong,    // decoded whole, and bytes follow the last field or entry
 };
+
+// What a decoder of `fixed` bytes of fields, then `count` entries of
+// `width` bytes, saw in a payload of `size` bytes of which it took `got`
+// entries (fewer than the bytes hold only when a read of the file failed).
+constexpr ParseStatus EntriesOutcome(std::uint64_t size, std::uint64_t fixed, std::uint64_t count,
+                                     std::uint32_t width, std::uint64_t got) {
+  if (size < fixed) return ParseStatus::kCutShort;
+  const std::uint64_t room = (size - fixed) / width;
+  if (room < count) return got < room ? ParseStatus::kReadFailed : ParseStatus::kBadCount;
+  if (got < count) return ParseStatus::kReadFailed;
+  // count <= room: count * width does not overflow.
+  return size - fixed > count * width ? ParseStatus::kOverLong : ParseStatus::kDone;
+}
+
+// Whether a box's every field and entry was decoded.
+constexpr bool DecodedWhole(ParseStatus s) {
+  return s == ParseStatus::kDone || s == ParseStatus::kOverLong;
+}
 
 // A full box's version in the low 8 bits, its flags in the upper 24.
 using VersionFlags = std::uint32_t;

@@ -93,6 +93,12 @@ inline IsoState& Iso(Document& doc) {
   return *doc.iso;
 }
 
+// Why a payload came back empty: the box has none (cut to its header), or
+// the read failed.
+inline ParseStatus EmptyPayload(const FileSpan& box) {
+  return box.payloadSize() == 0 ? ParseStatus::kCutShort : ParseStatus::kReadFailed;
+}
+
 // A child that keeps a row in one of the tables: its node carries the
 // table's count, the row holds its reference, the parser fills the row,
 // and the count is advanced afterwards. A box cut to its header gives its
@@ -100,10 +106,11 @@ inline IsoState& Iso(Document& doc) {
 template <auto Table, BoxParser Parse>
 void RecordChild(Document& doc, const BoxHeader& child, int parent) {
   auto& table = Iso(doc).tables.*Table;
+  const std::size_t node = doc.registry.iso.size();
   AddBoxNode(doc, child.span(), child.type, static_cast<std::int32_t>(table.count),
              parent);
   table.Open(child.ref());
-  Parse(doc, child.inside());
+  doc.registry.iso[node].outcome = static_cast<std::uint8_t>(Parse(doc, child.inside()));
   using Record = std::remove_cvref_t<decltype(table.Current())>;
   if (kNoRowWithoutPayload<Record> && child.extent <= child.headerSize)
     table.AdvanceWithoutRow();
@@ -149,12 +156,12 @@ void TableChild(Document& doc, const BoxHeader& child, int parent) {
 
 // The same for a box of entries, decoded from a TablePayload: however
 // large, its entries are read (a piece at a time past the scratch buffer).
+// Decode returns what it saw.
 template <auto Table, auto Decode>
 ParseStatus DecodeEntriesInto(Document& doc, const FileSpan& box) {
   const TablePayload p(doc, box);
-  if (p.empty()) return ParseStatus::kReadFailed;
-  Decode(p, (Iso(doc).tables.*Table).Current());
-  return ParseStatus::kDone;
+  if (p.empty()) return EmptyPayload(box);
+  return Decode(p, (Iso(doc).tables.*Table).Current());
 }
 
 template <auto Table, auto Decode>
