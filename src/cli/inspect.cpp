@@ -10,6 +10,7 @@
 #include "cli/path_walk.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/samples.h"
 #include "core/document.h"
 #include "core/headless.h"
 
@@ -137,6 +138,7 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "tavrelin-inspect " << TAVRELIN_VERSION << '\n';
     return 0;
   }
+  if (o.samples) return WriteSamples(o.paths.front(), o.track, out, err);
   return o.batch() ? InspectBatch(o, out, err, terminal) : InspectOneFile(o, out, err);
 }
 

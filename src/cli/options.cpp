@@ -8,12 +8,14 @@ const char* const kUsage =
     "usage: tavrelin-inspect [--json [--fields]] [--check] [--node N]... [--all] [--read OFFSET SIZE]\n"
     "                        FILE\n"
     "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
+    "       tavrelin-inspect --samples [--track ID] FILE\n"
     "       tavrelin-inspect --version | --help\n";
 
 const char* const kHelp =
     "usage: tavrelin-inspect [--json [--fields]] [--check] [--node N]... [--all] [--read OFFSET SIZE]\n"
     "                        FILE\n"
     "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
+    "       tavrelin-inspect --samples [--track ID] FILE\n"
     "       tavrelin-inspect --version | --help\n"
     "\n"
     "Loads MP4/3GP (ISO base media) and AVI files through the viewer's open-file flow\n"
@@ -36,6 +38,11 @@ const char* const kHelp =
     "  --check             list the problems the integrity checks found (text: one line\n"
     "                      'severity offset node: text' each after the summary; JSON:\n"
     "                      \"problems\"); exit status 3 when there is one\n"
+    "Samples:\n"
+    "  --samples           every sample of every track in decode order, one JSON object\n"
+    "                      a line: times, bytes, key flag and the table entries it came\n"
+    "                      from\n"
+    "  --track ID          only the samples of the track with this ID (AVI: stream number)\n"
     "Panes:\n"
     "  --all               select every node in turn and print the panes\n"
     "  --node N            select tree node N (depth-first index, root = 0) and print\n"
@@ -135,6 +142,16 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
       o.check = true;
     } else if (a == "--fields") {
       o.fields = true;
+    } else if (a == "--samples") {
+      o.samples = true;
+    } else if (Names(a, "--track")) {
+      auto v = OptionValue(args, i, "--track");
+      std::uint32_t id = 0;
+      const auto r = v ? std::from_chars(v->data(), v->data() + v->size(), id)
+                       : std::from_chars_result{nullptr, std::errc::invalid_argument};
+      if (!v || r.ec != std::errc() || r.ptr != v->data() + v->size())
+        return "--track needs a track ID" + (v ? ", not '" + *v + "'" : std::string());
+      o.track = id;
     } else if (a == "-r" || a == "--recursive") {
       o.recursive = true;
     } else if (a == "--node") {
@@ -172,6 +189,9 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
            "files or -r";
   if ((!o.nodes.empty() || o.read) && o.batch())
     return "--node and --read take one FILE (node numbers differ from file to file)";
+  if (o.track && !o.samples) return "--track chooses the track of --samples";
+  if (o.samples && (o.batch() || o.all || !o.nodes.empty() || o.read || o.check || o.fields))
+    return "--samples takes one FILE and no other output option";
   if (o.fields && o.form == OutputForm::Text)
     return "--fields adds the typed fields to the JSON: give --json or --jsonl";
   if (o.onlyGiven && o.form == OutputForm::Text)

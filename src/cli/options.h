@@ -49,6 +49,8 @@ struct Options {
   bool all = false;
   bool check = false;  // list the integrity checks' problems; exit status 3 when any
   bool fields = false;  // JSON: each selection's typed fields
+  bool samples = false;  // every sample, one JSON object a line
+  std::optional<std::uint32_t> track;  // --track: the samples of one track
   bool recursive = false;
   bool help = false;
   bool version = false;

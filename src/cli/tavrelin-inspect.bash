@@ -22,13 +22,13 @@ _tavrelin_inspect() {
       compopt -o nospace 2>/dev/null
       return
       ;;
-    --node | --read)
+    --node | --read | --track)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "--json --jsonl --fields --check --only --recursive -r --jobs -j --all
+    mapfile -t COMPREPLY < <(compgen -W "--json --jsonl --fields --samples --track --check --only --recursive -r --jobs -j --all
       --node --read --version --help -h --" -- "$cur")
     return
   fi

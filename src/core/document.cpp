@@ -108,6 +108,11 @@ std::vector<TrackInfo> ListTracks(const Document& doc) {
   return f ? f->listTracks(doc) : std::vector<TrackInfo>{};
 }
 
+std::vector<std::unique_ptr<TrackSamples>> SampleTracks(const Document& doc) {
+  const FormatRow* f = FormatOf(doc);
+  return f && f->sampleTracks ? f->sampleTracks(doc) : std::vector<std::unique_ptr<TrackSamples>>{};
+}
+
 OpenOutcome OpenFile(Document& doc, const std::string& name) {
   doc.openDialogName = name;
   return LoadFile(doc);

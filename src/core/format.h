@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/problems.h"
+#include "core/samples.h"
 #include "core/track_info.h"
 
 namespace tav {
@@ -32,6 +33,8 @@ struct FormatRow {
   // The display of the tree node with absolute index n (the summary for 0).
   void (*showNode)(Document& doc, int n, std::string_view label);
   std::vector<TrackInfo> (*listTracks)(const Document& doc);
+  // Every sample of each track, in the order of listTracks.
+  std::vector<std::unique_ptr<TrackSamples>> (*sampleTracks)(const Document& doc);
   // The integrity checks run after the load, in this order.
   std::span<const CheckRow> (*checks)();
 };

@@ -373,6 +373,7 @@ void TfhdChild(Document& doc, const BoxHeader& child, int parent) {
   const std::uint32_t flags = FlagsOf(h.versionFlags);
   const TrexRecord* trex = TrexOf(t, h.trackId);
   c.header = true;
+  c.trackId = h.trackId;
   c.totals = TotalsRow(t.fragments, h.trackId);
   c.duration = (flags & kTfhdDefaultDuration) ? h.duration : trex ? trex->duration : 0;
   c.size = (flags & kTfhdDefaultSize) ? h.size : trex ? trex->size : 0;
@@ -467,6 +468,13 @@ ParseStatus ParseTrun(Document& doc, const FileSpan& box) {
                       : traf.dataEnd;
   rec.dataBytes = bytes;
   traf.dataEnd = rec.dataStart + bytes;
+  rec.trackId = traf.header ? traf.trackId : 0;
+  rec.defaultDuration = traf.duration;
+  rec.defaultSize = traf.size;
+  rec.defaultFlags = traf.flags;
+  rec.timed = traf.timed;
+  rec.decodeStart = traf.decodeTime + traf.samplesDuration;
+  rec.moof = t.moofCount;
   AddHeld(traf.samplesDuration, duration);
   if (traf.totals >= 0) {
     FragmentTotals& totals = f.totals[static_cast<std::size_t>(traf.totals)];

@@ -120,6 +120,15 @@ struct TrunRecord {
   // and the bytes of its samples.
   std::uint64_t dataStart = 0;
   std::uint64_t dataBytes = 0;
+  // What the run's samples take from their track fragment, for the sample
+  // model: the track (0 without a tfhd), the defaults of tfhd or trex, the
+  // decode time of the first sample (when a tfdt gave the fragment's) and
+  // the movie fragment (0-based).
+  std::uint32_t trackId = 0;
+  std::uint32_t defaultDuration = 0, defaultSize = 0, defaultFlags = 0;
+  bool timed = false;
+  std::uint64_t decodeStart = 0;
+  std::uint32_t moof = 0;
 };
 
 // The bytes of one entry of a run with these flags.
@@ -147,6 +156,7 @@ struct FragmentTotals {
 struct TrafContext {
   FileOffset moof = 0;
   bool header = false;  // a tfhd was read
+  std::uint32_t trackId = 0;  // its tfhd's
   std::int32_t totals = -1;  // the row of its track in FragmentState::totals
   std::uint32_t duration = 0, size = 0, flags = 0;  // the defaults
   std::uint64_t base = 0;     // the base data offset

@@ -218,11 +218,12 @@ constexpr BoxRow kRows[] = {
     // Edit lists, and the tables beside the sample tables: in a sample
     // table, and those a track fragment may carry.
     {F("edts"), In<F("trak")>(), PlainContainer, nullptr},
-    {F("elst"), In<F("edts")>(), Listed<DecodeElst>, ShowElst},
+    {F("elst"), In<F("edts")>(), Listed<DecodeElst>, ShowElst, {}, &B::elst},
     {F("ctts"), In<F("stbl")>(), Listed<DecodeCtts>, ShowCtts, {16, 0, 8, ListedFields}, &B::ctts},
     {F("cslg"), In<F("stbl")>(), Listed<DecodeCslg>, ShowCslg},
-    {F("sdtp"), In<F("stbl"), F("traf")>(), Listed<DecodeSdtp>, ShowSdtp},
-    {F("stz2"), In<F("stbl")>(), RecordChild<&T::listedTable, ParseStz2>, ShowStz2},
+    {F("sdtp"), In<F("stbl")>(), Listed<DecodeSdtp>, ShowSdtp, {}, &B::sdtp},
+    {F("sdtp"), In<F("traf")>(), Listed<DecodeSdtp>, ShowSdtp},
+    {F("stz2"), In<F("stbl")>(), RecordChild<&T::listedTable, ParseStz2>, ShowStz2, {}, &B::stz2},
     {F("padb"), In<F("stbl")>(), Listed<DecodePadb>, ShowPadb},
     {F("stsh"), In<F("stbl")>(), Listed<DecodeStsh>, ShowStsh},
     {F("stdp"), In<F("stbl")>(), Listed<DecodeStdp>, ShowStdp},

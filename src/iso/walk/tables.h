@@ -328,6 +328,9 @@ struct IsoTrackBoxes {
   std::int32_t trak = -1;
   std::int32_t mdhd = -1, stsd = -1, stsz = -1, stts = -1, stsc = -1, stco = -1, co64 = -1,
                stss = -1, ctts = -1;
+  // For the sample model: the edit list, the sample dependencies and the
+  // compact sample sizes.
+  std::int32_t elst = -1, sdtp = -1, stz2 = -1;
   bool external = false;
 };
 

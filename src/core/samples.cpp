@@ -1,0 +1,55 @@
+#include "core/samples.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace tav {
+
+std::optional<Sample> TrackSamples::At(std::uint64_t n) const {
+  if (n >= count()) return std::nullopt;
+  Sample s;
+  if (!From(n)->Next(s)) return std::nullopt;
+  return s;
+}
+
+std::optional<std::uint64_t> TrackSamples::AtDecodeTime(std::int64_t t) const {
+  const std::uint64_t n = count();
+  if (n == 0) return std::nullopt;
+  // The checkpoint at or before t, then the samples after it.
+  const auto it = std::upper_bound(checkpointTimes_.begin(), checkpointTimes_.end(), t);
+  const std::uint64_t block =
+      it == checkpointTimes_.begin() ? 0 : static_cast<std::uint64_t>(it - checkpointTimes_.begin()) - 1;
+  std::uint64_t found = block * kCheckpointStride;
+  auto cursor = From(found);
+  Sample s;
+  for (std::uint64_t k = 0; k <= kCheckpointStride && cursor->Next(s); ++k) {
+    if (s.dts > t) break;
+    found = s.index;
+  }
+  return found;
+}
+
+std::optional<std::uint64_t> TrackSamples::AtOffset(FileOffset offset) const {
+  // Samples need not lie in file order (fragments, interleaving): one pass.
+  auto cursor = From(0);
+  Sample s;
+  while (cursor->Next(s))
+    if (s.size > 0 && offset >= s.offset && offset - s.offset < s.size) return s.index;
+  return std::nullopt;
+}
+
+std::string FormatClock(double seconds) {
+  const bool negative = seconds < 0;
+  const double a = negative ? -seconds : seconds;
+  const auto ms = static_cast<std::uint64_t>(a * 1000.0 + 0.5);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%s%llu:%02llu:%02llu.%03llu", negative ? "-" : "",
+                static_cast<unsigned long long>(ms / 3600000),
+                static_cast<unsigned long long>(ms / 60000 % 60),
+                static_cast<unsigned long long>(ms / 1000 % 60),
+                static_cast<unsigned long long>(ms % 1000));
+  return buf;
+}
+
+}  // namespace tav

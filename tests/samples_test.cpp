@@ -1,0 +1,231 @@
+// The sample model of ISO tracks: built tracks whose every sample's times,
+// place, size and key flag are written out, read in order and at random.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "core/headless.h"
+#include "core/samples.h"
+#include "support/builders.h"
+#include "support/iso_builders.h"
+#include "support/iso_entries.h"
+#include "support/iso_fragments.h"
+
+namespace tav {
+namespace {
+
+using test::Box;
+using test::Bytes;
+using test::Concat;
+using test::FullBox;
+
+Bytes Words(std::string_view type, std::uint8_t version, std::vector<std::uint32_t> words) {
+  Bytes p;
+  for (std::uint32_t w : words) test::PutU32BE(p, w);
+  return FullBox(type, version, 0, p);
+}
+
+// A counted table: the count, then the values.
+Bytes Counted(std::string_view type, std::uint32_t count, std::vector<std::uint32_t> values,
+              std::uint8_t version = 0) {
+  values.insert(values.begin(), count);
+  return Words(type, version, values);
+}
+
+// One video track (ID 1, media timescale 1000, movie timescale 1000) with
+// the given sample table boxes after stsd; `edts` and `mvex` as given,
+// then `tail` at the top of the file.
+Bytes File(const std::vector<Bytes>& stbl, const Bytes& edts = {}, const Bytes& mvex = {},
+           const Bytes& tail = {}) {
+  Bytes table = test::Stsd(1, {test::VisualEntry("avc1", 64, 48, "")});
+  for (const Bytes& b : stbl) table = Concat({table, b});
+  const Bytes minf = Box("minf", {Box("stbl", table)});
+  const Bytes mdia = Box("mdia", {test::Mdhd(1000, 0),
+                                  test::Hdlr("vide", std::string_view("Video\0", 6)), minf});
+  Bytes trak = Concat({test::Tkhd({.trackId = 1}), edts, mdia});
+  const Bytes moov = Box("moov", {test::Mvhd(1000, 0, 2), Box("trak", trak), mvex});
+  return Concat({test::Ftyp("isom", 0, {"isom"}), moov, tail});
+}
+
+// An expected sample: decode, composition and presentation time (nullopt:
+// not presented), duration, offset, size, key.
+struct Want {
+  std::int64_t dts, cts;
+  std::optional<std::int64_t> pts;
+  std::uint64_t duration;
+  std::uint64_t offset, size;
+  bool key;
+};
+
+struct Row {
+  const char* what;
+  Bytes file;
+  std::vector<Want> samples;
+};
+
+std::string Show(const Sample& s) {
+  return "dts " + std::to_string(s.dts) + " cts " + std::to_string(s.cts) + " pts " +
+         (s.presented ? std::to_string(s.pts) : "-") + " dur " + std::to_string(s.duration) +
+         " at " + std::to_string(s.offset) + " size " + std::to_string(s.size) + " key " +
+         std::to_string(s.key);
+}
+
+bool Matches(const Sample& s, const Want& w) {
+  return s.dts == w.dts && s.cts == w.cts && s.presented == w.pts.has_value() &&
+         (!w.pts || s.pts == *w.pts) && s.duration == w.duration && s.offset == w.offset &&
+         s.size == w.size && s.key == w.key;
+}
+
+std::vector<Row> Rows() {
+  // Five samples in three chunks: runs of two samples, then one.
+  const std::vector<Bytes> plain = {
+      Counted("stts", 2, {3, 100, 2, 50}),
+      Counted("stsc", 2, {1, 2, 1, 3, 1, 1}),
+      Words("stsz", 0, {0, 5, 10, 20, 30, 40, 50}),
+      Counted("stco", 3, {1000, 2000, 3000}),
+      Counted("stss", 2, {1, 4}),
+  };
+  std::vector<Row> rows;
+  rows.push_back({"stsc runs over chunks, stss", File(plain),
+                  {{0, 0, 0, 100, 1000, 10, true},
+                   {100, 100, 100, 100, 1010, 20, false},
+                   {200, 200, 200, 100, 2000, 30, false},
+                   {300, 300, 300, 50, 2030, 40, true},
+                   {350, 350, 350, 50, 3000, 50, false}}});
+
+  // Composition offsets in version 1, one negative; an edit that starts
+  // the presentation at media time 100.
+  std::vector<Bytes> shifted = plain;
+  shifted.push_back(Counted("ctts", 3, {1, 200, 1, 0xFFFFFF9C /* -100 */, 3, 100}, 1));
+  Bytes elst;
+  test::PutU32BE(elst, 1);
+  test::PutU32BE(elst, 400);  // segment duration, movie timescale
+  test::PutU32BE(elst, 100);  // media time
+  test::PutU32BE(elst, 0x00010000);
+  rows.push_back({"ctts v1 and an edit from media time 100",
+                  File(shifted, Box("edts", {FullBox("elst", 0, 0, elst)})),
+                  {{0, 200, 100, 100, 1000, 10, true},
+                   {100, 0, std::nullopt, 100, 1010, 20, false},
+                   {200, 300, 200, 100, 2000, 30, false},
+                   {300, 400, 300, 50, 2030, 40, true},
+                   {350, 450, 350, 50, 3000, 50, false}}});
+
+  // An empty edit of 500 ms, then the media from 0.
+  Bytes empty;
+  test::PutU32BE(empty, 2);
+  for (std::uint32_t w : {500u, 0xFFFFFFFFu, 0x00010000u, 400u, 0u, 0x00010000u})
+    test::PutU32BE(empty, w);
+  rows.push_back({"an empty edit delays the track", File(plain, Box("edts", {FullBox("elst", 0, 0, empty)})),
+                  {{0, 0, 500, 100, 1000, 10, true},
+                   {100, 100, 600, 100, 1010, 20, false},
+                   {200, 200, 700, 100, 2000, 30, false},
+                   {300, 300, 800, 50, 2030, 40, true},
+                   {350, 350, 850, 50, 3000, 50, false}}});
+
+  // Compact sizes of 4 bits in place of stsz; a chunk of no samples skipped.
+  Bytes stz2;
+  test::PutU32BE(stz2, 4);  // reserved, field size 4
+  test::PutU32BE(stz2, 3);
+  test::PutU8(stz2, 0x9A);
+  test::PutU8(stz2, 0xB0);
+  rows.push_back({"stz2 and a chunk without samples",
+                  File({Counted("stts", 1, {3, 10}), Counted("stsc", 3, {1, 2, 1, 2, 0, 1, 3, 1, 1}),
+                        FullBox("stz2", 0, 0, stz2), Counted("stco", 3, {100, 200, 300})}),
+                  {{0, 0, 0, 10, 100, 9, true},
+                   {10, 10, 10, 10, 109, 10, true},
+                   {20, 20, 20, 10, 300, 11, true}}});
+
+  // Fragments after an empty sample table: trex defaults, a tfdt, the data
+  // from the moof (default-base-is-moof), then a fragment without tfdt
+  // going on from the last one's end, with an explicit base offset.
+  const std::vector<Bytes> none = {Counted("stts", 0, {}), Counted("stsc", 0, {}),
+                                   Words("stsz", 0, {0, 0}), Counted("stco", 0, {})};
+  const Bytes mvex = Box("mvex", {test::Trex(1, 40, 7, test::kNonSyncFlags)});
+  const Bytes moof1 =
+      Box("moof", {test::Mfhd(1),
+                   Box("traf", {test::Tfhd({.trackId = 1, .extraFlags = 0x020000}), test::Tfdt(1000),
+                                test::Trun({.flags = 0x200, .dataOffset = 16,
+                                            .firstSampleFlags = test::kSyncFlags,
+                                            .entries = {{0, 11}, {0, 12}}})})});
+  const Bytes moof2 = Box(
+      "moof", {test::Mfhd(2),
+               Box("traf", {test::Tfhd({.trackId = 1, .baseDataOffset = 5000, .duration = 30}),
+                            test::Trun({.flags = 0x900, .entries = {{20, 0, 0, 5}, {25, 0, 0, 0}}})})});
+  const Bytes head = File(none, {}, mvex);
+  const std::uint64_t moof1At = head.size();
+  rows.push_back({"fragments: defaults, tfdt, base is moof, explicit base", File(none, {}, mvex, Concat({moof1, moof2})),
+                  {{1000, 1000, 1000, 40, moof1At + 16, 11, true},
+                   {1040, 1040, 1040, 40, moof1At + 27, 12, false},
+                   {1080, 1085, 1085, 20, 5000, 7, false},
+                   {1100, 1100, 1100, 25, 5007, 7, false}}});
+  return rows;
+}
+
+TEST(SampleModel, EverySampleOfBuiltTracks) {
+  for (const Row& row : Rows()) {
+    const test::TempFile file(row.file, "samples.mp4");
+    HeadlessToolkit ui;
+    Document doc(ui);
+    ASSERT_TRUE(OpenFile(doc, file.path()).opened) << row.what;
+    const auto tracks = SampleTracks(doc);
+    ASSERT_EQ(tracks.size(), 1u) << row.what;
+    const TrackSamples& track = *tracks[0];
+    ASSERT_EQ(track.count(), row.samples.size()) << row.what;
+    // In order, then each at random from its own cursor.
+    auto cursor = track.From(0);
+    Sample s;
+    for (std::size_t i = 0; i < row.samples.size(); ++i) {
+      ASSERT_TRUE(cursor->Next(s)) << row.what;
+      EXPECT_EQ(s.index, i);
+      EXPECT_TRUE(Matches(s, row.samples[i])) << row.what << ", sample " << i << ": " << Show(s);
+      const auto at = track.At(i);
+      ASSERT_TRUE(at) << row.what;
+      EXPECT_TRUE(Matches(*at, row.samples[i])) << row.what << ", At(" << i << "): " << Show(*at);
+      EXPECT_EQ(track.AtDecodeTime(row.samples[i].dts), i) << row.what;
+      EXPECT_EQ(track.AtOffset(row.samples[i].offset + row.samples[i].size - 1), i) << row.what;
+    }
+    EXPECT_FALSE(cursor->Next(s)) << row.what;
+  }
+}
+
+// Each value names the table entries it came from: the stts, stsz, stsc
+// and stco entries of the third sample, and the stss entry of a key one.
+TEST(SampleModel, SamplesNameTheirEntries) {
+  const test::TempFile file(File({Counted("stts", 1, {3, 10}), Counted("stsc", 1, {1, 3, 1}),
+                                  Words("stsz", 0, {0, 3, 4, 5, 6}), Counted("stco", 1, {900}),
+                                  Counted("stss", 1, {3})}),
+                            "sources.mp4");
+  HeadlessToolkit ui;
+  Document doc(ui);
+  ASSERT_TRUE(OpenFile(doc, file.path()).opened);
+  const auto s = SampleTracks(doc)[0]->At(2);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->offset, 909u);
+  std::vector<std::uint32_t> sizes;
+  for (std::uint8_t k = 0; k < s->sourceCount; ++k) sizes.push_back(s->sources[k].size);
+  // stts entry, stsz size, stsc entry, stco entry, stss entry.
+  EXPECT_EQ(sizes, (std::vector<std::uint32_t>{8, 4, 12, 4, 4}));
+}
+
+// Hostile counts cost no more than the tables hold: a sample table that
+// claims four billion samples of one size in one chunk is bounded by the
+// samples its chunks place, and stepping stays within the columns.
+TEST(SampleModel, HostileCountsAreBounded) {
+  const test::TempFile file(File({Counted("stts", 1, {0xFFFFFFFF, 1}), Counted("stsc", 1, {1, 3, 1}),
+                                  Words("stsz", 0, {0, 0xFFFFFFFF, 1, 2}), Counted("stco", 1, {900}),
+                                  Counted("stss", 0xFFFFFFFF, {2})}),
+                            "hostile.mp4");
+  HeadlessToolkit ui;
+  Document doc(ui);
+  ASSERT_TRUE(OpenFile(doc, file.path()).opened);
+  const auto tracks = SampleTracks(doc);
+  EXPECT_EQ(tracks[0]->count(), 2u);  // the sizes present
+  EXPECT_FALSE(tracks[0]->At(2));
+  EXPECT_EQ(tracks[0]->At(1)->offset, 901u);
+}
+
+}  // namespace
+}  // namespace tav
