@@ -7,6 +7,7 @@
 #include "avi/tables.h"
 #include "core/document.h"
 #include "iso/iso.h"
+#include "avi/samples.h"
 #include "iso/samples/iso_samples.h"
 #include "iso/walk/tables.h"
 
@@ -28,7 +29,7 @@ constexpr FormatRow kFormats[] = {
     {"RIFF/AVI", kFormatAvi, [](Document& doc) { doc.avi = std::make_shared<AviState>(); },
      [](Document& doc) { FreeAviTables(*doc.avi); },
      [](Document& doc) { ClearAviTables(*doc.avi); }, WalkAviFile, ShowAviSummary, ShowAviNode,
-     ListAviTracks, nullptr, AviChecks},
+     ListAviTracks, AviSampleTracks, AviChecks},
 };
 
 }  // namespace

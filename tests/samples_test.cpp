@@ -13,6 +13,7 @@
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
 #include "support/iso_fragments.h"
+#include "support/riff_builders.h"
 
 namespace tav {
 namespace {
@@ -162,6 +163,144 @@ std::vector<Row> Rows() {
                    {1080, 1085, 1085, 20, 5000, 7, false},
                    {1100, 1100, 1100, 25, 5007, 7, false}}});
   return rows;
+}
+
+// ---- AVI ----
+
+// Two streams: video (25 frames a second) and audio as given; the movi
+// list's chunks in order, then the index the row makes from their places.
+struct AviChunk {
+  std::string_view id;
+  std::uint32_t size;
+  bool key;
+};
+
+struct AviLayout {
+  Bytes file;
+  std::uint64_t moviType = 0;           // the file offset of the movi list's type
+  std::vector<std::uint64_t> headers;  // each chunk's header
+};
+
+enum class AviIndex { kRelative, kAbsolute, kStandard };
+
+AviLayout Avi(const Bytes& audioStrl, const std::vector<AviChunk>& chunks, AviIndex index) {
+  using test::Chunk;
+  using test::List;
+  std::vector<Bytes> movi;
+  std::vector<std::uint32_t> relative;  // each chunk's header from the movi type field
+  std::uint32_t at = 4;
+  for (const AviChunk& c : chunks) {
+    relative.push_back(at);
+    movi.push_back(Chunk(c.id, Bytes(c.size, 7)));
+    at += 8 + c.size + (c.size & 1);
+  }
+  // The header and the movi list come first; the index goes after them or
+  // (standard) at the end of the movi list.
+  const auto build = [&](const Bytes& indx, const Bytes& tail, const Bytes& inMovi) {
+    const Bytes hdrl = List("hdrl", {test::Avih({.totalFrames = 3, .streams = 2}),
+                                     List("strl", {test::Strh({.length = 3}),
+                                                   test::StrfVideo(8, 8, "MJPG"), indx}),
+                                     audioStrl});
+    Bytes moviAll;
+    for (const Bytes& c : movi) moviAll.insert(moviAll.end(), c.begin(), c.end());
+    moviAll.insert(moviAll.end(), inMovi.begin(), inMovi.end());
+    return test::Riff("AVI ", {hdrl, List("movi", {moviAll}), tail});
+  };
+  // A first pass places the chunks; the index names those places.
+  const Bytes placeholder = test::Indx(4, 1, "00dc", {{0, 0, 0}});
+  Bytes probe = build(index == AviIndex::kStandard ? placeholder : Bytes{}, {}, {});
+  AviLayout out;
+  out.moviType = test::FindTag(probe, "movi");
+  for (std::uint32_t r : relative) out.headers.push_back(out.moviType + r);
+  if (index == AviIndex::kStandard) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    for (std::size_t k = 0; k < chunks.size(); ++k)
+      if (chunks[k].id == "00dc")
+        entries.push_back({static_cast<std::uint32_t>(out.headers[k] + 8),
+                           chunks[k].size | (chunks[k].key ? 0u : 0x80000000u)});
+    const std::uint64_t ixAt = out.moviType + at;  // after the last chunk
+    out.file = build(test::Indx(4, 1, "00dc", {{ixAt, 0, 0}}), {},
+                     test::StandardIndex("ix00", "00dc", 0, entries));
+    return out;
+  }
+  std::vector<test::Idx1Item> items;
+  for (std::size_t k = 0; k < chunks.size(); ++k)
+    items.push_back({chunks[k].id, chunks[k].key ? 0x10u : 0u,
+                     static_cast<std::uint32_t>(index == AviIndex::kAbsolute ? out.headers[k]
+                                                                             : relative[k]),
+                     chunks[k].size});
+  out.file = build({}, test::Idx1(items), {});
+  return out;
+}
+
+struct AviRow {
+  const char* what;
+  Bytes audioStrl;
+  AviIndex index;
+  std::vector<AviChunk> chunks;
+  // Per stream: dts and duration of each sample (its offset and size come
+  // from its chunk).
+  std::vector<std::vector<std::pair<std::int64_t, std::uint64_t>>> times;
+};
+
+TEST(SampleModel, EverySampleOfBuiltAviStreams) {
+  using test::List;
+  // PCM, 4-byte blocks: fixed-size samples whose times count blocks.
+  const Bytes pcm = List("strl", {test::Strh({.type = "auds", .handler = "", .scale = 4,
+                                              .rate = 176400, .sampleSize = 4}),
+                                  test::StrfAudio(1, 2, 44100, 176400)});
+  // MP3 of varying frames: nBlockAlign 1152 and no fixed size; a chunk
+  // spans the blocks its bytes reach.
+  const Bytes mp3 = List("strl", {test::Strh({.type = "auds", .handler = "", .scale = 1152,
+                                              .rate = 1152 * 38}),
+                                  test::StrfAudio(0x55, 2, 44100, 16000, 1152)});
+  const std::vector<AviChunk> chunks = {
+      {"00dc", 10, true}, {"01wb", 8, true}, {"00dc", 0, false}, {"01wb", 12, true},
+      {"00dc", 13, false}};
+  const AviRow rows[] = {
+      {"idx1 from the movi list, PCM", pcm, AviIndex::kRelative, chunks,
+       {{{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {2, 3}}}},
+      {"idx1 from the start of the file, PCM", pcm, AviIndex::kAbsolute, chunks,
+       {{{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {2, 3}}}},
+      {"idx1, MP3 frames in blocks", mp3, AviIndex::kRelative,
+       {{"00dc", 10, true}, {"01wb", 400, true}, {"01wb", 1500, true}},
+       {{{0, 1}}, {{0, 1}, {1, 2}}}},
+      {"standard index of the video", pcm, AviIndex::kStandard, chunks,
+       {{{0, 1}, {1, 1}, {2, 1}}, {}}},
+  };
+  for (const AviRow& row : rows) {
+    const AviLayout avi = Avi(row.audioStrl, row.chunks, row.index);
+    const test::TempFile file(avi.file, "samples.avi");
+    HeadlessToolkit ui;
+    Document doc(ui);
+    ASSERT_TRUE(OpenFile(doc, file.path()).opened) << row.what;
+    const auto tracks = SampleTracks(doc);
+    ASSERT_EQ(tracks.size(), 2u) << row.what;
+    for (std::size_t t = 0; t < 2; ++t) {
+      const auto& want = row.times[t];
+      // The chunks of this stream, in order.
+      std::vector<std::size_t> mine;
+      for (std::size_t k = 0; k < row.chunks.size(); ++k)
+        if (row.chunks[k].id[1] == static_cast<char>('0' + t)) mine.push_back(k);
+      if (row.index == AviIndex::kStandard && t == 1) mine.clear();  // no index of its own
+      ASSERT_EQ(tracks[t]->count(), want.size()) << row.what << ", stream " << t;
+      auto cursor = tracks[t]->From(0);
+      Sample s;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_TRUE(cursor->Next(s)) << row.what;
+        const AviChunk& c = row.chunks[mine[i]];
+        EXPECT_EQ(s.dts, want[i].first) << row.what << ", stream " << t << " sample " << i;
+        EXPECT_EQ(s.duration, want[i].second) << row.what << ", stream " << t << " sample " << i;
+        EXPECT_EQ(s.offset, avi.headers[mine[i]] + 8) << row.what << ", stream " << t << " sample " << i;
+        EXPECT_EQ(s.size, c.size) << row.what << ", stream " << t << " sample " << i;
+        EXPECT_EQ(s.key, c.key) << row.what << ", stream " << t << " sample " << i;
+        const auto at = tracks[t]->At(i);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->offset, s.offset) << row.what;
+      }
+      EXPECT_FALSE(cursor->Next(s)) << row.what;
+    }
+  }
 }
 
 TEST(SampleModel, EverySampleOfBuiltTracks) {

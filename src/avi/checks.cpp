@@ -8,6 +8,7 @@
 
 #include "avi/avi.h"
 #include "avi/chunks.h"
+#include "avi/parsers.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
@@ -264,7 +265,6 @@ constexpr std::uint64_t kEndEntries = 4;
 
 void CheckIdx1Offsets(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.avi;
-  const std::uint64_t fileSize = doc.file.fileSize;
   for (std::size_t i = 0; i < reg.size(); ++i) {
     const AviNodeEntry& idx1 = reg[i];
     if (idx1.type != FourCC("idx1") || idx1.listType != 0) continue;
@@ -293,20 +293,10 @@ void CheckIdx1Offsets(Document& doc, ProblemList& out) {
       take(count - tail, tail);
     }
     if (entries.empty()) continue;
-    // An entry of a "rec " list names the list's LIST header.
-    const auto headerAt = [&](FileOffset at, std::uint32_t& id, std::uint32_t& size) {
-      if (at >= fileSize) return false;
-      const ByteView h = doc.Read(12, at);
-      id = h.fourcc(0);
-      size = h.u32le(4);
-      if (id == kList && h.size() == 12 && h.fourcc(8) == FourCC("rec ")) id = FourCC("rec ");
-      return h.size() >= 8;
-    };
     // Offsets from the movi list's type field, or from the start of the
-    // file: the first entry decides.
-    std::uint32_t id = 0, size = 0;
-    const Entry& e0 = entries.front();
-    const bool absolute = headerAt(e0.offset, id, size) && id == e0.id && size == e0.length;
+    // file: the first entry decided when the index was read.
+    const bool absolute = static_cast<std::size_t>(idx1.tableIndex) < doc.avi->idx1.size() &&
+                          doc.avi->idx1[static_cast<std::size_t>(idx1.tableIndex)].absolute;
     const FileOffset base = absolute ? 0 : moviType;
     std::uint64_t bad = 0;
     const Entry* firstBad = nullptr;
@@ -318,7 +308,7 @@ void CheckIdx1Offsets(Document& doc, ProblemList& out) {
       if (!IsFourCCChar(e.id >> 24) || !IsFourCCChar(e.id >> 16 & 0xFF)) continue;
       const FileOffset at = AddOffset(base, e.offset);
       std::uint32_t fid = 0, fsize = 0;
-      const bool read = headerAt(at, fid, fsize);
+      const bool read = ChunkHeaderAt(doc, at, fid, fsize);
       if (read && fid == e.id && fsize == e.length) continue;
       if (bad++ == 0) {
         firstBad = &e;

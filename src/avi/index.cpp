@@ -46,6 +46,15 @@ bool IsDigit(std::uint32_t c) {
 
 }  // namespace
 
+bool ChunkHeaderAt(Document& doc, FileOffset at, std::uint32_t& id, std::uint32_t& size) {
+  if (at >= doc.file.fileSize) return false;
+  const ByteView h = doc.Read(12, at);
+  id = h.fourcc(0);
+  size = h.u32le(4);
+  if (id == FourCC("LIST") && h.size() == 12 && h.fourcc(8) == FourCC("rec ")) id = FourCC("rec ");
+  return h.size() >= 8;
+}
+
 // idx1: 16-byte entries of ckid, dwFlags, dwChunkOffset, dwChunkLength.
 // Video entries ("##db", "##dc") are kept, with the key frames (flag bit
 // 0x10) as video entry numbers; audio entries ("##wb") are counted. A second
@@ -56,7 +65,8 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   AviFileRecord& f = avi.file;
   // This chunk's own record; the file's counts go on over every idx1 chunk.
   const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
-  Idx1Record own{start, 0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()};
+  Idx1Record own{start, 0, false, 0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()};
+  Idx1Entry first{};
   // Each stream's counts, by the two digits of the id (streams met so far
   // only), added to its record at the end.
   struct StreamCounts {
@@ -75,6 +85,8 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   ForEachRecord(doc, start, chunk.payload() / 16, 16, reserve,
                 [&](const ByteView& e, std::uint64_t i) {
                   const std::uint32_t ckid = e.fourcc(0);
+                  if (i == 0) first = {ckid, e.u32le(4), e.u32le(8), e.u32le(12), 0};
+                  own.entries = i + 1;
                   if (!IsDigit(ckid >> 24) || !IsDigit(ckid >> 16 & 0xFF)) return true;
                   const std::uint32_t kind = ckid & 0xFFFF;
                   const auto stream =
@@ -105,6 +117,11 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
                   }
                   return true;
                 });
+  if (own.entries > 0) {
+    std::uint32_t id = 0, size = 0;
+    own.absolute = ChunkHeaderAt(doc, first.dwChunkOffset, id, size) && id == first.ckid &&
+                   size == first.dwChunkLength;
+  }
   avi.idx1.push_back(own);
   for (std::int32_t s = 0; s < known; ++s) {
     const StreamCounts& c = streams[static_cast<std::size_t>(s)];

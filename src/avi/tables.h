@@ -145,6 +145,11 @@ struct IndxRecord {
 // frames start in the file's lists (idx1VideoList, idx1KeyList).
 struct Idx1Record {
   FileOffset payloadOffset = 0;  // the first entry's file offset
+  std::uint64_t entries = 0;     // the whole entries its payload holds
+  // Whether its offsets count from the start of the file: its first entry
+  // names a chunk header there with the entry's id and size. Otherwise they
+  // count from the type field of the movi list of the same RIFF part.
+  bool absolute = false;
   std::uint32_t audioEntries = 0;
   std::uint32_t videoEntries = 0;
   std::uint32_t keyFrames = 0;

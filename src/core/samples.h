@@ -67,7 +67,11 @@ class TrackSamples {
 
   std::uint32_t trackId = 0;  // ISO track_ID, AVI stream number
   TrackKind kind = TrackKind::kOther;
-  std::uint32_t timescale = 0;  // units per second of the times
+  // The times count units of timeUnit / timescale seconds: ISO tracks
+  // 1 / mdhd timescale, AVI streams dwScale / dwRate (a frame or an audio
+  // block).
+  std::uint32_t timescale = 0;
+  std::uint32_t timeUnit = 1;
 
   virtual std::uint64_t count() const = 0;
   // A cursor whose first Next gives sample n.
@@ -82,7 +86,9 @@ class TrackSamples {
   std::optional<std::uint64_t> AtOffset(FileOffset offset) const;
 
   // Seconds of a time in this track's timescale.
-  double Seconds(std::int64_t t) const { return timescale ? double(t) / timescale : 0.0; }
+  double Seconds(std::int64_t t) const {
+    return timescale ? double(t) * timeUnit / timescale : 0.0;
+  }
 
   // The cursors start from a checkpoint every kCheckpointStride samples.
   static constexpr std::uint64_t kCheckpointStride = 4096;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/builders.h"
@@ -28,6 +29,7 @@ struct StrhFields {
   std::uint32_t rate = 25;
   std::uint32_t length = 0;
   std::int32_t quality = -1;
+  std::uint32_t sampleSize = 0;
 };
 
 struct Idx1Item {
@@ -74,7 +76,7 @@ inline Bytes Strh(const StrhFields& f) {
   PutU32LE(p, f.length);
   PutU32LE(p, 0);  // suggested buffer size
   PutU32LE(p, static_cast<std::uint32_t>(f.quality));
-  PutU32LE(p, 0);  // sample size
+  PutU32LE(p, f.sampleSize);
   PutZeros(p, 8);  // rcFrame
   return Chunk("strh", p);
 }
@@ -95,13 +97,13 @@ inline Bytes StrfVideo(std::int32_t width, std::int32_t height, std::string_view
 
 // WAVEFORMATEX.
 inline Bytes StrfAudio(std::uint16_t tag, std::uint16_t channels, std::uint32_t sampleRate,
-                       std::uint32_t avgBytesPerSec) {
+                       std::uint32_t avgBytesPerSec, std::uint16_t blockAlign = 0) {
   Bytes p;
   PutU16LE(p, tag);
   PutU16LE(p, channels);
   PutU32LE(p, sampleRate);
   PutU32LE(p, avgBytesPerSec);
-  PutU16LE(p, 2 * channels);  // block align
+  PutU16LE(p, blockAlign != 0 ? blockAlign : 2 * channels);
   PutU16LE(p, 16);            // bits per sample
   PutU16LE(p, 0);             // cbSize
   return Chunk("strf", p);
@@ -134,6 +136,25 @@ inline Bytes Indx(std::uint16_t longsPerEntry, std::uint32_t entriesInUse, std::
     PutU32LE(p, s.duration);
   }
   return Chunk("indx", p);
+}
+
+// An OpenDML standard index (an index of chunks): offsets from `base` to
+// each chunk's data, sizes with bit 31 set for a frame that is no key frame.
+inline Bytes StandardIndex(std::string_view id, std::string_view chunkId, std::uint64_t base,
+                           const std::vector<std::pair<std::uint32_t, std::uint32_t>>& entries) {
+  Bytes p;
+  PutU16LE(p, 2);  // longs per entry
+  PutU8(p, 0);     // sub type
+  PutU8(p, 1);     // AVI_INDEX_OF_CHUNKS
+  PutU32LE(p, static_cast<std::uint32_t>(entries.size()));
+  PutText(p, chunkId);
+  PutU64LE(p, base);
+  PutU32LE(p, 0);
+  for (const auto& [offset, size] : entries) {
+    PutU32LE(p, offset);
+    PutU32LE(p, size);
+  }
+  return Chunk(id, p);
 }
 
 // Offset of the first occurrence of the four characters `tag` in b (from `from`).
