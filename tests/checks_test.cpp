@@ -56,8 +56,9 @@ struct TrackSpec {
 // chunks of 30 and 70 bytes, then the audio track's chunk of 15), moov.
 struct IsoSpec {
   TrackSpec video;
-  TrackSpec audio{2, "soun", 5, 3, {}, {{3, 1024}}, {{1, 3, 1}}, {128}, std::nullopt,
-                  std::nullopt, 3072, {}, {}};
+  // Three audio samples of 133 ms: the audio ends with the video (400 ms).
+  TrackSpec audio{2, "soun", 5, 3, {}, {{3, 133}}, {{1, 3, 1}}, {128}, std::nullopt,
+                  std::nullopt, 399, {}, {}};
   Bytes moovExtra;  // appended to the movie box
   Bytes tail;       // appended to the file
   bool largeMdat = false;  // the mdat in the 64-bit size form: its data 8 bytes later
@@ -370,7 +371,7 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
     const int node = label == "*last*" ? l->session.ui.TreeNodeCount() - 1
                                        : l->session.FindNode(label, f.nodeFrom);
     ASSERT_GT(node, 0) << label;
-    EXPECT_EQ(doc.problems.size(), f.problems) << Describe(doc);
+    EXPECT_EQ(doc.problems.faults(), f.problems) << Describe(doc);
     const auto it = std::find_if(doc.problems.items.begin(), doc.problems.items.end(),
                                  [&](const Problem& p) { return p.text == text; });
     ASSERT_NE(it, doc.problems.items.end()) << text << "\n" << Describe(doc);
@@ -387,9 +388,72 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
   }
 }
 
+// The timeline: what the samples' times say, one row per fault.
+TEST(Checks, TimelineFaults) {
+  struct Row {
+    const char* what;
+    std::function<void(IsoSpec&)> breakIt;
+    Severity severity;
+    std::string text;
+    const char* node;
+    int nodeFrom;
+  };
+  const Row rows[] = {
+      {"a duration of 0 before the last sample",
+       [](IsoSpec& s) { s.video.stts = {{1, 100}, {1, 0}, {2, 150}}; }, Severity::kWarning,
+       "1 sample of track 1 has a duration of 0 before the last (the first: sample 2)", "stts", 0},
+      {"composition before 0 without an edit list",
+       [](IsoSpec& s) {
+         s.video.ctts = std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0xFFFFFF9C}, {3, 0}};
+       },
+       Severity::kWarning,
+       "composition times of track 1 start at -100, before 0, and no edit list places them "
+       "(players differ on where the track starts)",
+       "ctts", 0},
+      {"audio ends long after the video",
+       [](IsoSpec& s) {
+         s.audio.stts = {{3, 400}};
+         s.audio.mdhdDuration = 1200;
+       },
+       Severity::kWarning,
+       "audio ends at 1.200 s, video at 0.400 s: 0.800 s apart, more than the frames of the two "
+       "allow (0.501 s)",
+       "trak", 10},
+      {"audio read three seconds after its video",
+       [](IsoSpec& s) {
+         s.video.stts = {{4, 1000}};
+         s.video.mdhdDuration = 4000;
+         s.audio.stts = {{3, 1333}};
+         s.audio.mdhdDuration = 3999;
+       },
+       Severity::kWarning,
+       "audio and video are poorly interleaved: at offset 128 the file has read 3.000 s further in "
+       "one than in the other (a player reads that far ahead)",
+       "mdat", 0},
+      {"the movie box after the media data", [](IsoSpec&) {}, Severity::kInfo,
+       "the movie box follows the media data: the file is not streamable from the start (a player "
+       "reading from the start reaches the movie box last)",
+       "moov", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    IsoSpec spec;
+    r.breakIt(spec);
+    auto l = Load(IsoFile(spec), "clip.mp4");
+    const Document& doc = l->session.doc;
+    const auto it = std::find_if(doc.problems.items.begin(), doc.problems.items.end(),
+                                 [&](const Problem& p) { return p.text == r.text; });
+    ASSERT_NE(it, doc.problems.items.end()) << r.text << "\n" << Describe(doc);
+    EXPECT_EQ(it->severity, r.severity);
+    EXPECT_EQ(it->node, l->session.FindNode(r.node, r.nodeFrom));
+    // Notes mark no node; faults do.
+    EXPECT_EQ(doc.tree.marked(it->node), r.severity != Severity::kInfo);
+  }
+}
+
 TEST(Checks, TheBuiltFilesAreCleanUnbroken) {
   auto iso = Load(IsoFile({}), "clip.mp4");
-  EXPECT_EQ(iso->session.doc.problems.size(), 0u) << Describe(iso->session.doc);
+  EXPECT_EQ(iso->session.doc.problems.faults(), 0u) << Describe(iso->session.doc);
   auto avi = Load(AviFile({}), "clip.avi");
   EXPECT_EQ(avi->session.doc.problems.size(), 0u) << Describe(avi->session.doc);
 }
@@ -576,7 +640,14 @@ std::vector<std::filesystem::path> DataFiles() {
   return files;
 }
 
+// Muxer-made files hold no fault, except the two whose timelines do not
+// hold together as ffmpeg wrote them (ffprobe shows the same): every frame a
+// fragment, whose run durations disagree with the fragments' decode times;
+// audio of 0.1 s beside 0.4 s of video. Notes (a movie box after the media
+// data) are no faults.
 TEST(Checks, RealFilesHaveNoProblem) {
+  const std::map<std::string, std::size_t> known = {{"frag_every_frame.mp4", 3},
+                                                    {"mjpeg_sowt.mov", 1}};
   const auto files = DataFiles();
   ASSERT_GE(files.size(), 9u);
   for (const auto& path : files) {
@@ -584,8 +655,11 @@ TEST(Checks, RealFilesHaveNoProblem) {
     test::Session s;
     s.Open(path.string());
     ASSERT_NE(s.doc.file.formatFlags, 0u);
-    EXPECT_EQ(s.doc.problems.size(), 0u) << Describe(s.doc);
-    EXPECT_EQ(s.doc.problemsFirstInfoLine, -1);
+    const auto it = known.find(path.filename().string());
+    EXPECT_EQ(s.doc.problems.faults(), it == known.end() ? 0u : it->second) << Describe(s.doc);
+    for (const Problem& p : s.doc.problems.items)
+      if (p.severity == Severity::kInfo) EXPECT_FALSE(s.doc.tree.marked(p.node));
+    if (s.doc.problems.empty()) EXPECT_EQ(s.doc.problemsFirstInfoLine, -1);
   }
 }
 
@@ -653,12 +727,14 @@ TEST(Checks, SummaryListsAtMostAHundredProblems) {
   auto l = Load(IsoFile(many), "many.mp4");
   const auto& info = l->session.ui.info;
   const Document& doc = l->session.doc;
-  ASSERT_EQ(doc.problems.size(), 150u) << Describe(doc);
+  ASSERT_EQ(doc.problems.faults(), 150u) << Describe(doc);
   const int first = doc.problemsFirstInfoLine;
   ASSERT_GT(first, 0);
-  EXPECT_EQ(info[static_cast<std::size_t>(first) - 1].text, "[Problems] 150 errors, 0 warnings");
+  // The built file's movie box follows its media data: a note besides.
+  EXPECT_EQ(info[static_cast<std::size_t>(first) - 1].text,
+            "[Problems] 150 errors, 0 warnings, 1 note");
   ASSERT_EQ(info.size(), static_cast<std::size_t>(first) + 101);
-  EXPECT_EQ(info.back().text, "... and 50 more problems");
+  EXPECT_EQ(info.back().text, "... and 51 more problems");
   EXPECT_TRUE(info.back().red);
   // A click on a problem line names its node; other lines name none.
   EXPECT_EQ(ProblemNodeAtInfoLine(doc, first + 7), doc.problems.items[7].node);

@@ -138,11 +138,16 @@ TEST(Inspect, CheckListsTheProblemsAndExitsThree) {
               "stts is cut short: 16 of 24 bytes present, the entries after them are missing"})"));
   EXPECT_FALSE(nlohmann::json::parse(Inspect("--json " + broken).out).contains("problems"));
 
+  // A clean file: its notes only (its movie box comes last), and status 0.
+  const std::string note =
+      "the movie box follows the media data: the file is not streamable from the start (a player "
+      "reading from the start reaches the movie box last)";
   const Outcome cleanChecked = Inspect("--check " + clean);
   EXPECT_EQ(cleanChecked.status, 0);
-  EXPECT_EQ(cleanChecked.out, Inspect(clean).out);
+  EXPECT_EQ(cleanChecked.out, Inspect(clean).out + "info 3889 4: " + note + "\n");
   EXPECT_EQ(nlohmann::json::parse(Inspect("--json --check " + clean).out)["problems"],
-            nlohmann::json::array());
+            nlohmann::json::parse(R"([{"severity": "info", "node": 4, "offset": 3889, "text": ")" +
+                                  note + R"("}])"));
 
   // A batch: 3 when a file has a problem, 1 when a file could not be opened.
   const Outcome batch = Inspect("--jsonl --check --only file,problems " + clean + " " + broken);
@@ -151,7 +156,7 @@ TEST(Inspect, CheckListsTheProblemsAndExitsThree) {
   std::string first, second;
   std::getline(lines, first);
   std::getline(lines, second);
-  EXPECT_EQ(nlohmann::json::parse(first)["problems"], nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(first)["problems"].size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(second)["problems"].size(), 2u);
   EXPECT_EQ(Inspect("--jsonl " + clean + " " + broken).status, 0);
   EXPECT_EQ(Inspect("--check " + clean + " " + broken + " " + broken + "-missing").status, 1);

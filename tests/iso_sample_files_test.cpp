@@ -109,7 +109,14 @@ TEST(IsoSampleFiles, SummaryAgreesWithFfprobe) {
     };
     // The summary after the load, and again when the root is selected.
     for (const Json* info : {&j["info"], &j["selections"][0]["info"]}) {
-      ASSERT_EQ(info->size(), expected.size());
+      // After the summary, the problems block where the checks have
+      // something to say (the movie box after the media data, at least).
+      ASSERT_GE(info->size(), expected.size());
+      if (info->size() > expected.size()) {
+        ASSERT_GE(info->size(), expected.size() + 3);
+        EXPECT_EQ((*info)[expected.size()]["text"], "");
+        EXPECT_EQ((*info)[expected.size() + 1]["text"].get<std::string>().rfind("[Problems] ", 0), 0u);
+      }
       for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ((*info)[i]["text"], expected[i]);
         // Fewer than four sync samples is unusual: that line is red.

@@ -2,6 +2,7 @@
 // place, size and key flag are written out, read in order and at random.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -347,6 +348,35 @@ TEST(SampleModel, SamplesNameTheirEntries) {
   for (std::uint8_t k = 0; k < s->sourceCount; ++k) sizes.push_back(s->sources[k].size);
   // stts entry, stsz size, stsc entry, stco entry, stss entry.
   EXPECT_EQ(sizes, (std::vector<std::uint32_t>{8, 4, 12, 4, 4}));
+}
+
+// Fragments whose decode times do not follow on: the second starts before
+// the first ends (an overlap, and a decode time that goes back), the third
+// after a gap.
+TEST(SampleModel, FragmentTimesThatDoNotFollowOn) {
+  const std::vector<Bytes> none = {Counted("stts", 0, {}), Counted("stsc", 0, {}),
+                                   Words("stsz", 0, {0, 0}), Counted("stco", 0, {})};
+  const Bytes mvex = Box("mvex", {test::Trex(1, 40, 7, test::kSyncFlags)});
+  const auto moof = [](std::uint32_t sequence, std::uint64_t tfdt) {
+    return Box("moof", {test::Mfhd(sequence),
+                        Box("traf", {test::Tfhd({.trackId = 1, .extraFlags = 0x020000}),
+                                     test::Tfdt(tfdt), test::Trun({.sampleCount = 2})})});
+  };
+  const Bytes file = File(none, {}, mvex, Concat({moof(1, 0), moof(2, 30), moof(3, 200)}));
+  const test::TempFile f(file, "times.mp4");
+  HeadlessToolkit ui;
+  Document doc(ui);
+  ASSERT_TRUE(OpenFile(doc, f.path()).opened);
+  std::vector<std::string> texts;
+  for (const Problem& p : doc.problems.items) texts.push_back(p.text);
+  const auto has = [&](const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  };
+  EXPECT_TRUE(has("decode times of track 1 go back: sample 3 decodes at 30, not after the sample "
+                  "before it"));
+  EXPECT_TRUE(has("the fragment of track 1 in movie fragment 2 decodes from 30 (tfdt), the "
+                  "fragment before it ends at 80: an overlap of 50 (timescale 1,000); in all 1 gap "
+                  "and 1 overlap"));
 }
 
 // Hostile counts cost no more than the tables hold: a sample table that

@@ -3,12 +3,15 @@
 // the chunks they point at. One function per check and one row in kChecks;
 // docs/checks.md lists every sentence.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "avi/avi.h"
 #include "avi/chunks.h"
 #include "avi/parsers.h"
+#include "avi/samples.h"
+#include "core/timeline.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
@@ -438,6 +441,44 @@ void CheckKeyFrames(Document& doc, ProblemList& out) {
 
 // The checks, in the order they run. A check for a new chunk is one
 // function above and one row here.
+// The streams' times: audio against video where they start, the audio's
+// length from its bytes against the video's frames (drift), and how far
+// apart in time the two lie where they meet in the file.
+void CheckTimeline(Document& doc, ProblemList& out) {
+  const auto streams = AviSampleTracks(doc);
+  const Entries& reg = doc.registry.avi;
+  // The node of each stream's strl list, in stream order.
+  std::vector<std::size_t> strl;
+  for (std::size_t i = 0; i < reg.size(); ++i)
+    if (reg[i].type == kList && reg[i].listType == FourCC("strl")) strl.push_back(i);
+  int videoAt = -1, audioAt = -1;
+  for (std::size_t s = 0; s < streams.size(); ++s) {
+    if (streams[s]->kind == TrackKind::kVideo && videoAt < 0) videoAt = static_cast<int>(s);
+    if (streams[s]->kind == TrackKind::kAudio && audioAt < 0) audioAt = static_cast<int>(s);
+  }
+  if (videoAt < 0 || audioAt < 0) return;
+  const TrackSamples& videoSamples = *streams[static_cast<std::size_t>(videoAt)];
+  const TrackSamples& audioSamples = *streams[static_cast<std::size_t>(audioAt)];
+  const TrackTimeline video = MeasureTrack(videoSamples);
+  const TrackTimeline audio = MeasureTrack(audioSamples);
+  const std::size_t a = static_cast<std::size_t>(audioAt);
+  const int node = a < strl.size() ? NodeOf(strl[a]) : -1;
+  const FileOffset at = a < strl.size() ? reg[strl[a]].offset : 0;
+  CheckTracksMeet(video, audio, false, node, at, out);
+  if (video.presented && audio.presented && std::fabs(audio.end - video.end) > 0.1)
+    out.Warning(node, at,
+                "audio drifts from video: its bytes last " + FormatSeconds(audio.end) +
+                    ", the video's frames " + FormatSeconds(video.end) + " (" +
+                    FormatSeconds(std::fabs(audio.end - video.end)) + " apart by the end)");
+  const Interleave interleave = MeasureInterleave(videoSamples, audioSamples);
+  // The movi list (or the chunk) holding the worst place.
+  int where = -1;
+  for (std::size_t i = 0; i < reg.size(); ++i)
+    if (interleave.at >= reg[i].offset && interleave.at - reg[i].offset < std::uint64_t{reg[i].size} + 8)
+      where = NodeOf(i);
+  CheckInterleave(interleave, where, out);
+}
+
 constexpr CheckRow kChecks[] = {
     {"chunk extents", CheckChunkExtents},
     {"after the last RIFF chunk", CheckTopLevel},
@@ -447,6 +488,7 @@ constexpr CheckRow kChecks[] = {
     {"idx1 offsets", CheckIdx1Offsets},
     {"super indexes", CheckSuperIndexes},
     {"key frames", CheckKeyFrames},
+    {"timeline", CheckTimeline},
 };
 
 }  // namespace

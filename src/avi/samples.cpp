@@ -64,12 +64,19 @@ class AviStreamSamples final : public TrackSamples {
       blockAlign_ = r.audioFormat.nBlockAlign;
       if (sampleSize_ != 0 && blockAlign_ != 0) sampleSize_ = blockAlign_;
       // Muxers of compressed audio write placeholders there: a block of at
-      // most 4 bytes holds no AAC, FLAC or MPEG audio frame, and a "fixed"
+      // most 4 bytes holds no compressed frame (ffmpeg writes 2 for E-AC-3,
+      // whose every chunk is one frame of dwScale / dwRate), and a "fixed"
       // size of one AAC or MP3 frame's samples is the frames' varying size.
       const std::uint16_t tag = r.audioFormat.wFormatTag;
+      // An extensible format's sub-format GUID starts with the tag it stands for.
+      const std::uint16_t base =
+          tag == 0xFFFE ? static_cast<std::uint16_t>(r.audioFormat.subFormat[0] |
+                                                     r.audioFormat.subFormat[1] << 8)
+                        : tag;
+      const bool pcm = base == 0x0001 || base == 0x0003;
       const bool aac = tag == 0x00FF || tag == 0x1600 || tag == 0x1602 || tag == 0x706D;
       const bool mp3 = tag == 0x0055;
-      if ((aac || tag == 0xF1AC || tag == 0x0050) && blockAlign_ <= 4) blockAlign_ = 0;
+      if (!pcm && sampleSize_ == 0 && blockAlign_ <= 4) blockAlign_ = 0;
       if ((aac && (blockAlign_ == 1024 || blockAlign_ == 4096) && sampleSize_ == blockAlign_) ||
           (mp3 && blockAlign_ == 1152 && sampleSize_ == 1152))
         sampleSize_ = 0;

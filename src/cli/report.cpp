@@ -443,7 +443,7 @@ FileReport StreamReport(Document& doc, HeadlessToolkit& ui, const std::string& p
                        const LoadedPanes& load, const ReportRequest& request, std::ostream& out) {
   FileReport report;
   report.opened = load.opened;
-  if (request.check) report.problems = doc.problems.size();
+  if (request.check) report.problems = doc.problems.faults();
   switch (request.form) {
     case OutputForm::Json:
     case OutputForm::JsonLines:

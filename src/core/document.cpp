@@ -93,7 +93,8 @@ OpenOutcome LoadFile(Document& doc) {
   // The view lets go of the root-only tree before it is built anew.
   doc.ui.TreeClear();
   doc.tree.Build(doc.registry, doc.file.bareName);
-  for (const Problem& p : doc.problems.items) doc.tree.Mark(p.node);
+  for (const Problem& p : doc.problems.items)
+    if (p.severity != Severity::kInfo) doc.tree.Mark(p.node);
   doc.ui.TreeSetNodes(doc.tree);
   doc.ui.TreeExpandAll();
   doc.ui.TreeSelect(0);

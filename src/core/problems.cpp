@@ -7,6 +7,11 @@
 
 namespace tav {
 
+std::size_t ProblemList::faults() const {
+  return static_cast<std::size_t>(std::count_if(
+      items.begin(), items.end(), [](const Problem& p) { return p.severity != Severity::kInfo; }));
+}
+
 void SortProblems(ProblemList& problems) {
   std::stable_sort(problems.items.begin(), problems.items.end(),
                    [](const Problem& a, const Problem& b) { return a.offset < b.offset; });
@@ -32,16 +37,22 @@ void AppendProblemsBlock(Document& doc) {
   doc.problemsFirstInfoLine = -1;
   const auto& items = doc.problems.items;
   if (items.empty()) return;
-  std::size_t errors = 0;
-  for (const Problem& p : items) errors += p.severity == Severity::kError;
-  const std::size_t warnings = items.size() - errors;
+  std::size_t errors = 0, notes = 0;
+  for (const Problem& p : items) {
+    errors += p.severity == Severity::kError;
+    notes += p.severity == Severity::kInfo;
+  }
+  const std::size_t warnings = items.size() - errors - notes;
+  std::string heading = "[Problems] " + FormatGrouped(errors) + (errors == 1 ? " error, " : " errors, ") +
+                        FormatGrouped(warnings) + (warnings == 1 ? " warning" : " warnings");
+  if (notes > 0) heading += ", " + FormatGrouped(notes) + (notes == 1 ? " note" : " notes");
   AppendInfoLine(doc, "");
-  AppendInfoLine(doc, "[Problems] " + FormatGrouped(errors) + (errors == 1 ? " error, " : " errors, ") +
-                          FormatGrouped(warnings) + (warnings == 1 ? " warning" : " warnings"));
+  AppendInfoLine(doc, heading);
   doc.problemsFirstInfoLine = doc.ui.InfoLineCount();
   const std::size_t shown = std::min(items.size(), kShownProblems);
   for (std::size_t i = 0; i < shown; ++i) {
-    HighlightNextInfoLine(doc, kRed);
+    // Notes are facts, not faults: grey.
+    HighlightNextInfoLine(doc, items[i].severity == Severity::kInfo ? kGrey : kRed);
     AppendInfoLine(doc, ProblemLine(doc, items[i]));
   }
   if (items.size() > shown) {

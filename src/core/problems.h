@@ -17,10 +17,13 @@ namespace tav {
 
 class Document;
 
-enum class Severity : std::uint8_t { kError, kWarning };
+// Errors and warnings are faults; an info item is a fact worth knowing
+// that is none (a movie box after the media data, what a damaged file
+// still holds).
+enum class Severity : std::uint8_t { kError, kWarning, kInfo };
 
 inline const char* SeverityName(Severity s) {
-  return s == Severity::kError ? "error" : "warning";
+  return s == Severity::kError ? "error" : s == Severity::kWarning ? "warning" : "info";
 }
 
 struct Problem {
@@ -44,8 +47,13 @@ struct ProblemList {
   void Warning(int node, FileOffset offset, std::string text) {
     Add(Severity::kWarning, node, offset, std::move(text));
   }
+  void Info(int node, FileOffset offset, std::string text) {
+    Add(Severity::kInfo, node, offset, std::move(text));
+  }
   bool empty() const { return items.empty(); }
   std::size_t size() const { return items.size(); }
+  // The errors and warnings: what --check's exit status counts.
+  std::size_t faults() const;
 };
 
 // One check of a format: a function over the loaded document, and its name

@@ -18,6 +18,7 @@ namespace tav {
 using Colour = std::uint32_t;  // 0xRRGGBB
 inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kRed = 0xFF0000;
+inline constexpr Colour kGrey = 0x808080;
 
 enum class CursorShape { Default, Wait };
 

@@ -204,6 +204,18 @@ Shown SampleFlagsText(std::uint32_t flags) {
   return {std::string(line.data(), line.size()), FieldValue::Unsigned(flags)};
 }
 
+std::uint64_t RunDuration(const FragmentState& f, const TrunRecord& r) {
+  const std::uint32_t flags = FlagsOf(r.versionFlags);
+  if ((flags & kTrunDuration) == 0 || TrunEntryWidth(flags) == 0) {
+    const std::uint64_t samples = TrunEntryWidth(flags) == 0 ? r.sampleCount : r.entries;
+    return samples * r.defaultDuration;
+  }
+  const std::uint32_t stride = TrunEntryWidth(flags) / 4;
+  std::uint64_t sum = 0;
+  for (std::uint64_t e = 0; e < r.entries; ++e) sum += f.trunValues[r.valuesAt + e * stride];
+  return sum;
+}
+
 std::uint32_t TrunEntryWidth(std::uint32_t flags) {
   std::uint32_t width = 0;
   for (std::uint32_t field : kTrunEntryFields) width += (flags & field) ? 4 : 0;
@@ -473,6 +485,7 @@ ParseStatus ParseTrun(Document& doc, const FileSpan& box) {
   rec.defaultSize = traf.size;
   rec.defaultFlags = traf.flags;
   rec.timed = traf.timed;
+  rec.firstInTraf = traf.runs++ == 0;
   rec.decodeStart = traf.decodeTime + traf.samplesDuration;
   rec.moof = t.moofCount;
   AddHeld(traf.samplesDuration, duration);

@@ -127,6 +127,7 @@ struct TrunRecord {
   std::uint32_t trackId = 0;
   std::uint32_t defaultDuration = 0, defaultSize = 0, defaultFlags = 0;
   bool timed = false;
+  bool firstInTraf = false;  // the first run of its track fragment
   std::uint64_t decodeStart = 0;
   std::uint32_t moof = 0;
 };
@@ -164,6 +165,7 @@ struct TrafContext {
   bool timed = false;
   std::uint64_t decodeTime = 0;
   std::uint64_t samplesDuration = 0;
+  std::uint32_t runs = 0;  // track runs read so far
 };
 
 struct FragmentState {
@@ -175,6 +177,10 @@ struct FragmentState {
   // without a base data offset starts there.
   std::uint64_t moofDataEnd = 0;
 };
+
+// The durations of a run's samples added up: its entries' where they carry
+// them, else its default's for each sample it counts.
+std::uint64_t RunDuration(const FragmentState& f, const TrunRecord& r);
 
 // The fragments' totals of a track; none when no fragment names it.
 const FragmentTotals* FragmentTotalsOf(const IsoState& iso, std::uint32_t trackId);

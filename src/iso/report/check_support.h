@@ -1,7 +1,7 @@
 // What the integrity checks of an ISO file share: names and numbers for
 // their sentences, a box's container and the bytes it has, and each
 // track's sample tables gathered from the track records. One file per
-// subject (structure, sample tables, chunk data, fragments); the order
+// subject (structure, sample tables, chunk data, fragments, timeline); the order
 // they run in is kChecks (checks.cpp).
 #pragma once
 
@@ -124,5 +124,7 @@ void CheckSyncSamples(Document& doc, ProblemList& out);
 void CheckChunkData(Document& doc, ProblemList& out);
 void CheckFragmentData(Document& doc, ProblemList& out);
 void CheckFragmentTracks(Document& doc, ProblemList& out);
+void CheckTimeline(Document& doc, ProblemList& out);
+void CheckMovieFirst(Document& doc, ProblemList& out);
 
 }  // namespace tav::iso_checks

@@ -26,6 +26,8 @@ constexpr CheckRow kChecks[] = {
     {"chunk data", CheckChunkData},
     {"fragment data", CheckFragmentData},
     {"fragment tracks", CheckFragmentTracks},
+    {"timeline", CheckTimeline},
+    {"movie box first", CheckMovieFirst},
 };
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "core/timeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "output/format.h"
+
+namespace tav {
+
+TrackTimeline MeasureTrack(const TrackSamples& track) {
+  TrackTimeline t;
+  auto cursor = track.From(0);
+  Sample s, previous;
+  bool any = false;
+  std::int64_t firstDts = 0;
+  bool zeroPending = false;  // the previous sample had a duration of 0
+  Sample zeroSample;
+  while (cursor->Next(s)) {
+    ++t.samples;
+    if (s.fragment >= 0) t.fragmented = true;
+    if (!any) {
+      firstDts = s.dts;
+      t.minCts = s.cts;
+      t.firstDuration = track.Seconds(static_cast<std::int64_t>(s.duration));
+    } else {
+      t.minCts = std::min(t.minCts, s.cts);
+      if (s.dts <= previous.dts) t.backwards.Note(s, s.dts);
+    }
+    // A zero duration counts unless its sample is the last.
+    if (zeroPending) t.zeroDuration.Note(zeroSample, 0);
+    zeroPending = s.duration == 0;
+    if (zeroPending) zeroSample = s;
+    if (s.presented) {
+      const double from = track.Seconds(s.pts);
+      const double to = track.Seconds(s.pts + static_cast<std::int64_t>(s.duration));
+      if (!t.presented) {
+        t.start = from;
+        t.end = to;
+        t.presented = true;
+      } else {
+        t.start = std::min(t.start, from);
+        t.end = std::max(t.end, to);
+      }
+    }
+    previous = s;
+    any = true;
+  }
+  if (any && t.minCts > firstDts) t.delay = track.Seconds(t.minCts - firstDts);
+  return t;
+}
+
+Interleave MeasureInterleave(const TrackSamples& video, const TrackSamples& audio) {
+  Interleave out;
+  auto v = video.From(0), a = audio.From(0);
+  Sample sv, sa;
+  bool hasV = v->Next(sv), hasA = a->Next(sa);
+  if (!hasV || !hasA) return out;
+  // The latest time read of each, in file order.
+  bool seenV = false, seenA = false;
+  double timeV = 0, timeA = 0;
+  FileOffset lastV = 0, lastA = 0;
+  while (hasV || hasA) {
+    const bool takeV = hasV && (!hasA || sv.offset <= sa.offset);
+    Sample& s = takeV ? sv : sa;
+    FileOffset& last = takeV ? lastV : lastA;
+    // A track whose samples go back in the file is not read in file order:
+    // nothing to measure.
+    if (s.offset < last) return Interleave{};
+    last = s.offset;
+    const double time = (takeV ? video : audio).Seconds(s.dts);
+    if (takeV) {
+      timeV = time;
+      seenV = true;
+    } else {
+      timeA = time;
+      seenA = true;
+    }
+    if (seenV && seenA) {
+      const double apart = std::fabs(timeV - timeA);
+      if (apart > out.worst) {
+        out.worst = apart;
+        out.at = s.offset;
+      }
+    }
+    if (takeV)
+      hasV = v->Next(sv);
+    else
+      hasA = a->Next(sa);
+  }
+  out.measured = true;
+  return out;
+}
+
+std::string FormatSeconds(double seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f s", seconds);
+  return buf;
+}
+
+namespace {
+
+// A frame of the video, or a 25th of a second where its first sample has
+// no duration.
+double Frame(const TrackTimeline& video) {
+  return video.firstDuration > 0 ? video.firstDuration : 0.04;
+}
+
+}  // namespace
+
+void CheckTracksMeet(const TrackTimeline& video, const TrackTimeline& audio, bool ends, int node,
+                     FileOffset offset, ProblemList& out) {
+  if (!video.presented || !audio.presented) return;
+  const double frame = Frame(video);
+  // Each track ends on a whole frame of its own, and reordered video shows
+  // its first picture after its first decode time; a thousandth of a
+  // second of rounding is no distance either.
+  const double slack = frame + audio.firstDuration + video.delay + 0.001;
+  if (std::fabs(audio.start - video.start) > slack)
+    out.Warning(node, offset,
+                "audio starts at " + FormatSeconds(audio.start) + ", video at " +
+                    FormatSeconds(video.start) + ": " +
+                    FormatSeconds(std::fabs(audio.start - video.start)) +
+                    " apart, more than the frames of the two allow (" + FormatSeconds(slack) + ")");
+  if (ends && std::fabs(audio.end - video.end) > slack)
+    out.Warning(node, offset,
+                "audio ends at " + FormatSeconds(audio.end) + ", video at " +
+                    FormatSeconds(video.end) + ": " + FormatSeconds(std::fabs(audio.end - video.end)) +
+                    " apart, more than the frames of the two allow (" + FormatSeconds(slack) + ")");
+}
+
+void CheckInterleave(const Interleave& interleave, int node, ProblemList& out) {
+  if (!interleave.measured || interleave.worst <= 1.0) return;
+  out.Warning(node, interleave.at,
+              "audio and video are poorly interleaved: at offset " + FormatGrouped(interleave.at) +
+                  " the file has read " + FormatSeconds(interleave.worst) +
+                  " further in one than in the other (a player reads that far ahead)");
+}
+
+}  // namespace tav
