@@ -646,7 +646,7 @@ std::vector<std::filesystem::path> DataFiles() {
 // audio of 0.1 s beside 0.4 s of video. Notes (a movie box after the media
 // data) are no faults.
 TEST(Checks, RealFilesHaveNoProblem) {
-  const std::map<std::string, std::size_t> known = {{"frag_every_frame.mp4", 3},
+  const std::map<std::string, std::size_t> known = {{"frag_every_frame.mp4", 2},
                                                     {"mjpeg_sowt.mov", 1}};
   const auto files = DataFiles();
   ASSERT_GE(files.size(), 9u);

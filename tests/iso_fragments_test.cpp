@@ -451,7 +451,7 @@ TEST(IsoFragments, MuxerMadeFilesAgreeWithFfprobe) {
     }
     // ffmpeg writes every frame a fragment with run durations that disagree
     // with the fragments' decode times (ffprobe shows two frames at one time).
-    EXPECT_EQ(s.doc.problems.faults(), c.file == std::string("frag_every_frame.mp4") ? 3u : 0u);
+    EXPECT_EQ(s.doc.problems.faults(), c.file == std::string("frag_every_frame.mp4") ? 2u : 0u);
     s.Select(0);
     for (const auto& l : test::SummaryInfo(s)) EXPECT_NE(l.text, "   Video Sample Not FOUND!!!!");
   }

@@ -304,6 +304,28 @@ TEST(SampleModel, EverySampleOfBuiltAviStreams) {
   }
 }
 
+// The load adds up the idx1 entries' times: audio that ends 0.12 s before
+// the video drifts.
+TEST(SampleModel, AviAudioDriftFromItsIndex) {
+  using test::List;
+  const Bytes pcm = List("strl", {test::Strh({.type = "auds", .handler = "", .scale = 4,
+                                              .rate = 176400, .sampleSize = 4}),
+                                  test::StrfAudio(1, 2, 44100, 176400)});
+  const AviLayout avi = Avi(pcm, {{"00dc", 10, true}, {"01wb", 8, true}, {"00dc", 12, false},
+                                  {"00dc", 13, false}},
+                            AviIndex::kRelative);
+  const test::TempFile file(avi.file, "drift.avi");
+  HeadlessToolkit ui;
+  Document doc(ui);
+  ASSERT_TRUE(OpenFile(doc, file.path()).opened);
+  std::vector<std::string> texts;
+  for (const Problem& p : doc.problems.items) texts.push_back(p.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "audio drifts from video: its bytes last 0.000 s, the video's frames 0.120 s "
+                      "(0.120 s apart by the end)"),
+            texts.end());
+}
+
 TEST(SampleModel, EverySampleOfBuiltTracks) {
   for (const Row& row : Rows()) {
     const test::TempFile file(row.file, "samples.mp4");

@@ -10,7 +10,7 @@
 #include "avi/avi.h"
 #include "avi/chunks.h"
 #include "avi/parsers.h"
-#include "avi/samples.h"
+#include "avi/stream_clock.h"
 #include "core/timeline.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
@@ -441,40 +441,69 @@ void CheckKeyFrames(Document& doc, ProblemList& out) {
 
 // The checks, in the order they run. A check for a new chunk is one
 // function above and one row here.
-// The streams' times: audio against video where they start, the audio's
+// The streams' times as the indexes give them, with what the load read:
+// the idx1 entries (added up while they were read), else an OpenDML super
+// index's durations. Audio against video where they start, the audio's
 // length from its bytes against the video's frames (drift), and how far
-// apart in time the two lie where they meet in the file.
+// apart in time the two lie where they meet in the file (idx1 only: the
+// standard indexes are read when the samples are asked for).
 void CheckTimeline(Document& doc, ProblemList& out) {
-  const auto streams = AviSampleTracks(doc);
+  const AviState& avi = *doc.avi;
   const Entries& reg = doc.registry.avi;
-  // The node of each stream's strl list, in stream order.
-  std::vector<std::size_t> strl;
+  const auto streams = static_cast<std::size_t>(std::max(avi.streamCount, 0));
+  std::vector<std::size_t> strl;  // each stream's strl list, in stream order
   for (std::size_t i = 0; i < reg.size(); ++i)
     if (reg[i].type == kList && reg[i].listType == FourCC("strl")) strl.push_back(i);
+  // A stream's span on its timeline, from what its index says.
+  const auto measure = [&](std::size_t s, TrackTimeline& t) {
+    const StrhRecord& r = StrhAt(avi, static_cast<std::int32_t>(s));
+    const StreamClock clock(r);
+    std::uint64_t units = 0, first = 1;
+    if (s < avi.idx1Times.size() && avi.idx1Times[s].indexed) {
+      units = avi.idx1Times[s].end;
+      first = avi.idx1Times[s].firstDuration;
+    } else if (s < avi.indx.size() && !avi.indx[s].entries.empty()) {
+      for (const IndxEntry& e : avi.indx[s].entries) units += e.dwDuration;
+    } else {
+      return false;
+    }
+    t.presented = true;
+    t.start = clock.Seconds(r.dwStart);
+    t.end = clock.Seconds(r.dwStart + units);
+    t.firstDuration = clock.Seconds(first);
+    return true;
+  };
   int videoAt = -1, audioAt = -1;
-  for (std::size_t s = 0; s < streams.size(); ++s) {
-    if (streams[s]->kind == TrackKind::kVideo && videoAt < 0) videoAt = static_cast<int>(s);
-    if (streams[s]->kind == TrackKind::kAudio && audioAt < 0) audioAt = static_cast<int>(s);
+  for (std::size_t s = 0; s < streams; ++s) {
+    const std::uint32_t type = StrhAt(avi, static_cast<std::int32_t>(s)).fccType;
+    if (type == FourCC("vids") && videoAt < 0) videoAt = static_cast<int>(s);
+    if (type == FourCC("auds") && audioAt < 0) audioAt = static_cast<int>(s);
   }
   if (videoAt < 0 || audioAt < 0) return;
-  const TrackSamples& videoSamples = *streams[static_cast<std::size_t>(videoAt)];
-  const TrackSamples& audioSamples = *streams[static_cast<std::size_t>(audioAt)];
-  const TrackTimeline video = MeasureTrack(videoSamples);
-  const TrackTimeline audio = MeasureTrack(audioSamples);
-  const std::size_t a = static_cast<std::size_t>(audioAt);
+  TrackTimeline video, audio;
+  if (!measure(static_cast<std::size_t>(videoAt), video) ||
+      !measure(static_cast<std::size_t>(audioAt), audio))
+    return;
+  const auto a = static_cast<std::size_t>(audioAt);
   const int node = a < strl.size() ? NodeOf(strl[a]) : -1;
   const FileOffset at = a < strl.size() ? reg[strl[a]].offset : 0;
   CheckTracksMeet(video, audio, false, node, at, out);
-  if (video.presented && audio.presented && std::fabs(audio.end - video.end) > 0.1)
+  if (std::fabs(audio.end - video.end) > 0.1)
     out.Warning(node, at,
-                "audio drifts from video: its bytes last " + FormatSeconds(audio.end) +
-                    ", the video's frames " + FormatSeconds(video.end) + " (" +
+                "audio drifts from video: its bytes last " + FormatSeconds(audio.end - audio.start) +
+                    ", the video's frames " + FormatSeconds(video.end - video.start) + " (" +
                     FormatSeconds(std::fabs(audio.end - video.end)) + " apart by the end)");
-  const Interleave interleave = MeasureInterleave(videoSamples, audioSamples);
-  // The movi list (or the chunk) holding the worst place.
+  const IndexInterleave& stored = avi.idx1Interleave;
+  if (!stored.measured) return;
+  Interleave interleave;
+  interleave.measured = true;
+  interleave.worst = stored.worst;
+  interleave.at = AddOffset(stored.absolute ? 0 : stored.moviType, stored.at);
+  // The movi list holding the worst place.
   int where = -1;
   for (std::size_t i = 0; i < reg.size(); ++i)
-    if (interleave.at >= reg[i].offset && interleave.at - reg[i].offset < std::uint64_t{reg[i].size} + 8)
+    if (reg[i].type == kList && reg[i].listType == FourCC("movi") && interleave.at >= reg[i].offset &&
+        interleave.at - reg[i].offset < std::uint64_t{reg[i].size} + 8)
       where = NodeOf(i);
   CheckInterleave(interleave, where, out);
 }

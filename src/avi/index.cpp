@@ -1,9 +1,11 @@
 // Decoders of the index chunks: the legacy idx1 index and the OpenDML super
 // index (indx) of a stream.
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 #include "avi/parsers.h"
+#include "avi/stream_clock.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
@@ -75,6 +77,23 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   };
   std::array<StreamCounts, 100> streams{};
   const std::int32_t known = std::min<std::int32_t>(avi.streamCount, 100);
+  // The streams' clocks: a second idx1 chunk goes on from the first's end.
+  if (avi.idx1Times.size() < static_cast<std::size_t>(known))
+    avi.idx1Times.resize(static_cast<std::size_t>(known));
+  std::vector<StreamClock> clocks;
+  for (std::int32_t s = 0; s < known; ++s)
+    clocks.emplace_back(StrhAt(avi, s), avi.idx1Times[static_cast<std::size_t>(s)].end);
+  // The first video and first audio stream, met in file order.
+  std::int32_t videoStream = -1, audioStream = -1;
+  for (std::int32_t s = 0; s < known; ++s) {
+    const std::uint32_t type = StrhAt(avi, s).fccType;
+    if (type == FourCC("vids") && videoStream < 0) videoStream = s;
+    if (type == FourCC("auds") && audioStream < 0) audioStream = s;
+  }
+  IndexInterleave& interleave = avi.idx1Interleave;
+  bool seenV = false, seenA = false, ordered = true;
+  double timeV = 0, timeA = 0;
+  std::uint32_t lastOffset[2] = {0, 0};
   // Room for every entry a piece delivered, so that a large index grows
   // its lists once instead of step by step; still at least doubling, so
   // that many small idx1 chunks cost no more than one large one.
@@ -99,6 +118,28 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
                     ++c.entries;
                     c.keyFrames += flags >> 4 & 1;
                     c.bytes += length;
+                    // Palette changes and index chunks take no time.
+                    if (kind != ('p' << 8 | 'c')) {
+                      StreamClock& clock = clocks[static_cast<std::size_t>(stream)];
+                      StreamTimes& times = avi.idx1Times[static_cast<std::size_t>(stream)];
+                      if (!times.indexed) times.firstDuration = clock.DurationOf(length);
+                      times.indexed = true;
+                      const bool video = stream == videoStream;
+                      if (video || stream == audioStream) {
+                        const std::uint32_t at = e.u32le(8);
+                        std::uint32_t& last = lastOffset[video ? 0 : 1];
+                        ordered = ordered && at >= last;
+                        last = at;
+                        (video ? timeV : timeA) = clock.Seconds(clock.now());
+                        (video ? seenV : seenA) = true;
+                        if (seenV && seenA && std::fabs(timeV - timeA) > interleave.worst) {
+                          interleave.worst = std::fabs(timeV - timeA);
+                          interleave.at = at;
+                        }
+                      }
+                      clock.Advance(length);
+                      times.end = clock.now() - StrhAt(avi, stream).dwStart;
+                    }
                   }
                   if (kind == ('d' << 8 | 'b') || kind == ('d' << 8 | 'c')) {
                     const Idx1Entry entry{ckid, flags, e.u32le(8), length,
@@ -121,6 +162,16 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
     std::uint32_t id = 0, size = 0;
     own.absolute = ChunkHeaderAt(doc, first.dwChunkOffset, id, size) && id == first.ckid &&
                    size == first.dwChunkLength;
+  }
+  if (seenV && seenA && ordered && !interleave.measured) {
+    interleave.measured = true;
+    interleave.absolute = own.absolute;
+    // The movi list before the index: the last one ahead of it.
+    for (const AviNodeEntry& m : doc.registry.avi)
+      if (m.type == FourCC("LIST") && m.listType == FourCC("movi") && m.offset < chunk.offset)
+        interleave.moviType = AddOffset(m.offset, 8);
+  } else if (!ordered) {
+    interleave = {};
   }
   avi.idx1.push_back(own);
   for (std::int32_t s = 0; s < known; ++s) {

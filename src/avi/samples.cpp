@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "avi/stream_clock.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "base/file_access.h"
@@ -37,8 +38,7 @@ struct Place {
   std::size_t part = 0;
   std::uint64_t entry = 0;
   std::uint64_t index = 0;
-  std::uint64_t bytes = 0;
-  std::uint64_t units = 0;  // of time: blocks of a stream of varying audio samples
+  StreamClock clock;  // the time of the next sample
 };
 
 class AviStreamSamples final : public TrackSamples {
@@ -54,33 +54,7 @@ class AviStreamSamples final : public TrackSamples {
       timescale = r.dwRate;
       timeUnit = r.dwScale;
     }
-    sampleSize_ = r.dwSampleSize;
-    start_ = r.dwStart;
-    if (kind == TrackKind::kAudio) {
-      // Audio chunks hold whole blocks of nBlockAlign bytes: a fixed sample
-      // size that disagrees is the block's, and a stream of varying
-      // samples (dwSampleSize 0) counts the blocks each chunk spans, as
-      // DirectShow's and ffmpeg's readers do.
-      blockAlign_ = r.audioFormat.nBlockAlign;
-      if (sampleSize_ != 0 && blockAlign_ != 0) sampleSize_ = blockAlign_;
-      // Muxers of compressed audio write placeholders there: a block of at
-      // most 4 bytes holds no compressed frame (ffmpeg writes 2 for E-AC-3,
-      // whose every chunk is one frame of dwScale / dwRate), and a "fixed"
-      // size of one AAC or MP3 frame's samples is the frames' varying size.
-      const std::uint16_t tag = r.audioFormat.wFormatTag;
-      // An extensible format's sub-format GUID starts with the tag it stands for.
-      const std::uint16_t base =
-          tag == 0xFFFE ? static_cast<std::uint16_t>(r.audioFormat.subFormat[0] |
-                                                     r.audioFormat.subFormat[1] << 8)
-                        : tag;
-      const bool pcm = base == 0x0001 || base == 0x0003;
-      const bool aac = tag == 0x00FF || tag == 0x1600 || tag == 0x1602 || tag == 0x706D;
-      const bool mp3 = tag == 0x0055;
-      if (!pcm && sampleSize_ == 0 && blockAlign_ <= 4) blockAlign_ = 0;
-      if ((aac && (blockAlign_ == 1024 || blockAlign_ == 4096) && sampleSize_ == blockAlign_) ||
-          (mp3 && blockAlign_ == 1152 && sampleSize_ == 1152))
-        sampleSize_ = 0;
-    }
+    clock_ = StreamClock(r);
     // The two digits of the stream's chunk ids.
     digits_ = static_cast<std::uint32_t>('0' + stream / 10 % 10) << 24 |
               static_cast<std::uint32_t>('0' + stream % 10) << 16;
@@ -128,31 +102,17 @@ class AviStreamSamples final : public TrackSamples {
       size = v.u32le(12);
       offset = AddOffset(AddOffset(part.base, v.u32le(8)), 8);  // past the chunk header
     }
-    s = Sample{};
-    s.index = at.index;
+    s.Reset(at.index);
     s.offset = offset;
     s.size = size;
     s.key = key;
     s.chunk = entry;
-    // Fixed-size samples (PCM, CBR audio) count their blocks; others one
-    // unit each.
-    if (sampleSize_ != 0) {
-      const std::uint64_t before = at.bytes / sampleSize_;
-      const std::uint64_t after = (at.bytes + size) / sampleSize_;
-      s.dts = static_cast<std::int64_t>(start_ + before);
-      s.duration = after - before;
-    } else if (blockAlign_ != 0) {
-      s.dts = static_cast<std::int64_t>(start_ + at.units);
-      s.duration = (std::uint64_t{size} + blockAlign_ - 1) / blockAlign_;
-    } else {
-      s.dts = static_cast<std::int64_t>(start_ + at.index);
-      s.duration = 1;
-    }
-    at.units += s.duration;
+    s.dts = static_cast<std::int64_t>(at.clock.now());
+    s.duration = at.clock.DurationOf(size);
     s.cts = s.pts = s.dts;
     s.AddSource(part.entriesAt + entry * part.stride, part.stride);
     ++at.index;
-    at.bytes += size;
+    at.clock.Advance(size);
     return true;
   }
 
@@ -168,9 +128,7 @@ class AviStreamSamples final : public TrackSamples {
   FileHandle handle_;
   std::uint64_t fileSize_ = 0;
   std::uint32_t digits_ = 0;
-  std::uint32_t sampleSize_ = 0;
-  std::uint32_t blockAlign_ = 0;
-  std::uint32_t start_ = 0;
+  StreamClock clock_;
   std::uint64_t count_ = 0;
 };
 
@@ -228,6 +186,7 @@ void AviStreamSamples::Idx1Parts(const Document& doc) {
 // kCheckpointStride of them.
 void AviStreamSamples::Count() {
   Place at;
+  at.clock = clock_;
   ScratchBuffer block = Block();
   Sample s;
   for (at.part = 0; at.part < parts_.size(); ++at.part) {

@@ -182,6 +182,25 @@ struct IxHeader {
   std::uint32_t firstSize = 0;
 };
 
+// What the idx1 indexes say of the streams' times, added up in the pass
+// that reads them: each stream's time after its last chunk (in units of
+// dwScale / dwRate) and its first chunk's duration; the first video and
+// first audio stream against each other in index order (file order), as
+// far apart in time as they get where they meet.
+struct StreamTimes {
+  bool indexed = false;
+  std::uint64_t end = 0;
+  std::uint64_t firstDuration = 0;
+};
+
+struct IndexInterleave {
+  bool measured = false;  // both streams met, in file order
+  double worst = 0;       // seconds
+  std::uint64_t at = 0;   // the entry's offset field where it is worst
+  bool absolute = false;  // whether that offset counts from the start of the file
+  FileOffset moviType = 0;  // else from here
+};
+
 struct AviState {
   // Stream lists met so far; while a strl list is walked, its stream number.
   std::int32_t streamCount = 0;
@@ -210,6 +229,9 @@ struct AviState {
   std::int32_t deepListNode = 0;
   std::uint32_t deepLists = 0;
   std::vector<IxHeader> ixHeaders;
+  // The streams' times by their idx1 entries, per stream number.
+  std::vector<StreamTimes> idx1Times;
+  IndexInterleave idx1Interleave;
   // The top level: where the walk of the file's chunks ended (past the last
   // chunk and its pad byte), and the first position after a RIFF chunk that
   // holds neither a RIFF nor a JUNK chunk (~0: none), with the id read there

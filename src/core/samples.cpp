@@ -1,5 +1,7 @@
 #include "core/samples.h"
 
+#include "core/timeline.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,6 +19,7 @@ std::optional<std::uint64_t> TrackSamples::AtDecodeTime(std::int64_t t) const {
   const std::uint64_t n = count();
   if (n == 0) return std::nullopt;
   // The checkpoint at or before t, then the samples after it.
+  EnsureCheckpoints();
   const auto it = std::upper_bound(checkpointTimes_.begin(), checkpointTimes_.end(), t);
   const std::uint64_t block =
       it == checkpointTimes_.begin() ? 0 : static_cast<std::uint64_t>(it - checkpointTimes_.begin()) - 1;
@@ -37,6 +40,41 @@ std::optional<std::uint64_t> TrackSamples::AtOffset(FileOffset offset) const {
   while (cursor->Next(s))
     if (s.size > 0 && offset >= s.offset && offset - s.offset < s.size) return s.index;
   return std::nullopt;
+}
+
+TrackTimeline TrackSamples::Measure() const {
+  return MeasureTrack(*this);
+}
+
+namespace {
+
+// Consecutive samples whose bytes follow on, as one chunk.
+class GroupedChunks final : public ChunkCursor {
+ public:
+  explicit GroupedChunks(std::unique_ptr<SampleCursor> samples) : samples_(std::move(samples)) {
+    pending_ = samples_->Next(s_);
+  }
+  bool Next(SampleChunk& c) override {
+    if (!pending_) return false;
+    c = {s_.offset, s_.dts, s_.dts};
+    FileOffset next = s_.offset + s_.size;
+    while ((pending_ = samples_->Next(s_)) && s_.offset == next) {
+      c.lastDts = s_.dts;
+      next = s_.offset + s_.size;
+    }
+    return true;
+  }
+
+ private:
+  std::unique_ptr<SampleCursor> samples_;
+  Sample s_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ChunkCursor> TrackSamples::Chunks() const {
+  return std::make_unique<GroupedChunks>(From(0));
 }
 
 std::string FormatClock(double seconds) {

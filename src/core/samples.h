@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,9 +49,42 @@ struct Sample {
   std::array<SampleSource, 8> sources{};
   std::uint8_t sourceCount = 0;
 
+  // Back to a fresh sample of this index; the sources are forgotten, not
+  // cleared (a cursor steps through millions).
+  void Reset(std::uint64_t n) {
+    index = n;
+    dts = cts = pts = 0;
+    presented = true;
+    duration = 0;
+    offset = 0;
+    size = 0;
+    key = false;
+    dependencies = false;
+    dependsOn = isDependedOn = hasRedundancy = 0;
+    chunk = 0;
+    fragment = -1;
+    sourceCount = 0;
+  }
   void AddSource(FileOffset at, std::uint32_t bytes) {
     if (sourceCount < sources.size()) sources[sourceCount++] = {at, bytes};
   }
+};
+
+struct TrackTimeline;
+
+// A run of a track's samples that lie one after the other in the file (an
+// ISO chunk, a track run, a group of AVI chunks read together): where it
+// starts and the decode times of its first and last samples.
+struct SampleChunk {
+  FileOffset offset = 0;
+  std::int64_t firstDts = 0, lastDts = 0;
+};
+
+// Steps through a track's chunks in decode order.
+class ChunkCursor {
+ public:
+  virtual ~ChunkCursor() = default;
+  virtual bool Next(SampleChunk& c) = 0;
 };
 
 // Steps through a track's samples in decode order.
@@ -90,12 +124,29 @@ class TrackSamples {
     return timescale ? double(t) * timeUnit / timescale : 0.0;
   }
 
+  // What the samples say about time (core/timeline.h), in one pass: by
+  // default sample by sample; a format may add up its table runs instead.
+  virtual TrackTimeline Measure() const;
+  // The track's samples grouped as they lie in the file, in decode order:
+  // by default consecutive samples whose bytes follow on.
+  virtual std::unique_ptr<ChunkCursor> Chunks() const;
+
   // The cursors start from a checkpoint every kCheckpointStride samples.
   static constexpr std::uint64_t kCheckpointStride = 4096;
 
  protected:
-  // The decode time of each checkpoint's sample, for the search by time.
+  // The checkpoints are made on first need (a cursor past the first
+  // stride, a search by time), in one pass: MakeCheckpoints fills
+  // checkpointTimes_ (the decode time of each checkpoint's sample) and the
+  // format's own states.
+  void EnsureCheckpoints() const {
+    std::call_once(checkpointsMade_, [this] { const_cast<TrackSamples*>(this)->MakeCheckpoints(); });
+  }
+  virtual void MakeCheckpoints() {}
   std::vector<std::int64_t> checkpointTimes_;
+
+ private:
+  mutable std::once_flag checkpointsMade_;
 };
 
 // The sample tracks of the loaded file, in the order of its tracks.

@@ -8,14 +8,16 @@
 
 namespace tav {
 
-TrackTimeline MeasureTrack(const TrackSamples& track) {
+TrackTimeline MeasureTrack(const TrackSamples& track, std::uint64_t first) {
   TrackTimeline t;
-  auto cursor = track.From(0);
-  Sample s, previous;
+  auto cursor = track.From(first);
+  Sample s;
   bool any = false;
-  std::int64_t firstDts = 0;
-  bool zeroPending = false;  // the previous sample had a duration of 0
-  Sample zeroSample;
+  std::int64_t firstDts = 0, previousDts = 0;
+  // The previous sample, when its duration was 0: counted once a sample follows.
+  bool zeroPending = false;
+  std::uint64_t zeroIndex = 0;
+  FileOffset zeroSource = 0;
   while (cursor->Next(s)) {
     ++t.samples;
     if (s.fragment >= 0) t.fragmented = true;
@@ -25,12 +27,16 @@ TrackTimeline MeasureTrack(const TrackSamples& track) {
       t.firstDuration = track.Seconds(static_cast<std::int64_t>(s.duration));
     } else {
       t.minCts = std::min(t.minCts, s.cts);
-      if (s.dts <= previous.dts) t.backwards.Note(s, s.dts);
+      // (An equal one follows a duration of 0, which is reported as such.)
+    if (s.dts < previousDts) t.backwards.Note(s, s.dts);
     }
     // A zero duration counts unless its sample is the last.
-    if (zeroPending) t.zeroDuration.Note(zeroSample, 0);
+    if (zeroPending) t.zeroDuration.Note(zeroIndex, zeroSource, 0);
     zeroPending = s.duration == 0;
-    if (zeroPending) zeroSample = s;
+    if (zeroPending) {
+      zeroIndex = s.index;
+      zeroSource = s.sourceCount ? s.sources[0].offset : s.offset;
+    }
     if (s.presented) {
       const double from = track.Seconds(s.pts);
       const double to = track.Seconds(s.pts + static_cast<std::int64_t>(s.duration));
@@ -43,7 +49,7 @@ TrackTimeline MeasureTrack(const TrackSamples& track) {
         t.end = std::max(t.end, to);
       }
     }
-    previous = s;
+    previousDts = s.dts;
     any = true;
   }
   if (any && t.minCts > firstDts) t.delay = track.Seconds(t.minCts - firstDts);
@@ -52,41 +58,38 @@ TrackTimeline MeasureTrack(const TrackSamples& track) {
 
 Interleave MeasureInterleave(const TrackSamples& video, const TrackSamples& audio) {
   Interleave out;
-  auto v = video.From(0), a = audio.From(0);
-  Sample sv, sa;
-  bool hasV = v->Next(sv), hasA = a->Next(sa);
+  const auto v = video.Chunks(), a = audio.Chunks();
+  SampleChunk cv, ca;
+  bool hasV = v->Next(cv), hasA = a->Next(ca);
   if (!hasV || !hasA) return out;
-  // The latest time read of each, in file order.
+  // The latest time read of each, in file order; a chunk is read from its
+  // first sample to its last. A track whose chunks go back in the file is
+  // not read in file order: nothing to measure.
   bool seenV = false, seenA = false;
   double timeV = 0, timeA = 0;
   FileOffset lastV = 0, lastA = 0;
   while (hasV || hasA) {
-    const bool takeV = hasV && (!hasA || sv.offset <= sa.offset);
-    Sample& s = takeV ? sv : sa;
+    const bool takeV = hasV && (!hasA || cv.offset <= ca.offset);
+    const SampleChunk c = takeV ? cv : ca;
     FileOffset& last = takeV ? lastV : lastA;
-    // A track whose samples go back in the file is not read in file order:
-    // nothing to measure.
-    if (s.offset < last) return Interleave{};
-    last = s.offset;
-    const double time = (takeV ? video : audio).Seconds(s.dts);
-    if (takeV) {
-      timeV = time;
-      seenV = true;
-    } else {
-      timeA = time;
-      seenA = true;
-    }
-    if (seenV && seenA) {
-      const double apart = std::fabs(timeV - timeA);
-      if (apart > out.worst) {
-        out.worst = apart;
-        out.at = s.offset;
+    if (c.offset < last) return Interleave{};
+    last = c.offset;
+    const TrackSamples& track = takeV ? video : audio;
+    for (const std::int64_t dts : {c.firstDts, c.lastDts}) {
+      (takeV ? timeV : timeA) = track.Seconds(dts);
+      (takeV ? seenV : seenA) = true;
+      if (seenV && seenA) {
+        const double apart = std::fabs(timeV - timeA);
+        if (apart > out.worst) {
+          out.worst = apart;
+          out.at = c.offset;
+        }
       }
     }
     if (takeV)
-      hasV = v->Next(sv);
+      hasV = v->Next(cv);
     else
-      hasA = a->Next(sa);
+      hasA = a->Next(ca);
   }
   out.measured = true;
   return out;

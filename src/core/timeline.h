@@ -22,12 +22,15 @@ struct SampleFault {
   std::uint64_t first = 0;     // its index
   FileOffset source = 0;       // the first's first source entry
   std::int64_t value = 0;      // what it shows (a time, a duration)
-  void Note(const Sample& s, std::int64_t v) {
+  void Note(std::uint64_t index, FileOffset at, std::int64_t v) {
     if (count++ == 0) {
-      first = s.index;
-      source = s.sourceCount ? s.sources[0].offset : s.offset;
+      first = index;
+      source = at;
       value = v;
     }
+  }
+  void Note(const Sample& s, std::int64_t v) {
+    Note(s.index, s.sourceCount ? s.sources[0].offset : s.offset, v);
   }
 };
 
@@ -43,11 +46,12 @@ struct TrackTimeline {
   // composed (the delay reordered pictures need), in seconds.
   double delay = 0;
   bool fragmented = false;   // some of its samples come from movie fragments
-  SampleFault backwards;     // a decode time not above the one before
+  SampleFault backwards;     // a decode time below the one before
   SampleFault zeroDuration;  // a duration of 0 on a sample other than the last
 };
 
-TrackTimeline MeasureTrack(const TrackSamples& track);
+// Sample by sample, from sample `first` on.
+TrackTimeline MeasureTrack(const TrackSamples& track, std::uint64_t first = 0);
 
 // Audio against video in file order: the largest distance in time between
 // a sample of one and the latest sample of the other read before it.

@@ -91,7 +91,7 @@ void CheckTimeline(Document& doc, ProblemList& out) {
   measured.reserve(samples.size());
   for (std::size_t k = 0; k < samples.size(); ++k) {
     const IsoTrack& track = tracks[k];
-    const TrackTimeline& tl = measured.emplace_back(MeasureTrack(*samples[k]));
+    const TrackTimeline& tl = measured.emplace_back(samples[k]->Measure());
     const std::string name = "track " + N(k + 1);
     if (tl.backwards.count > 0)
       out.Error(NodeHolding(doc, tl.backwards.source), tl.backwards.source,

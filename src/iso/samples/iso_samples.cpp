@@ -6,6 +6,7 @@
 
 #include "base/bytes.h"
 #include "core/document.h"
+#include "core/timeline.h"
 #include "iso/boxes/fragments.h"
 #include "iso/boxes/sample_extras.h"
 #include "iso/iso.h"
@@ -89,11 +90,18 @@ class IsoTrackSamples final : public TrackSamples {
     Gather(track);
     MakeEdits(track);
     MakeRuns();
-    MakeCheckpoints();
   }
 
   std::uint64_t count() const override { return tableCount_ + fragmentCount_; }
   std::unique_ptr<SampleCursor> From(std::uint64_t n) const override;
+  TrackTimeline Measure() const override;
+  std::unique_ptr<ChunkCursor> Chunks() const override;
+  const TableState& CheckpointBefore(std::uint64_t n) const {
+    static const TableState kStart{};
+    if (n < kCheckpointStride) return kStart;
+    EnsureCheckpoints();
+    return checkpoints_[static_cast<std::size_t>(n / kCheckpointStride)];
+  }
 
   // ---- The sample table ----
   bool StepTable(TableState& st, Sample& s) const;
@@ -112,7 +120,11 @@ class IsoTrackSamples final : public TrackSamples {
   void Gather(const IsoTrack& track);
   void MakeEdits(const IsoTrack& track);
   void MakeRuns();
-  void MakeCheckpoints();
+  void MakeCheckpoints() override;
+  // The table part's time facts, added up run by run.
+  void MeasureTable(TrackTimeline& t, std::int64_t& minCts, std::int64_t& maxEnd) const;
+  // The presented span of composition times [from, to) after the edit list.
+  bool PresentSpan(std::int64_t from, std::int64_t to, std::int64_t& start, std::int64_t& end) const;
   void Present(Sample& s) const;
   FileOffset PayloadOf(std::int32_t node) const {
     return node >= 0 ? doc_.registry.iso[static_cast<std::size_t>(node)].span().payloadOffset() : 0;
@@ -123,6 +135,7 @@ class IsoTrackSamples final : public TrackSamples {
   }
 
   friend class IsoCursor;
+  friend class IsoChunks;
 
   const Document& doc_;
   const IsoTables& t_;
@@ -334,8 +347,7 @@ void IsoTrackSamples::MakeCheckpoints() {
 // The next sample of the sample table from `st`.
 bool IsoTrackSamples::StepTable(TableState& st, Sample& s) const {
   if (st.index >= tableCount_) return false;
-  s = Sample{};
-  s.index = st.index;
+  s.Reset(st.index);
   // Decode time and duration: the stts run holding the sample.
   if (stts_) {
     const auto& counts = stts_->sampleCounts;
@@ -429,8 +441,7 @@ void IsoTrackSamples::FragmentSample(const Run& run, std::uint64_t e, FileOffset
                                      std::int64_t dts, Sample& s) const {
   const TrunRecord& r = t_.trunTable.At(static_cast<std::int32_t>(run.row));
   const std::uint32_t flags = FlagsOf(r.versionFlags);
-  s = Sample{};
-  s.index = run.first + e;
+  s.Reset(run.first + e);
   s.dts = dts;
   s.duration = EntryValue(r, e, kTrunDuration, r.defaultDuration);
   s.size = EntryValue(r, e, kTrunSize, r.defaultSize);
@@ -471,11 +482,214 @@ void IsoTrackSamples::Present(Sample& s) const {
   s.pts = 0;
 }
 
+namespace {
+
+constexpr std::int64_t kTimeLimit = std::numeric_limits<std::int64_t>::max() / 4;
+
+std::int64_t Held(std::uint64_t v) {
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(v, kTimeLimit));
+}
+
+}  // namespace
+
+bool IsoTrackSamples::PresentSpan(std::int64_t from, std::int64_t to, std::int64_t& start,
+                                  std::int64_t& end) const {
+  if (!hasEdits_) {
+    start = from;
+    end = to;
+    return true;
+  }
+  bool any = false;
+  for (const Edit& e : edits_) {
+    const std::int64_t lo = std::max(from, e.mediaTime);
+    const std::int64_t hi =
+        e.open ? to : std::min(to, e.mediaTime + static_cast<std::int64_t>(e.duration));
+    if (e.dwell ? (from > e.mediaTime || to <= e.mediaTime) : lo >= hi) continue;
+    const std::int64_t a = e.movieStart + (e.dwell ? 0 : lo - e.mediaTime);
+    const std::int64_t b = e.dwell ? e.movieStart + static_cast<std::int64_t>(e.duration)
+                                   : e.movieStart + (hi - e.mediaTime);
+    start = any ? std::min(start, a) : a;
+    end = any ? std::max(end, b) : b;
+    any = true;
+  }
+  return any;
+}
+
+// The sample table's samples in segments where both the stts run and the
+// ctts run stay the same: a segment of k samples from decode time d with
+// delta x and offset o composes from d + o to d + o + k x.
+void IsoTrackSamples::MeasureTable(TrackTimeline& t, std::int64_t& minCts,
+                                   std::int64_t& maxEnd) const {
+  const auto& counts = stts_->sampleCounts;
+  const auto& deltas = stts_->sampleDeltas;
+  const std::size_t sttsRuns = counts.size(), cttsRuns = ctts_.size() / 8;
+  std::size_t si = 0, ci = 0;
+  std::uint64_t sUsed = 0, cUsed = 0, index = 0, left = tableCount_;
+  std::int64_t dts = 0;
+  bool first = true;
+  while (left > 0) {
+    while (si < sttsRuns && sUsed >= counts[si]) {
+      ++si;
+      sUsed = 0;
+    }
+    while (ci < cttsRuns && cUsed >= BeValue(ctts_.data() + 8 * ci, 4)) {
+      ++ci;
+      cUsed = 0;
+    }
+    std::uint64_t k = left;
+    std::uint32_t delta = 0;
+    if (si < sttsRuns) {
+      k = std::min<std::uint64_t>(k, counts[si] - sUsed);
+      delta = deltas[si];
+    }
+    std::int64_t offset = 0;
+    if (ci < cttsRuns) {
+      k = std::min<std::uint64_t>(k, BeValue(ctts_.data() + 8 * ci, 4) - cUsed);
+      offset = static_cast<std::int32_t>(BeValue(ctts_.data() + 8 * ci + 4, 4));
+    }
+    const std::int64_t span = Held(SatMul(k, delta));
+    if (first) {
+      t.firstDuration = Seconds(delta);
+      minCts = dts + offset;
+      maxEnd = dts + offset + span;
+      first = false;
+    }
+    minCts = std::min(minCts, dts + offset);
+    maxEnd = std::max(maxEnd, dts + offset + span);
+    if (delta == 0) {
+      // Durations of 0; the track's last sample may have one.
+      const bool last = fragmentCount_ == 0 && k == left;
+      const std::uint64_t zeros = last ? k - 1 : k;
+      if (zeros > 0) {
+        const FileOffset at = si < sttsRuns ? sttsAt_ + 8 * std::uint64_t{si} : sttsAt_ - 8;
+        t.zeroDuration.Note(index, at, 0);
+        t.zeroDuration.count += zeros - 1;
+      }
+    }
+    dts = std::min(dts + span, kTimeLimit);
+    index += k;
+    left -= k;
+    if (si < sttsRuns) sUsed += k;
+    if (ci < cttsRuns) cUsed += k;
+  }
+}
+
+TrackTimeline IsoTrackSamples::Measure() const {
+  if (tableCount_ == 0 || !stts_) return TrackSamples::Measure();
+  TrackTimeline t;
+  t.samples = count();
+  std::int64_t minCts = 0, maxEnd = 0;
+  MeasureTable(t, minCts, maxEnd);
+  std::int64_t start = 0, end = 0;
+  if (PresentSpan(minCts, maxEnd, start, end)) {
+    t.presented = true;
+    t.start = Seconds(start);
+    t.end = Seconds(end);
+  }
+  t.minCts = minCts;
+  if (minCts > 0) t.delay = Seconds(minCts);
+  if (fragmentCount_ == 0) return t;
+  // The fragments' samples one by one, after the table's.
+  const TrackTimeline f = MeasureTrack(*this, tableCount_);
+  t.fragmented = true;
+  t.minCts = std::min(t.minCts, f.minCts);
+  t.backwards = f.backwards;
+  t.zeroDuration.count += f.zeroDuration.count;
+  if (t.zeroDuration.count == f.zeroDuration.count) t.zeroDuration = f.zeroDuration;
+  if (f.presented) {
+    t.start = t.presented ? std::min(t.start, f.start) : f.start;
+    t.end = t.presented ? std::max(t.end, f.end) : f.end;
+    t.presented = true;
+  }
+  return t;
+}
+
+// The chunks of the sample table, their decode times stepped through the
+// stts runs; then the fragments' runs, each a chunk.
+class IsoChunks final : public ChunkCursor {
+ public:
+  explicit IsoChunks(const IsoTrackSamples& track) : track_(track), left_(track.tableCount_) {}
+
+  bool Next(SampleChunk& chunk) override {
+    const auto& firsts = track_.stsc_->firstChunks;
+    while (c_ < track_.chunkCount_ && left_ > 0) {
+      const std::uint64_t c = c_++;
+      while (run_ + 1 < firsts.size() && firsts[run_ + 1] <= c + 1) ++run_;
+      const std::uint64_t n =
+          firsts[run_] <= c + 1 ? std::min<std::uint64_t>(track_.stsc_->samplesPerChunk[run_], left_)
+                                : 0;
+      if (n == 0) continue;
+      chunk.offset = track_.ChunkOffset(c);
+      chunk.firstDts = dts_;
+      Advance(n - 1);
+      chunk.lastDts = dts_;
+      Advance(1);
+      left_ -= n;
+      return true;
+    }
+    if (track_.fragmentCount_ == 0) return false;
+    if (!runs_) runs_ = std::make_unique<GroupedRuns>(track_.From(track_.tableCount_));
+    return runs_->Next(chunk);
+  }
+
+ private:
+  // Samples of one run, as one chunk.
+  class GroupedRuns {
+   public:
+    explicit GroupedRuns(std::unique_ptr<SampleCursor> samples) : samples_(std::move(samples)) {
+      pending_ = samples_->Next(s_);
+    }
+    bool Next(SampleChunk& c) {
+      if (!pending_) return false;
+      c = {s_.offset, s_.dts, s_.dts};
+      const std::uint64_t run = s_.chunk;
+      while ((pending_ = samples_->Next(s_)) && s_.chunk == run) c.lastDts = s_.dts;
+      return true;
+    }
+
+   private:
+    std::unique_ptr<SampleCursor> samples_;
+    Sample s_;
+    bool pending_ = false;
+  };
+
+  // The decode time n samples on.
+  void Advance(std::uint64_t n) {
+    const auto& counts = track_.stts_->sampleCounts;
+    const auto& deltas = track_.stts_->sampleDeltas;
+    while (n > 0) {
+      while (si_ < counts.size() && used_ >= counts[si_]) {
+        ++si_;
+        used_ = 0;
+      }
+      if (si_ >= counts.size()) return;
+      const std::uint64_t k = std::min<std::uint64_t>(n, counts[si_] - used_);
+      dts_ = std::min(dts_ + Held(SatMul(k, deltas[si_])), kTimeLimit);
+      used_ += k;
+      n -= k;
+    }
+  }
+
+  const IsoTrackSamples& track_;
+  std::uint64_t left_;
+  std::uint64_t c_ = 0;
+  std::size_t run_ = 0;
+  std::size_t si_ = 0;
+  std::uint64_t used_ = 0;
+  std::int64_t dts_ = 0;
+  std::unique_ptr<GroupedRuns> runs_;
+};
+
+std::unique_ptr<ChunkCursor> IsoTrackSamples::Chunks() const {
+  if (tableCount_ == 0 || !stts_) return TrackSamples::Chunks();
+  return std::make_unique<IsoChunks>(*this);
+}
+
 class IsoCursor final : public SampleCursor {
  public:
   IsoCursor(const IsoTrackSamples& track, std::uint64_t n) : track_(track) {
     if (n < track.tableCount_) {
-      table_ = track.checkpoints_[static_cast<std::size_t>(n / TrackSamples::kCheckpointStride)];
+      table_ = track.CheckpointBefore(n);
       Sample skip;
       while (table_.index < n && track.StepTable(table_, skip)) {
       }
