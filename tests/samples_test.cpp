@@ -401,6 +401,58 @@ TEST(SampleModel, FragmentTimesThatDoNotFollowOn) {
                   "and 1 overlap"));
 }
 
+// Past the first checkpoint a cursor starts from a state the checkpoints'
+// pass skipped to run by run and chunk by chunk: every value equals the one
+// stepping sample by sample gives, at the strides' edges and between.
+TEST(SampleModel, CheckpointsMatchSteppingThrough) {
+  const std::uint32_t n = 10000;
+  std::vector<std::uint32_t> stts, ctts, stsc, sizes = {0, n}, stco, stss;
+  for (std::uint32_t i = 0; i < n; i += 7) stts.insert(stts.end(), {std::min(7u, n - i), 10 + i % 13});
+  for (std::uint32_t i = 0; i < n; i += 5) ctts.insert(ctts.end(), {std::min(5u, n - i), i % 3 * 10});
+  // Runs of 3, 0 and 11 samples a chunk, in turn.
+  std::uint32_t placed = 0, chunk = 1;
+  const std::uint32_t perChunk[] = {3, 0, 11};
+  for (std::uint32_t r = 0; placed < n; ++r) {
+    const std::uint32_t each = perChunk[r % 3];
+    stsc.insert(stsc.end(), {chunk, each, 1});
+    for (std::uint32_t c = 0; c < 5; ++c, ++chunk) {
+      stco.push_back(100000 + chunk * 1000);
+      placed += each;
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) sizes.push_back(1 + i % 17);
+  for (std::uint32_t i = 1; i <= n; i += 30) stss.push_back(i);
+  const test::TempFile file(
+      File({Counted("stts", static_cast<std::uint32_t>(stts.size() / 2), stts),
+            Counted("ctts", static_cast<std::uint32_t>(ctts.size() / 2), ctts),
+            Counted("stsc", static_cast<std::uint32_t>(stsc.size() / 3), stsc),
+            Words("stsz", 0, sizes), Counted("stco", static_cast<std::uint32_t>(stco.size()), stco),
+            Counted("stss", static_cast<std::uint32_t>(stss.size()), stss)}),
+      "long.mp4");
+  HeadlessToolkit ui;
+  Document doc(ui);
+  ASSERT_TRUE(OpenFile(doc, file.path()).opened);
+  const auto tracks = SampleTracks(doc);
+  const TrackSamples& track = *tracks[0];
+  ASSERT_EQ(track.count(), n);
+  std::vector<Sample> all;
+  auto cursor = track.From(0);
+  for (Sample s; cursor->Next(s);) all.push_back(s);
+  ASSERT_EQ(all.size(), n);
+  for (std::uint64_t i : {4095u, 4096u, 4097u, 5000u, 8191u, 8192u, 8193u, 9999u}) {
+    const auto at = track.At(i);
+    ASSERT_TRUE(at) << i;
+    const Sample& want = all[i];
+    EXPECT_EQ(at->dts, want.dts) << i;
+    EXPECT_EQ(at->cts, want.cts) << i;
+    EXPECT_EQ(at->offset, want.offset) << i;
+    EXPECT_EQ(at->size, want.size) << i;
+    EXPECT_EQ(at->key, want.key) << i;
+    EXPECT_EQ(at->chunk, want.chunk) << i;
+    EXPECT_EQ(track.AtDecodeTime(want.dts), i) << i;
+  }
+}
+
 // Hostile counts cost no more than the tables hold: a sample table that
 // claims four billion samples of one size in one chunk is bounded by the
 // samples its chunks place, and stepping stays within the columns.

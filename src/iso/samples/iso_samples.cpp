@@ -105,6 +105,8 @@ class IsoTrackSamples final : public TrackSamples {
 
   // ---- The sample table ----
   bool StepTable(TableState& st, Sample& s) const;
+  void SkipTable(TableState& st, std::uint64_t k) const;
+  std::uint64_t SizesOf(std::uint64_t first, std::uint64_t n) const;
   // ---- The fragments ----
   void FragmentSample(const Run& run, std::uint64_t e, FileOffset at, std::int64_t dts,
                       Sample& s) const;
@@ -318,15 +320,87 @@ std::uint64_t IsoTrackSamples::EntryValue(const TrunRecord& r, std::uint64_t e,
   return t_.fragments.trunValues[r.valuesAt + e * stride + at];
 }
 
+// The bytes of samples [first, first + n) of the sample table.
+std::uint64_t IsoTrackSamples::SizesOf(std::uint64_t first, std::uint64_t n) const {
+  if (stsz_) {
+    if (stsz_->sampleSize != 0) return std::uint64_t{stsz_->sampleSize} * n;
+    std::uint64_t sum = 0;
+    const auto& sizes = stsz_->sizes;
+    for (std::uint64_t i = first; i < first + n; ++i) sum += sizes[static_cast<std::size_t>(i)];
+    return sum;
+  }
+  std::uint64_t sum = 0;
+  for (std::uint64_t i = first; i < first + n; ++i) {
+    const std::uint64_t bit = i * stz2Bits_;
+    const std::uint8_t* p = stz2_.data() + bit / 8;
+    sum += stz2Bits_ == 4 ? (bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F) : BeValue(p, stz2Bits_ / 8);
+  }
+  return sum;
+}
+
+// Where k steps of StepTable would leave `st`, run by run and chunk by
+// chunk: the sizes are added up only inside the chunk the steps end in.
+void IsoTrackSamples::SkipTable(TableState& st, std::uint64_t k) const {
+  if (stts_) {
+    const auto& counts = stts_->sampleCounts;
+    for (std::uint64_t left = k; left > 0;) {
+      while (st.sttsRun < counts.size() && st.sttsUsed >= counts[st.sttsRun]) {
+        ++st.sttsRun;
+        st.sttsUsed = 0;
+      }
+      if (st.sttsRun >= counts.size()) break;
+      const std::uint64_t m = std::min<std::uint64_t>(left, counts[st.sttsRun] - st.sttsUsed);
+      st.dts += static_cast<std::int64_t>(m * stts_->sampleDeltas[st.sttsRun]);
+      st.sttsUsed += m;
+      left -= m;
+    }
+  }
+  const std::size_t cttsRuns = ctts_.size() / 8;
+  for (std::uint64_t left = k; left > 0;) {
+    while (st.cttsRun < cttsRuns && st.cttsUsed >= BeValue(ctts_.data() + 8 * st.cttsRun, 4)) {
+      ++st.cttsRun;
+      st.cttsUsed = 0;
+    }
+    if (st.cttsRun >= cttsRuns) break;
+    const std::uint64_t m =
+        std::min<std::uint64_t>(left, BeValue(ctts_.data() + 8 * st.cttsRun, 4) - st.cttsUsed);
+    st.cttsUsed += m;
+    left -= m;
+  }
+  const auto& firsts = stsc_->firstChunks;
+  for (std::uint64_t left = k; left > 0;) {
+    if (!st.placed || st.inChunk >= st.chunkSamples) {
+      for (;;) {
+        if (st.placed) ++st.chunk;
+        st.placed = true;
+        if (st.chunk >= chunkCount_) break;
+        while (st.stscRun + 1 < firsts.size() && firsts[st.stscRun + 1] <= st.chunk + 1) ++st.stscRun;
+        st.chunkSamples = firsts[st.stscRun] <= st.chunk + 1 ? stsc_->samplesPerChunk[st.stscRun] : 0;
+        st.inChunk = 0;
+        st.next = ChunkOffset(st.chunk);
+        if (st.chunkSamples > 0) break;
+      }
+      if (st.chunk >= chunkCount_) break;
+    }
+    const std::uint64_t m = std::min<std::uint64_t>(left, st.chunkSamples - st.inChunk);
+    // A chunk stepped through to its end is left for the next one's offset.
+    if (m < st.chunkSamples - st.inChunk) st.next += SizesOf(st.index + (k - left), m);
+    st.inChunk += m;
+    left -= m;
+  }
+  if (stss_) {
+    const auto& numbers = stss_->sampleNumbers;
+    while (st.stssAt < numbers.size() && numbers[st.stssAt] < st.index + k) ++st.stssAt;
+  }
+  st.index += k;
+}
+
 void IsoTrackSamples::MakeCheckpoints() {
   TableState st;
-  Sample s;
-  for (std::uint64_t n = 0; n < tableCount_; ++n) {
-    if (n % kCheckpointStride == 0) {
-      checkpoints_.push_back(st);
-      checkpointTimes_.push_back(st.dts);
-    }
-    StepTable(st, s);
+  for (std::uint64_t n = 0; n < tableCount_; n += kCheckpointStride) {
+    checkpoints_.push_back(st);
+    checkpointTimes_.push_back(st.dts);
+    SkipTable(st, std::min<std::uint64_t>(kCheckpointStride, tableCount_ - n));
   }
   // The fragments' checkpoints go on at the same stride: the decode time of
   // every kCheckpointStride-th sample, added up through its run.
