@@ -3,6 +3,7 @@
 // reports for the same file, and every sample-table node must list all of
 // its entries.
 #include <gtest/gtest.h>
+#include <map>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "base/bytes.h"
 #include "output/format.h"
+#include "core/timeline.h"
+#include "core/samples.h"
 #include "support/run_inspect.h"
 
 namespace tav {
@@ -83,6 +86,15 @@ const Facts kFiles[] = {
     {"mjpeg_sowt.mov", "Motion JPEG", 32, 24, 2, 0, "996", 0, 800, 1, 8000, "PCM", 8},
 };
 
+// Each track's duration as ffprobe gives it (start_time 0 for every one).
+const std::map<std::string, std::pair<double, double>> kFfprobeDurations = {
+    {"h264_aac.mp4", {0.3, 0.3}},        {"h263_aac_udta.3gp", {0.4, 0.4}},
+    {"h264_aac_stereo.mp4", {1.0, 1.0}}, {"mpeg4_aac.mp4", {1.0, 1.0}},
+    {"qt_aac.mov", {1.0, 1.0}},          {"hevc_opus.mp4", {0.6, 0.6}},
+    {"hev1_ac3.mp4", {0.6, 0.602}},      {"av1_flac.mp4", {0.6, 0.6}},
+    {"vp9_eac3.mp4", {0.6, 0.602}},      {"avc3_mp3.mov", {0.6, 0.6}},
+    {"mjpeg_sowt.mov", {0.4, 0.1}}};
+
 TEST(IsoSampleFiles, SummaryAgreesWithFfprobe) {
   for (const Facts& f : kFiles) {
     SCOPED_TRACE(f.file);
@@ -109,14 +121,19 @@ TEST(IsoSampleFiles, SummaryAgreesWithFfprobe) {
     };
     // The summary after the load, and again when the root is selected.
     for (const Json* info : {&j["info"], &j["selections"][0]["info"]}) {
-      // After the summary, the problems block where the checks have
-      // something to say (the movie box after the media data, at least).
-      ASSERT_GE(info->size(), expected.size());
-      if (info->size() > expected.size()) {
-        ASSERT_GE(info->size(), expected.size() + 3);
-        EXPECT_EQ((*info)[expected.size()]["text"], "");
-        EXPECT_EQ((*info)[expected.size() + 1]["text"].get<std::string>().rfind("[Problems] ", 0), 0u);
-      }
+      // After the summary, the timeline (each track's span, as ffprobe's
+      // start_time and duration give it), then the problems block where the
+      // checks have something to say (the movie box after the media data).
+      ASSERT_GE(info->size(), expected.size() + 5);
+      EXPECT_EQ((*info)[expected.size()]["text"], "");
+      EXPECT_EQ((*info)[expected.size() + 1]["text"], "[Timeline]");
+      const auto [videoEnd, audioEnd] = kFfprobeDurations.at(f.file);
+      EXPECT_EQ((*info)[expected.size() + 2]["text"],
+                "   Track 1 (video) : 0:00:00.000 to " + FormatClock(videoEnd) + " (" +
+                    FormatSeconds(videoEnd) + ")");
+      EXPECT_EQ((*info)[expected.size() + 3]["text"],
+                "   Track 2 (audio) : 0:00:00.000 to " + FormatClock(audioEnd) + " (" +
+                    FormatSeconds(audioEnd) + ")");
       for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ((*info)[i]["text"], expected[i]);
         // Fewer than four sync samples is unusual: that line is red.

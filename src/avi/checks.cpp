@@ -476,8 +476,14 @@ void CheckTimeline(Document& doc, ProblemList& out) {
   int videoAt = -1, audioAt = -1;
   for (std::size_t s = 0; s < streams; ++s) {
     const std::uint32_t type = StrhAt(avi, static_cast<std::int32_t>(s)).fccType;
-    if (type == FourCC("vids") && videoAt < 0) videoAt = static_cast<int>(s);
-    if (type == FourCC("auds") && audioAt < 0) audioAt = static_cast<int>(s);
+    const TrackKind kind = type == FourCC("vids")   ? TrackKind::kVideo
+                           : type == FourCC("auds") ? TrackKind::kAudio
+                                                    : TrackKind::kOther;
+    if (kind == TrackKind::kVideo && videoAt < 0) videoAt = static_cast<int>(s);
+    if (kind == TrackKind::kAudio && audioAt < 0) audioAt = static_cast<int>(s);
+    TrackTimeline t;
+    if (measure(s, t))
+      doc.trackSpans.push_back({static_cast<std::uint32_t>(s), kind, t.start, t.end});
   }
   if (videoAt < 0 || audioAt < 0) return;
   TrackTimeline video, audio;

@@ -30,6 +30,7 @@ void ClearParseTables(Document& doc) {
   doc.file.formatFlags = 0;
   doc.problems.items.clear();
   doc.problemsFirstInfoLine = -1;
+  doc.trackSpans.clear();
   ClearIsoRegistry(doc);
   ClearAviRegistry(doc);
 }
@@ -128,7 +129,10 @@ void ShowSelectedNode(Document& doc) {
     doc.descriptionLines.clear();
     if (const FormatRow* f = FormatOf(doc)) {
       f->showNode(doc, n, label);
-      if (n == 0) AppendProblemsBlock(doc);
+      if (n == 0) {
+        AppendTimelineBlock(doc);
+        AppendProblemsBlock(doc);
+      }
     }
   }
   doc.ui.SetCursor(CursorShape::Default);

@@ -13,6 +13,7 @@
 #include "core/node_tree.h"
 #include "core/hexdump.h"
 #include "core/problems.h"
+#include "core/timeline.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
 #include "core/track_info.h"
@@ -71,6 +72,10 @@ class Document {
   // the FILEInfo line of the first problem line (-1: none shown).
   ProblemList problems;
   int problemsFirstInfoLine = -1;
+  // Each presented track's span, as the timeline checks measured it, and
+  // the FILEInfo line of the "[Timeline]" heading (-1: none shown).
+  std::vector<TrackSpan> trackSpans;
+  int timelineFirstInfoLine = -1;
   // Each format's record tables, attached by its row (core/format.h).
   std::shared_ptr<IsoState> iso;
   std::shared_ptr<AviState> avi;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/document.h"
 #include "output/format.h"
 
 namespace tav {
@@ -138,6 +139,26 @@ void CheckInterleave(const Interleave& interleave, int node, ProblemList& out) {
               "audio and video are poorly interleaved: at offset " + FormatGrouped(interleave.at) +
                   " the file has read " + FormatSeconds(interleave.worst) +
                   " further in one than in the other (a player reads that far ahead)");
+}
+
+void AppendTimelineBlock(Document& doc) {
+  doc.timelineFirstInfoLine = -1;
+  if (doc.trackSpans.empty()) return;
+  AppendInfoLine(doc, "");
+  doc.timelineFirstInfoLine = doc.ui.InfoLineCount();
+  AppendInfoLine(doc, "[Timeline]");
+  const TrackSpan* video = nullptr;
+  const TrackSpan* audio = nullptr;
+  for (const TrackSpan& t : doc.trackSpans) {
+    AppendInfoLine(doc, "   Track " + std::to_string(t.trackId) + " (" + TrackKindName(t.kind) +
+                            ") : " + FormatClock(t.start) + " to " + FormatClock(t.end) + " (" +
+                            FormatSeconds(t.end - t.start) + ")");
+    if (t.kind == TrackKind::kVideo && !video) video = &t;
+    if (t.kind == TrackKind::kAudio && !audio) audio = &t;
+  }
+  if (video && audio)
+    AppendInfoLine(doc, "   Audio starts " + FormatSeconds(audio->start - video->start) +
+                            " after the video");
 }
 
 }  // namespace tav

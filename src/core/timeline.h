@@ -63,6 +63,18 @@ struct Interleave {
 
 Interleave MeasureInterleave(const TrackSamples& video, const TrackSamples& audio);
 
+// A track's span on the presentation timeline, as the summary shows it.
+struct TrackSpan {
+  std::uint32_t trackId = 0;
+  TrackKind kind = TrackKind::kOther;
+  double start = 0, end = 0;  // seconds
+};
+
+// The "[Timeline]" block after the root's summary: each track's start, end
+// and duration, and how much later the audio starts than the video. Nothing
+// for a file without a presented track.
+void AppendTimelineBlock(Document& doc);
+
 // Seconds as a short figure: "0.125 s".
 std::string FormatSeconds(double seconds);
 

@@ -32,8 +32,10 @@ struct Session {
 // hold made-up offsets and sizes).
 inline std::vector<InfoLine> SummaryInfo(const Session& s) {
   const auto& info = s.ui.info;
-  const int first = s.doc.problemsFirstInfoLine;
-  // The block is a blank line, its heading, then the problem lines.
+  // The timeline block, then the problems block, each a blank line, its
+  // heading and its lines, follow the summary.
+  int first = s.doc.timelineFirstInfoLine >= 1 ? s.doc.timelineFirstInfoLine + 1
+                                               : s.doc.problemsFirstInfoLine;
   const std::size_t end = first >= 2 ? static_cast<std::size_t>(first) - 2 : info.size();
   return {info.begin(), info.begin() + static_cast<std::ptrdiff_t>(std::min(end, info.size()))};
 }

@@ -92,6 +92,7 @@ void CheckTimeline(Document& doc, ProblemList& out) {
   for (std::size_t k = 0; k < samples.size(); ++k) {
     const IsoTrack& track = tracks[k];
     const TrackTimeline& tl = measured.emplace_back(samples[k]->Measure());
+    if (tl.presented) doc.trackSpans.push_back({track.trackId, samples[k]->kind, tl.start, tl.end});
     const std::string name = "track " + N(k + 1);
     if (tl.backwards.count > 0)
       out.Error(NodeHolding(doc, tl.backwards.source), tl.backwards.source,
