@@ -19,6 +19,7 @@
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/iso_fragments.h"
 #include "support/riff_builders.h"
 
 namespace tav {
@@ -392,6 +393,46 @@ TEST(Checks, TheBuiltFilesAreCleanUnbroken) {
   EXPECT_EQ(iso->session.doc.problems.size(), 0u) << Describe(iso->session.doc);
   auto avi = Load(AviFile({}), "clip.avi");
   EXPECT_EQ(avi->session.doc.problems.size(), 0u) << Describe(avi->session.doc);
+}
+
+// A file without a movie box: a segment has none by its nature (its
+// fragments name tracks of the initialization segment); any other file has
+// lost it. The problems of each, as their ProblemLine texts.
+TEST(Checks, AMovieBoxIsMissedOnlyOutsideSegments) {
+  // The run's data starts right after the moof (default-base-is-moof): at
+  // the moof's size and the mdat's header.
+  const auto moofWith = [](std::int32_t dataOffset) {
+    return Box("moof", {test::Mfhd(1),
+                        Box("traf", {test::Tfhd({.trackId = 7, .extraFlags = 0x20000}),
+                                     test::Trun({.flags = 0x200,
+                                                 .dataOffset = dataOffset,
+                                                 .entries = {{0, 4}}})})});
+  };
+  const Bytes moof = moofWith(static_cast<std::int32_t>(moofWith(0).size()) + 8);
+  const Bytes mdat = Box("mdat", Bytes(4, 0));
+  struct Case {
+    const char* name;
+    Bytes content;
+    std::string problems;
+    std::string summaryLine;
+  } cases[] = {
+      {"a media segment", Concat({Box("styp", Bytes{'m', 's', 'd', 'h', 0, 0, 0, 0}), moof, mdat}),
+       "  (none)\n", "   Segment: its movie box is in the initialization segment"},
+      {"a segment opening with its fragment", Concat({moof, mdat}), "  (none)\n",
+       "   Segment: its movie box is in the initialization segment"},
+      {"media data alone",
+       Concat({Box("ftyp", Bytes{'i', 's', 'o', 'm', 0, 0, 0, 0}), mdat}),
+       "  error 0x1C: the file has no movie box (moov) at its top level: its tracks and samples "
+       "cannot be read\n",
+       "   Moov_Box Not FOUND!!!!"},
+  };
+  for (const auto& c : cases) {
+    auto l = Load(c.content, "seg.m4s");
+    EXPECT_EQ(Describe(l->session.doc), c.problems) << c.name;
+    const auto info = test::SummaryInfo(l->session);
+    ASSERT_GE(info.size(), 3u) << c.name;
+    EXPECT_EQ(info[2].text, c.summaryLine) << c.name;
+  }
 }
 
 // A table read a piece at a time (larger than the scratch buffer) is as

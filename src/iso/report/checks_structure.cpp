@@ -114,8 +114,12 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
 // A file of boxes without a movie box (a recorder that stopped before
 // writing it, or wrote it inside the media data): nothing of its tracks can
 // be read. Said at the end of the file, where a recorder writes it last.
+// A segment (fragments, segment indexes or a segment type at the top, no
+// movie box) has none by its nature: its movie box is in the
+// initialization segment, a file of its own.
 void CheckMovieBox(Document& doc, ProblemList& out) {
   if (doc.file.formatFlags & kFormatIso) return;
+  if (doc.iso->segment) return;
   out.Error(-1, doc.file.fileSize,
             "the file has no movie box (moov) at its top level: its tracks and samples cannot be "
             "read");

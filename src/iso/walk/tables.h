@@ -404,6 +404,10 @@ struct IsoState {
   std::int32_t summaryVideoTrack = -1;  // that video track, -1 for none
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
+  // A file without a movie box whose top level holds fragments, segment
+  // indexes, a segment type or event messages: a segment, whose movie box
+  // is in the initialization segment that comes with it.
+  bool segment = false;
   std::vector<WalkStop> walkStops;
 };
 
