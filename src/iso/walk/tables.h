@@ -353,6 +353,9 @@ struct IsoTrack {
   // The first audio entry's own channel count and rate (integer part).
   std::uint32_t entryChannels = 0;
   std::uint32_t entryRate = 0;
+  // The first audio entry's sound layout: the bytes of its samples where
+  // stsz counts frames of sound.
+  SoundLayout sound;
   // The video or audio properties this track's sample entries, descriptors
   // and sample tables found, as the summary shows them.
   MediaSummary media;
