@@ -68,13 +68,18 @@ ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32
   DecodeSoundVersionFields(p, r.sound);
   IsoTrack& track = CurrentTrack(iso);
   const bool first = IsFirstEntry(iso, track);
+  // TrueHD's entry gives its rate as a 32-bit integer where the others
+  // have 16.16 (rates of 96 and 192 kHz do not fit 16 bits).
+  const std::uint32_t entryRate =
+      type == FourCC("mlpa")
+          ? std::uint32_t{r.fields.sampleRate} << 16 | r.fields.sampleRateFraction
+          : r.fields.sampleRate;
+  const std::uint16_t entryChannels = r.fields.channelCount;
   if (first) {
-    track.entryChannels = r.fields.channelCount;
-    track.entryRate = r.fields.sampleRate;
+    track.entryChannels = entryChannels;
+    track.entryRate = entryRate;
     NoteSoundVersionFields(r.sound, track.codec);
   }
-  const std::uint16_t entryRate = r.fields.sampleRate;
-  const std::uint16_t entryChannels = r.fields.channelCount;
   const ParseStatus status =
       WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), type);
   if (first) {
