@@ -700,6 +700,9 @@ TEST(CodecEntries, BuiltEntriesNameTheirStreams) {
        "", "", 48000, 6},
       {test::AudioEntry("fLaC", 2, 48000, box("dfLa", cb::DfLa())), "soun", "fLaC", "FLAC", "", "",
        44100, 2},
+      // No configuration decoded: the entry's own channel count and rate.
+      {test::AudioEntry("ac-4", 2, 48000, {}), "soun", "ac-4", "AC-4", "", "", 48000, 2},
+      {test::AudioEntry("ima4", 1, 22050, {}), "soun", "ima4", "IMA ADPCM", "", "", 22050, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codec);
@@ -730,6 +733,58 @@ TEST(CodecEntries, BuiltEntriesNameTheirStreams) {
     EXPECT_TRUE(std::any_of(info.begin(), info.end(), [&](const InfoLine& l) { return l.text == want; }))
         << want;
     EXPECT_EQ(s.doc.problems.size(), 0u);
+  }
+}
+
+
+// An entry of no row of its own in a video or sound track is read as an
+// entry of that media: its fixed part shown, its boxes walked, the riding
+// boxes of its media decoded; in a track of another media it stays a leaf.
+TEST(CodecEntries, EntriesOfNoRowAreReadByTheirTrackMedia) {
+  const auto box = [](std::string_view type, const Bytes& payload) { return test::Box(type, payload); };
+  const struct {
+    const char* what;
+    Bytes entry;
+    const char* handler;
+    int children;           // the nodes inside the entry
+    const char* rider;      // the riding box decoded in it, "" for none
+    const char* riderLine;  // the start of the rider's first line
+    std::uint32_t width, rate, channels;
+  } cases[] = {
+      {"a sound entry", test::AudioEntry("zzzz", 2, 22050, box("btrt", cb::Btrt())), "soun",
+       1, "btrt", "buffer size DB  : ", 0, 22050, 2},
+      {"a video entry", test::VisualEntry("zzzz", 80, 60, "", box("pasp", cb::Pasp())), "vide",
+       1, "pasp", "h spacing       : ", 80, 0, 0},
+      {"a hint entry stays a leaf", test::AudioEntry("zzzz", 2, 22050, box("btrt", cb::Btrt())),
+       "hint", 0, "", "", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes stbl = box("stbl", cb::Join({test::Stsd(1, {c.entry}), test::Stsz(100, 3)}));
+    const Bytes file = cb::Join(
+        {test::Ftyp("isom", 0, {"isom"}),
+         box("moov", cb::Join({test::Mvhd(1000, 1000, 2),
+                               test::Track({.width = 64 << 16, .height = 48 << 16}, c.handler,
+                                           {stbl})}))});
+    test::TempFile f(file, "entry.mp4");
+    test::Session s;
+    s.Open(f.path());
+    const int entry = s.FindNode("zzzz");
+    ASSERT_GT(entry, 0) << s.TreeText();
+    EXPECT_EQ(s.ui.TreeNodeCount() - 2 - entry, c.children) << s.TreeText();  // then stsz
+    if (*c.rider) {
+      const int node = s.FindNode(c.rider);
+      ASSERT_EQ(node, entry + 1);
+      const std::vector<std::string> lines = test::BoxLines(s, node);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines[0].substr(0, std::string(c.riderLine).size()), c.riderLine);
+    }
+    const std::vector<TrackInfo> tracks = ListTracks(s.doc);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].codec, "zzzz");
+    EXPECT_EQ(tracks[0].sampleRate, c.rate);
+    EXPECT_EQ(tracks[0].channels, c.channels);
+    if (c.width) EXPECT_EQ(tracks[0].width, c.width);
   }
 }
 

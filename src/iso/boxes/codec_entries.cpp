@@ -1,8 +1,11 @@
 #include "iso/boxes/codec_entries.h"
 
+#include <algorithm>
+
 #include "core/document.h"
 #include "iso/walk/display.h"
 #include "iso/boxes/sample_entry_types.h"
+#include "iso/boxes/stbl.h"
 
 namespace tav {
 namespace {
@@ -33,7 +36,8 @@ void NoteCodecFacts(Document& doc, const FieldListRecord& rec, FactsNote note,
 
 // payload: the 78-byte visual layout, then the configuration and the
 // boxes that ride along.
-ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint32_t type) {
+ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint32_t type,
+                                  std::uint32_t walkAs) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
@@ -47,7 +51,7 @@ ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint3
     track.height = r.fields.height;
   }
   const ParseStatus status =
-      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, type);
+      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, walkAs ? walkAs : type);
   // The walk may have grown the tables: the track is looked up again.
   IsoTrack& after = CurrentTrack(iso);
   if (first) {
@@ -59,7 +63,8 @@ ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint3
 
 // payload: the 28-byte audio layout (and the QuickTime version 1 or 2
 // fields), then the configuration and the boxes that ride along.
-ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32_t type) {
+ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32_t type,
+                                 std::uint32_t walkAs) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
@@ -81,7 +86,7 @@ ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32
     NoteSoundVersionFields(r.sound, track.codec);
   }
   const ParseStatus status =
-      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), type);
+      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), walkAs ? walkAs : type);
   if (first) {
     IsoTrack& after = CurrentTrack(iso);
     MediaSummary& s = after.media;
@@ -94,6 +99,37 @@ ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32
     s.sbrFlag = 0;
   }
   return status;
+}
+
+namespace {
+
+ParseStatus ParseAnyVisualEntry(Document& doc, const FileSpan& box) {
+  return ParseCodecVisualEntry(doc, box, Iso(doc).currentEntry.entryType, kAnyVisualEntry);
+}
+
+ParseStatus ParseAnyAudioEntry(Document& doc, const FileSpan& box) {
+  return ParseCodecAudioEntry(doc, box, Iso(doc).currentEntry.entryType, kAnyAudioEntry);
+}
+
+}  // namespace
+
+void EntryOfTrackMedia(Document& doc, const BoxHeader& child, int parent) {
+  IsoState& iso = Iso(doc);
+  const std::uint32_t handler = CurrentTrack(iso).handlerType;
+  const std::uint32_t as = handler == FourCC("vide")   ? kAnyVisualEntry
+                           : handler == FourCC("soun") ? kAnyAudioEntry
+                                                       : 0;
+  if (as == 0) {
+    PlainChild(doc, child, parent);
+    return;
+  }
+  auto& seen = iso.entriesByMedia;
+  if (std::none_of(seen.begin(), seen.end(), [&](const auto& e) { return e.first == child.type; }))
+    seen.emplace_back(child.type, as);
+  if (as == kAnyVisualEntry)
+    VisualEntry<&IsoTables::codecVisualTable, ParseAnyVisualEntry>(doc, child, parent);
+  else
+    RecordChild<&IsoTables::codecAudioTable, ParseAnyAudioEntry>(doc, child, parent);
 }
 
 // avc3 is avc1 whose parameter sets may also travel in the samples: the

@@ -30,6 +30,13 @@ struct SampleEntryType {
   bool codecRecord;  // its record is a row of codecVisualTable or codecAudioTable
 };
 
+// The containers that the boxes inside an entry of no row of its own are
+// walked and shown as: an entry of a sound or video track is read as an
+// audio or visual entry whatever its code (its fixed part, then its boxes,
+// riding boxes included). No four-character code starts with byte 1.
+inline constexpr std::uint32_t kAnyVisualEntry = 0x01766964;
+inline constexpr std::uint32_t kAnyAudioEntry = 0x01617564;
+
 // clang-format off
 inline constexpr SampleEntryType kSampleEntryTypes[] = {
     // type          media               codec           codec from                   riders codecRecord
@@ -90,6 +97,8 @@ inline constexpr SampleEntryType kSampleEntryTypes[] = {
     {FourCC("mhm2"), EntryMedia::kAudio,  "MPEG-H 3D Audio", CodecFrom::kName,           true,  true},
     {FourCC("iamf"), EntryMedia::kAudio,  "IAMF",          CodecFrom::kName,           true,  true},
     {FourCC("enca"), EntryMedia::kAudio,  {},             CodecFrom::kOriginalFormat, true,  false},
+    {kAnyVisualEntry, EntryMedia::kVisual, {},            CodecFrom::kName,           true,  true},
+    {kAnyAudioEntry, EntryMedia::kAudio,  {},             CodecFrom::kName,           true,  true},
     {FourCC("mp4s"), EntryMedia::kOther,  "MPEG-4 Systems", CodecFrom::kName,         false, false},
 };
 // clang-format on

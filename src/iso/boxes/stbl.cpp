@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/document.h"
+#include "iso/boxes/codec_entries.h"
 #include "iso/boxes/sample_entry_types.h"
 #include "iso/boxes/user_data.h"
 #include "iso/boxes/video_config.h"
@@ -59,7 +60,7 @@ ParseStatus ParseStsd(Document& doc, const FileSpan& box) {
   if (p.empty()) return ParseStatus::kReadFailed;
   StsdRecord& rec = Iso(doc).tables.stsdTable.Current();
   DecodeStsdHeader(p, rec);
-  return WalkChildren(doc, box, box.headerSize + 8, FourCC("stsd"), EntryChild<PlainChild>,
+  return WalkChildren(doc, box, box.headerSize + 8, FourCC("stsd"), EntryChild<EntryOfTrackMedia>,
                       rec.entryCount);
 }
 

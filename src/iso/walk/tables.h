@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/track_info.h"
@@ -412,6 +413,10 @@ struct IsoState {
   // is in the initialization segment that comes with it.
   bool segment = false;
   std::vector<WalkStop> walkStops;
+  // Sample entry types of no row of their own read as entries of their
+  // track's media: each type and the container its boxes were walked as
+  // (kAnyVisualEntry, kAnyAudioEntry), for the display.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> entriesByMedia;
 };
 
 // The track being walked (or the stray record outside any trak).
