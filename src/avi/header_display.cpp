@@ -170,6 +170,14 @@ void ShowDmlh(Document& doc, std::int32_t row) {
   AppendPayloadField(doc, 0, 4, "TotalFrames       : ", FormatCount32(DmlhAt(*doc.avi, row)));
 }
 
+void ShowIdit(Document& doc, std::int32_t row) {
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Recording Date : ", HdrlTextAt(*doc.avi, row));
+}
+
+void ShowIsmp(Document& doc, std::int32_t row) {
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "SMPTE Time Code : ", HdrlTextAt(*doc.avi, row));
+}
+
 void ShowIsft(Document& doc, std::int32_t row) {
   AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Tool Name    : ", IsftAt(*doc.avi, row));
 }

@@ -34,6 +34,7 @@ void ParseStrf(Document& doc, const ChunkRef& chunk);
 void ParseStrn(Document& doc, const ChunkRef& chunk);
 void ParseDmlh(Document& doc, const ChunkRef& chunk);
 void ParseIsft(Document& doc, const ChunkRef& chunk);
+void ParseHdrlText(Document& doc, const ChunkRef& chunk);
 void ParseIdx1(Document& doc, const ChunkRef& chunk);
 void ParseIndx(Document& doc, const ChunkRef& chunk);
 
