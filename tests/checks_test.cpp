@@ -268,6 +268,13 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
        "the samples of track 1 and track 3 overlap: chunk 1 of track 3 at 120 lies inside chunk 2 "
        "of track 1 (58 to 128); the samples of 1 more track overlap too",
        "*last*", 0, 1, std::nullopt},
+      // A movie box nested in itself, however deep: the walk reads one
+      // level and says where it stopped.
+      {"a movie box inside the movie box",
+       [](IsoSpec& s) { s.moovExtra = Box("moov", {Box("moov", {Box("moov", {})})}); },
+       Severity::kError,
+       "moov inside moov at 0x" + FormatHexPlain(size) + ": not walked, its boxes are not read",
+       "*last*", 0, 1, std::nullopt},
       {"tkhd cut short",
        [](IsoSpec& s) {
          const Bytes whole = test::Tkhd({});
