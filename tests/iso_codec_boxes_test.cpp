@@ -642,6 +642,15 @@ TEST(CodecBoxes, RealFilesShowTheirConfiguration) {
        {"independent substreams - 1 : 0 (000 B)", "   fscod        : 0 (00 B) 48000 Hz",
         "   acmod        : 2 (010 B) 2/0"}},
       {"alac.m4a", "alac", {"channels        : 2 (0X02)", "sample rate     : 8,000 (0X00001F40)"}},
+      // The configurations and entries named, not decoded, and text and timecode entries.
+      {"truehd.mp4", "dmlp", {"format_info    : 32,769 (0X00008001)", "peak_data_rate : 3,199 (0X0C7F)"}},
+      {"mjpeg_tx3g.mp4", "tx3g",
+       {"vertical-justification   : -1", "style font-ID         : 1 (0X0001)",
+        "style font-size       : 16 (0X10)"}},
+      {"mjpeg_tx3g.mp4", "ftab", {"entry-count      : 1 (0X0001)", "   font-name        : \"Arial\""}},
+      {"mjpeg_tmcd.mov", "tmcd",
+       {"timescale             : 10,240 (0X00002800)", "frameDuration         : 2,048 (0X00000800)",
+        "numberOfFrames        : 5 (0X05)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.box);

@@ -6,6 +6,7 @@
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
+#include "output/field.h"
 #include "output/format.h"
 
 namespace tav {
@@ -171,11 +172,11 @@ void ShowDmlh(Document& doc, std::int32_t row) {
 }
 
 void ShowIdit(Document& doc, std::int32_t row) {
-  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Recording Date : ", HdrlTextAt(*doc.avi, row));
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Recording Date : ", TextValue(HdrlTextAt(*doc.avi, row)));
 }
 
 void ShowIsmp(Document& doc, std::int32_t row) {
-  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "SMPTE Time Code : ", HdrlTextAt(*doc.avi, row));
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "SMPTE Time Code : ", TextValue(HdrlTextAt(*doc.avi, row)));
 }
 
 void ShowIsft(Document& doc, std::int32_t row) {

@@ -12,6 +12,8 @@
 #include "iso/boxes/segments.h"
 #include "iso/boxes/media_info.h"
 #include "iso/boxes/metadata.h"
+#include "iso/boxes/more_audio_config.h"
+#include "iso/boxes/text_entries.h"
 #include "iso/boxes/object_descriptors.h"
 #include "iso/boxes/protection.h"
 #include "iso/boxes/stbl.h"
@@ -220,6 +222,33 @@ constexpr BoxRow kRows[] = {
     // QuickTime sound entries of version 1 keep the ALAC box in a wave box.
     {F("alac"), In<F("wave")>(), CodecBoxChild<DecodeAlac, NoteAlac>, ShowCodecBox<kAlacLayout>},
     {F("pcmC"), In<F("ipcm")>(), CodecBoxChild<DecodePcmC>, ShowCodecBox<kPcmCLayout>, {14}},
+    // The configurations of the audio entries whose streams are named, not decoded.
+    {F("dac4"), In<F("ac-4"), F("enca")>(), CodecBoxChild<DecodeDac4, NoteDac4>, ShowCodecBox<kDac4Layout>, {11}},
+    {F("ddts"), In<F("dtsc"), F("dtse"), F("dtsh"), F("dtsl"), F("enca")>(), CodecBoxChild<DecodeDdts, NoteDdts>, ShowCodecBox<kDdtsLayout>, {28}},
+    {F("udts"), In<F("dtsx"), F("enca")>(), CodecBoxChild<DecodeUdts>, ShowCodecBox<kUdtsLayout>, {16}},
+    {F("dmlp"), In<F("mlpa"), F("enca")>(), CodecBoxChild<DecodeDmlp>, ShowCodecBox<kDmlpLayout>, {18}},
+    {F("mhaC"), In<F("mha1"), F("mha2"), F("mhm1"), F("mhm2"), F("enca")>(), CodecBoxChild<DecodeMhaC>, ShowCodecBox<kMhaCLayout>, {13}},
+    {F("iacb"), In<F("iamf"), F("enca")>(), CodecBoxChild<DecodeIacb>, ShowCodecBox<kIacbLayout>},
+    // Text, subtitle, caption and timecode entries, their boxes, and the
+    // labels of text and metadata entries.
+    {F("tx3g"), In<kStsd>(), FieldListEntryChild<DecodeTx3g>, ShowCodecBox<kTx3gLayout>, {46}},
+    {F("wvtt"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    {F("c608"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    {F("c708"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    {F("stpp"), In<kStsd>(), FieldListEntryChild<DecodeStpp>, ShowCodecBox<kStppLayout>},
+    {F("tmcd"), In<kStsd>(), FieldListEntryChild<DecodeTmcd>, ShowCodecBox<kTmcdLayout>, {34}},
+    {F("ftab"), In<F("tx3g")>(), CodecBoxChild<DecodeFtab>, ShowCodecBox<kFtabLayout>, {10}},
+    {F("vttC"), In<F("wvtt")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("vlab"), In<F("wvtt")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("txtC"), In<F("stpp"), F("mett"), F("sbtt"), F("stxt")>(), CodecBoxChild<DecodeFullBoxText>, ShowCodecBox<kFullBoxTextLayout>, {12}},
+    {F("mime"), In<F("stpp"), F("mett"), F("sbtt"), F("stxt"), F("urim")>(), CodecBoxChild<DecodeFullBoxText>, ShowCodecBox<kFullBoxTextLayout>, {12}},
+    {F("uri "), In<F("urim")>(), CodecBoxChild<DecodeFullBoxText>, ShowCodecBox<kFullBoxTextLayout>, {12}},
+    {F("uriI"), In<F("urim")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("urim"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    // Track labels in the track's user data, and the chapter track reference.
+    {F("kind"), In<F("udta")>(), CodecBoxChild<DecodeKind>, ShowCodecBox<kKindLayout>, {14}},
+    {F("tsel"), In<F("udta")>(), CodecBoxChild<DecodeTsel>, ShowCodecBox<kTselLayout>, {16}},
+    {F("chap"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
     // The boxes that ride along in sample entries, in every entry of their
     // media whose row says so: colour, pixel aspect, clean aperture, bit
     // rate, fields, HDR metadata and stereo or spherical video in the

@@ -417,6 +417,8 @@ struct IsoState {
   // track's media: each type and the container its boxes were walked as
   // (kAnyVisualEntry, kAnyAudioEntry), for the display.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> entriesByMedia;
+  // Where the boxes of the entry being walked start (iso/boxes/text_entries.h).
+  std::uint64_t entryBoxesAt = 0;
 };
 
 // The track being walked (or the stray record outside any trak).
