@@ -10,6 +10,8 @@
 #include "core/document.h"
 #include "iso/boxes/audio_config.h"
 #include "iso/boxes/codec_entries.h"
+#include "iso/boxes/more_audio_config.h"
+#include "iso/boxes/text_entries.h"
 #include "iso/boxes/video_config.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
@@ -576,6 +578,12 @@ TEST(CodecBoxes, HostileCountsAndLengthsStayInTheBox) {
       {"chnl explicit to the end", DecodeChnlTwoChannels,
        cb::Join({{0, 0, 0, 0, 1, 0}, Bytes(3, 126)}), 9},
       {"colr empty ICC", DecodeColr, cb::Text("prof"), 2},
+      {"mhaC configuration longer than the box", DecodeMhaC, {1, 13, 6, 0xFF, 0xFF, 1, 2}, 5},
+      {"iacb OBU longer than the box", DecodeIacb, {1, 5, 0xF8, 0xFF, 0x7F, 1, 2}, 9},
+      {"iacb endless sizes", DecodeIacb, cb::Join({{1}, Bytes(12, 0xFF)}), 2 + 2 * 6},
+      {"ftab 65,535 fonts", DecodeFtab, {0xFF, 0xFF, 0, 1, 200, 'A', 'r'}, 5},
+      {"kind without its zero bytes", DecodeKind, {0, 0, 0, 0, 'u', 'r', 'n'}, 4},
+      {"tsel attributes to the end", DecodeTsel, cb::Join({Bytes(8, 0), cb::Text("lang"), {1, 2}}), 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -711,6 +719,13 @@ TEST(CodecEntries, BuiltEntriesNameTheirStreams) {
        44100, 2},
       // No configuration decoded: the entry's own channel count and rate.
       {test::AudioEntry("ac-4", 2, 48000, {}), "soun", "ac-4", "AC-4", "", "", 48000, 2},
+      // dac4's fs_index (1: 48 kHz) over the entry's 44.1 kHz; encrypted, frma names it.
+      {test::AudioEntry("ac-4", 2, 44100, box("dac4", {0x20, 0x20, 0x00})), "soun", "ac-4", "AC-4",
+       "", "", 48000, 2},
+      {test::AudioEntry("enca", 2, 44100,
+                        cb::Join({box("dac4", {0x20, 0x20, 0x00}),
+                                  box("sinf", box("frma", cb::Text("ac-4")))})),
+       "soun", "enca", "AC-4", "", "", 48000, 2},
       {test::AudioEntry("ima4", 1, 22050, {}), "soun", "ima4", "IMA ADPCM", "", "", 22050, 1},
   };
   for (const auto& c : cases) {
