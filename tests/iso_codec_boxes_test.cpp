@@ -13,6 +13,7 @@
 #include "iso/boxes/more_audio_config.h"
 #include "iso/boxes/text_entries.h"
 #include "iso/boxes/video_config.h"
+#include "iso/boxes/vvc_config.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/run_inspect.h"
@@ -583,6 +584,8 @@ TEST(CodecBoxes, HostileCountsAndLengthsStayInTheBox) {
       {"iacb endless sizes", DecodeIacb, cb::Join({{1}, Bytes(12, 0xFF)}), 2 + 2 * 6},
       {"ftab 65,535 fonts", DecodeFtab, {0xFF, 0xFF, 0, 1, 200, 'A', 'r'}, 5},
       {"kind without its zero bytes", DecodeKind, {0, 0, 0, 0, 'u', 'r', 'n'}, 4},
+      {"vvcC units past the end", DecodeVvcC, {0, 0, 0, 0, 0xFE, 3, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 1}, 12},
+      {"vvcC constraint bytes past the end", DecodeVvcC, {0, 0, 0, 0, 0xFF, 0, 0x02, 0xFF, 0x3F, 1}, 24},
       {"tsel attributes to the end", DecodeTsel, cb::Join({Bytes(8, 0), cb::Text("lang"), {1, 2}}), 4},
   };
   for (const auto& c : cases) {
@@ -706,6 +709,12 @@ TEST(CodecEntries, BuiltEntriesNameTheirStreams) {
        "vide", "hvc1", "HEVC", "Main", "3.0", 0, 0},
       {test::VisualEntry("av01", 64, 48, "", box("av1C", cb::Av1CLongSize())), "vide", "av01",
        "AV1", "High", "2.1 High tier", 0, 0},
+      // VVC: one sublayer, Main 10 at level 4.0 (general_level_idc 64), no arrays.
+      {test::VisualEntry("vvc1", 64, 48, "",
+                         cb::Join({box("vvcC", {0, 0, 0, 0, 0xFF, 0x00, 0x22, 0xBF, 0x01, 0x02, 0x40,
+                                                0x80, 0x00, 0x00, 0x40, 0x00, 0x30, 0, 0, 0x00}),
+                                   box("pasp", cb::Pasp())})),
+       "vide", "vvc1", "VVC", "Main 10", "4.0", 0, 0},
       {test::VisualEntry("mjpa", 64, 48, "", box("fiel", cb::Fiel())), "vide", "mjpa",
        "Motion JPEG", "", "", 0, 0},
       {test::AudioEntry("ipcm", 2, 44100, cb::Join({box("pcmC", cb::PcmC()), box("chnl", cb::ChnlSpeakers())})),

@@ -53,6 +53,8 @@ inline constexpr SampleEntryType kSampleEntryTypes[] = {
     {FourCC("jpeg"), EntryMedia::kVisual, "Motion JPEG",  CodecFrom::kName,           true,  true},
     {FourCC("dvh1"), EntryMedia::kVisual, "Dolby Vision", CodecFrom::kName,           true,  true},
     {FourCC("dvhe"), EntryMedia::kVisual, "Dolby Vision", CodecFrom::kName,           true,  true},
+    {FourCC("vvc1"), EntryMedia::kVisual, "VVC",          CodecFrom::kName,           true,  true},
+    {FourCC("vvi1"), EntryMedia::kVisual, "VVC",          CodecFrom::kName,           true,  true},
     {FourCC("encv"), EntryMedia::kVisual, {},             CodecFrom::kOriginalFormat, true,  false},
     {FourCC("mp4a"), EntryMedia::kAudio,  {},             CodecFrom::kObjectType,     true,  false},
     {FourCC("samr"), EntryMedia::kAudio,  "AMR-NB",       CodecFrom::kName,           false, false},

@@ -18,6 +18,7 @@
 #include "iso/boxes/protection.h"
 #include "iso/boxes/stbl.h"
 #include "iso/boxes/user_data.h"
+#include "iso/boxes/vvc_config.h"
 
 namespace tav {
 namespace {
@@ -146,6 +147,8 @@ constexpr BoxRow kRows[] = {
     {F("jpeg"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("jpeg")>>, ShowCodecVisualEntry, {86}},
     {F("dvh1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvh1")>>, ShowCodecVisualEntry, {86}},
     {F("dvhe"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvhe")>>, ShowCodecVisualEntry, {86}},
+    {F("vvc1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vvc1")>>, ShowCodecVisualEntry, {86}},
+    {F("vvi1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vvi1")>>, ShowCodecVisualEntry, {86}},
     {F("avc3"), In<kStsd>(), VisualEntryChild<&T::avc1Table, ParseAvc3>, ShowVisualEntry<&T::avc1Table, VisualEntryKind::kAvc1>, {86}},
     {F("Opus"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("Opus")>>>, ShowCodecAudioEntry, {36}},
     {F("ac-3"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ac-3")>>>, ShowCodecAudioEntry, {36}},
@@ -200,6 +203,7 @@ constexpr BoxRow kRows[] = {
     // The configuration boxes of today's codecs; in an encrypted entry,
     // those of the entry it wraps (its frma names the type).
     {F("hvcC"), In<F("hvc1"), F("hev1"), F("dvh1"), F("dvhe"), F("encv")>(), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>, {31}},
+    {F("vvcC"), In<F("vvc1"), F("vvi1"), F("encv")>(), CodecBoxChild<DecodeVvcC, NoteVvcC>, ShowCodecBox<kVvcCLayout>, {14}},
     {F("av1C"), In<F("av01"), F("encv")>(), CodecBoxChild<DecodeAv1C, NoteAv1C>, ShowCodecBox<kAv1CLayout>, {12}},
     {F("vpcC"), In<F("vp08"), F("vp09"), F("encv")>(), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>, {18, 20, 0, LeadingVersion}},
     // Dolby Vision: its own profile in dvh1 and dvhe; in an HEVC or AV1
