@@ -11,6 +11,7 @@
 #include "iso/boxes/audio_config.h"
 #include "iso/boxes/codec_entries.h"
 #include "iso/boxes/more_audio_config.h"
+#include "iso/boxes/opaque_boxes.h"
 #include "iso/boxes/text_entries.h"
 #include "iso/boxes/video_config.h"
 #include "iso/boxes/vvc_config.h"
@@ -819,6 +820,44 @@ TEST(CodecEntries, EntriesOfNoRowAreReadByTheirTrackMedia) {
     EXPECT_EQ(tracks[0].channels, c.channels);
     if (c.width) EXPECT_EQ(tracks[0].width, c.width);
   }
+}
+
+// uuid boxes: the XMP packet and the spherical metadata named, their XML
+// as text; any other user type's data as bytes. A padding box of 100 KB
+// keeps the first 64 KiB.
+TEST(OpaqueBoxes, UserTypesAreNamedAndPaddingIsBounded) {
+  const Bytes xmp = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
+                     0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
+  const Bytes other(16, 0x11);
+  const struct {
+    const char* name;
+    Bytes payload;
+    Lines lines;
+  } cases[] = {
+      {"XMP", cb::Join({xmp, cb::Text("<x:xmpmeta/>")}),
+       {"usertype        : 13,725,511,287,694,770,920 (0XBE7ACFCB97A942E8) XMP metadata",
+        "usertype (low)  : 11,272,960,205,666,889,644 (0X9C71999491E3AFAC)",
+        "XML             : \"<x:xmpmeta/>\""}},
+      {"another user type", cb::Join({other, {1, 2}}),
+       {"usertype        : 1,229,782,938,247,303,441 (0X1111111111111111)",
+        "usertype (low)  : 1,229,782,938,247,303,441 (0X1111111111111111)",
+        "data            : 01 02"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldListRecord rec;
+    DecodeUuid(ByteView(c.payload), rec);
+    test::Session s;
+    EXPECT_EQ(Show(kUuidLayout, rec, c.payload.size(), c.payload.size(), s), c.lines);
+  }
+  const Bytes file = cb::Join({test::Ftyp("isom", 0, {"isom"}), test::Box("free", Bytes(100000, 7)),
+                               test::Box("moov", test::Mvhd(1000, 1000, 2))});
+  test::TempFile f(file, "padding.mp4");
+  test::Session s;
+  s.Open(f.path());
+  ASSERT_EQ(Iso(s.doc).tables.opaqueTable.count, 1u);
+  EXPECT_EQ(Iso(s.doc).tables.opaqueTable.At(0).blob.size(), 65536u);
+  EXPECT_EQ(s.doc.problems.size(), 0u);
 }
 
 }  // namespace

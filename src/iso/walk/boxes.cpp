@@ -15,6 +15,7 @@
 #include "iso/boxes/more_audio_config.h"
 #include "iso/boxes/text_entries.h"
 #include "iso/boxes/object_descriptors.h"
+#include "iso/boxes/opaque_boxes.h"
 #include "iso/boxes/protection.h"
 #include "iso/boxes/stbl.h"
 #include "iso/boxes/user_data.h"
@@ -47,6 +48,11 @@ void ShowConfig(Document& doc, const IsoNodeEntry& node) {
 
 using T = IsoTables;
 using B = IsoTrackBoxes;
+
+template <const BoxLayout& Layout>
+void ShowOpaqueBox(Document& doc, const IsoNodeEntry& node) {
+  ShowFieldList(doc, Layout, Iso(doc).tables.opaqueTable.At(node.tableIndex));
+}
 
 // A box of the listed table (iso/sample_extras.h).
 template <ListedDecoder Decode>
@@ -295,6 +301,12 @@ constexpr BoxRow kRows[] = {
     {F("saiz"), In<F("stbl"), F("traf")>(), Listed<DecodeSaiz>, ShowSaiz},
     {F("saio"), In<F("stbl"), F("traf")>(), Listed<DecodeSaio>, ShowSaio},
     {F("subs"), In<F("stbl"), F("traf")>(), Listed<DecodeSubs>, ShowSubs},
+    // Boxes of others' contents: user types (XMP and spherical metadata
+    // named, their XML as text) and padding; the first 64 KiB of each.
+    {F("uuid"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedUuid>, ShowOpaqueBox<kUuidLayout>, {24}},
+    {F("free"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedPadding>, ShowOpaqueBox<kPaddingLayout>},
+    {F("skip"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedPadding>, ShowOpaqueBox<kPaddingLayout>},
+    {F("wide"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedPadding>, ShowOpaqueBox<kPaddingLayout>},
     // Segments and random access.
     {F("styp"), In<kFileLevel>(), Listed<DecodeStyp>, ShowStyp},
     {F("sidx"), In<kFileLevel>(), Listed<DecodeSidx>, ShowSidx},

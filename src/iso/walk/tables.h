@@ -297,6 +297,8 @@ struct IsoTables {
   CodecVisualTable codecVisualTable;
   CodecAudioTable codecAudioTable;
   CodecBoxTable codecBoxTable;
+  // uuid and padding boxes (iso/boxes/opaque_boxes.h): the first 64 KiB of each.
+  CodecBoxTable opaqueTable;
   // Movie extends and movie fragments (iso/fragments.h).
   RecordTable<MehdRecord> mehdTable;
   RecordTable<TrexRecord> trexTable;
