@@ -14,6 +14,7 @@
 #include "iso/boxes/metadata.h"
 #include "iso/boxes/more_audio_config.h"
 #include "iso/boxes/text_entries.h"
+#include "iso/boxes/track_extras.h"
 #include "iso/boxes/object_descriptors.h"
 #include "iso/boxes/opaque_boxes.h"
 #include "iso/boxes/protection.h"
@@ -301,6 +302,32 @@ constexpr BoxRow kRows[] = {
     {F("saiz"), In<F("stbl"), F("traf")>(), Listed<DecodeSaiz>, ShowSaiz},
     {F("saio"), In<F("stbl"), F("traf")>(), Listed<DecodeSaio>, ShowSaio},
     {F("subs"), In<F("stbl"), F("traf")>(), Listed<DecodeSubs>, ShowSubs},
+    // Chapters in user data; QuickTime track aperture dimensions; a hint
+    // track's information and statistics.
+    {F("chpl"), In<F("udta")>(), CodecBoxChild<DecodeChpl>, ShowCodecBox<kChplLayout>, {13}},
+    {F("tapt"), In<F("trak")>(), PlainContainer, nullptr},
+    {F("clef"), In<F("tapt")>(), CodecBoxChild<DecodeAperture>, ShowCodecBox<kApertureLayout>, {20}},
+    {F("prof"), In<F("tapt")>(), CodecBoxChild<DecodeAperture>, ShowCodecBox<kApertureLayout>, {20}},
+    {F("enof"), In<F("tapt")>(), CodecBoxChild<DecodeAperture>, ShowCodecBox<kApertureLayout>, {20}},
+    {F("hnti"), In<F("udta")>(), PlainContainer, nullptr},
+    {F("sdp "), In<F("hnti")>(), CodecBoxChild<DecodeSdp>, ShowCodecBox<kSdpLayout>},
+    {F("rtp "), In<F("hnti")>(), CodecBoxChild<DecodeRtp>, ShowCodecBox<kRtpLayout>, {12}},
+    {F("hinf"), In<F("udta")>(), PlainContainer, nullptr},
+    {F("trpy"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("nump"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("tpyl"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("dmed"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("dimm"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("drep"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("totl"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("npck"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("tpay"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("pmax"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("dmax"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("tmin"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintSigned32Layout>, {12}},
+    {F("tmax"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintSigned32Layout>, {12}},
+    {F("maxr"), In<F("hinf")>(), CodecBoxChild<DecodeMaxr>, ShowCodecBox<kMaxrLayout>, {16}},
+    {F("payt"), In<F("hinf")>(), CodecBoxChild<DecodePayt>, ShowCodecBox<kPaytLayout>, {13}},
     // Boxes of others' contents: user types (XMP and spherical metadata
     // named, their XML as text) and padding; the first 64 KiB of each.
     {F("uuid"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedUuid>, ShowOpaqueBox<kUuidLayout>, {24}},
