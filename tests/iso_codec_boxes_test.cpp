@@ -863,5 +863,42 @@ TEST(OpaqueBoxes, UserTypesAreNamedAndPaddingIsBounded) {
   EXPECT_EQ(s.doc.problems.size(), 0u);
 }
 
+// A hint track's entry walks its boxes; camera user data shows its text.
+TEST(TrackExtras, HintEntriesAndCameraUserData) {
+  const auto box = [](std::string_view type, const Bytes& payload) { return test::Box(type, payload); };
+  const Bytes rtp = box("rtp ", cb::Join({{0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0x05, 0xDC},
+                                         box("tims", {0, 0, 0x3E, 0x80})}));
+  const Bytes stbl = box("stbl", cb::Join({test::Stsd(1, {rtp}), test::Stsz(100, 3)}));
+  const Bytes udta = box("udta", cb::Join({box("\xA9xyz", cb::Join({{0, 8, 0x15, 0xC7}, cb::Text("+48.8+002.3")})),
+                                          box("FIRM", cb::Text("HD9.01"))}));
+  const Bytes file = cb::Join(
+      {test::Ftyp("isom", 0, {"isom"}),
+       box("moov", cb::Join({test::Mvhd(1000, 1000, 2),
+                             test::Track({.width = 0, .height = 0}, "hint", {stbl}), udta}))});
+  test::TempFile f(file, "hint.mp4");
+  test::Session s;
+  s.Open(f.path());
+  const struct {
+    const char* label;
+    Lines has;
+  } cases[] = {
+      {"rtp ", {"maxpacketsize         : 1,500 (0X000005DC)"}},
+      {"tims", {"value         : 16,000 (0X00003E80)"}},
+      {".xyz", {"text length   : 8 (0X0008)", "text          : \"+48.8+00\""}},
+      {"FIRM", {"text          : \"HD9.01\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int node = s.FindNode(c.label);
+    ASSERT_GT(node, 0) << s.TreeText();
+    const Lines lines = test::BoxLines(s, node);
+    for (const std::string& want : c.has)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+  }
+  const std::vector<TrackInfo> tracks = ListTracks(s.doc);
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0].codecName, "RTP hint");
+}
+
 }  // namespace
 }  // namespace tav

@@ -73,6 +73,31 @@ constexpr LayoutLine kFtabLines[] = {
     {"   font-name-length : "}, {"   font-name        : ", S::kText},
 };
 
+constexpr LayoutLine kTwoStringEntryLines[] = {
+    {"reserved              : ", S::kBytes}, {"data_reference_index  : "},
+    {"content_encoding      : ", S::kText},  {"mime_format           : ", S::kText},
+};
+
+constexpr LayoutLine kMetxLines[] = {
+    {"reserved              : ", S::kBytes}, {"data_reference_index  : "},
+    {"content_encoding      : ", S::kText},  {"namespace             : ", S::kText},
+    {"schema_location       : ", S::kText},
+};
+
+// rtp , srtp: hint track version u16, highest compatible version u16,
+// the largest packet u32; boxes (tims, tsro, snro) from 16.
+constexpr LayoutLine kRtpEntryLines[] = {
+    {"reserved              : ", S::kBytes}, {"data_reference_index  : "},
+    {"hinttrackversion      : "},            {"highestcompatibleversion : "},
+    {"maxpacketsize         : "},
+};
+
+constexpr LayoutLine kHintU32Lines[] = {{"value         : "}};
+constexpr LayoutLine kHintS32Lines[] = {{"value         : ", S::kSigned}};
+
+constexpr LayoutLine kQtTextLines[] = {
+    {"text length   : "}, {"language      : "}, {"text          : ", S::kText}};
+
 constexpr LayoutLine kBoxTextLines[] = {{"text          : ", S::kText}};
 
 // kind: version/flags, scheme URI and value, each up to a zero byte.
@@ -95,6 +120,12 @@ constexpr LayoutLine kTrackIdsLines[] = {{"track_ID      : "}};
 }  // namespace
 
 const BoxLayout kTx3gLayout = kTx3gLines;
+const BoxLayout kTwoStringEntryLayout = kTwoStringEntryLines;
+const BoxLayout kMetxLayout = kMetxLines;
+const BoxLayout kRtpEntryLayout = kRtpEntryLines;
+const BoxLayout kHintU32Layout = kHintU32Lines;
+const BoxLayout kHintS32Layout = kHintS32Lines;
+const BoxLayout kQtTextLayout = kQtTextLines;
 const BoxLayout kPlainEntryLayout = kPlainEntryLines;
 const BoxLayout kStppLayout = kStppLines;
 const BoxLayout kTmcdLayout = kTmcdLines;
@@ -135,6 +166,41 @@ std::uint64_t DecodeTmcd(const ByteView& payload, FieldListRecord& rec) {
   for (std::uint16_t i = 0; i < std::size(kWidths); ++i)
     w.Bits(static_cast<std::uint16_t>(2 + i), kWidths[i]);
   return 26;
+}
+
+std::uint64_t DecodeTwoStringEntry(const ByteView& payload, FieldListRecord& rec) {
+  FieldListWriter w(payload, rec);
+  EntryStart(w);
+  for (std::uint16_t line = 2; line <= 3; ++line) ZeroEndedText(w, payload, line);
+  return w.bytePos();
+}
+
+std::uint64_t DecodeMetx(const ByteView& payload, FieldListRecord& rec) {
+  FieldListWriter w(payload, rec);
+  EntryStart(w);
+  for (std::uint16_t line = 2; line <= 4; ++line) ZeroEndedText(w, payload, line);
+  return w.bytePos();
+}
+
+std::uint64_t DecodeRtpEntry(const ByteView& payload, FieldListRecord& rec) {
+  FieldListWriter w(payload, rec);
+  EntryStart(w);
+  w.Bits(2, 16);
+  w.Bits(3, 16);
+  w.Bits(4, 32);
+  return 16;
+}
+
+void DecodeU32(const ByteView& payload, FieldListRecord& rec) {
+  FieldListWriter w(payload, rec);
+  w.Bits(0, 32);
+}
+
+void DecodeQtText(const ByteView& payload, FieldListRecord& rec) {
+  FieldListWriter w(payload, rec);
+  const std::uint64_t length = w.Bits(0, 16);
+  w.Bits(1, 16);
+  w.Bytes(2, std::min(length, w.bytesLeft()));
 }
 
 void DecodeFtab(const ByteView& payload, FieldListRecord& rec) {

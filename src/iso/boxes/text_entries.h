@@ -34,6 +34,22 @@ std::uint64_t DecodeTx3g(const ByteView& payload, FieldListRecord& rec);
 std::uint64_t DecodePlainEntry(const ByteView& payload, FieldListRecord& rec);
 std::uint64_t DecodeStpp(const ByteView& payload, FieldListRecord& rec);
 std::uint64_t DecodeTmcd(const ByteView& payload, FieldListRecord& rec);
+// Metadata and simple text entries: two (mett, stxt, sbtt) or three (metx)
+// strings, each up to a zero byte; the hint entries rtp and srtp.
+std::uint64_t DecodeTwoStringEntry(const ByteView& payload, FieldListRecord& rec);
+std::uint64_t DecodeMetx(const ByteView& payload, FieldListRecord& rec);
+std::uint64_t DecodeRtpEntry(const ByteView& payload, FieldListRecord& rec);
+extern const BoxLayout kTwoStringEntryLayout;
+extern const BoxLayout kMetxLayout;
+extern const BoxLayout kRtpEntryLayout;
+extern const BoxLayout kHintU32Layout;
+extern const BoxLayout kHintS32Layout;
+extern const BoxLayout kQtTextLayout;
+// A u32 (tims) or s32 (tsro, snro) in a hint entry.
+void DecodeU32(const ByteView& payload, FieldListRecord& rec);
+// A QuickTime user data text: length u16, language u16, the text (the ©
+// items: ©nam, ©day, ©mak, ©mod, ©xyz, ...).
+void DecodeQtText(const ByteView& payload, FieldListRecord& rec);
 
 void DecodeFtab(const ByteView& payload, FieldListRecord& rec);
 // The whole payload as text (vttC, vlab).

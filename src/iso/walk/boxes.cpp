@@ -256,6 +256,44 @@ constexpr BoxRow kRows[] = {
     {F("uri "), In<F("urim")>(), CodecBoxChild<DecodeFullBoxText>, ShowCodecBox<kFullBoxTextLayout>, {12}},
     {F("uriI"), In<F("urim")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
     {F("urim"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    // Metadata, simple text and hint entries; a hint entry's boxes.
+    {F("mett"), In<kStsd>(), FieldListEntryChild<DecodeTwoStringEntry>, ShowCodecBox<kTwoStringEntryLayout>},
+    {F("stxt"), In<kStsd>(), FieldListEntryChild<DecodeTwoStringEntry>, ShowCodecBox<kTwoStringEntryLayout>},
+    {F("sbtt"), In<kStsd>(), FieldListEntryChild<DecodeTwoStringEntry>, ShowCodecBox<kTwoStringEntryLayout>},
+    {F("metx"), In<kStsd>(), FieldListEntryChild<DecodeMetx>, ShowCodecBox<kMetxLayout>},
+    {F("rtp "), In<kStsd>(), FieldListEntryChild<DecodeRtpEntry>, ShowCodecBox<kRtpEntryLayout>, {24}},
+    {F("srtp"), In<kStsd>(), FieldListEntryChild<DecodeRtpEntry>, ShowCodecBox<kRtpEntryLayout>, {24}},
+    {F("tims"), In<F("rtp "), F("srtp")>(), CodecBoxChild<DecodeU32>, ShowCodecBox<kHintU32Layout>, {12}},
+    {F("tsro"), In<F("rtp "), F("srtp")>(), CodecBoxChild<DecodeU32>, ShowCodecBox<kHintS32Layout>, {12}},
+    {F("snro"), In<F("rtp "), F("srtp")>(), CodecBoxChild<DecodeU32>, ShowCodecBox<kHintS32Layout>, {12}},
+    // Camera and vendor user data: QuickTime text items, GoPro's boxes.
+    {F("\xA9" "nam"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "day"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "mak"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "mod"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "swr"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "xyz"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "cmt"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "too"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "ART"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "alb"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "des"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "inf"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "req"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "fmt"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "src"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "wrt"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "cpy"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "dir"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "prd"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("FIRM"), In<F("udta")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("LENS"), In<F("udta")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("CAME"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("SETT"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("MUID"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("HMMT"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("BCID"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("GUMI"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
     // Track labels in the track's user data, and the chapter track reference.
     {F("kind"), In<F("udta")>(), CodecBoxChild<DecodeKind>, ShowCodecBox<kKindLayout>, {14}},
     {F("tsel"), In<F("udta")>(), CodecBoxChild<DecodeTsel>, ShowCodecBox<kTselLayout>, {16}},
@@ -401,17 +439,19 @@ static_assert(LayoutsRead(), "a versioned or counted layout without its record's
 // boxes looks each one up, and nothing is sorted when the program starts.
 struct RowIndex {
   static constexpr std::size_t kRowCount = std::size(kRows);
-  static constexpr std::size_t kSlots = 512;  // a power of two, over twice the types
+  static constexpr std::size_t kSlots = 1024;  // a power of two, over twice the types
   std::array<std::uint32_t, kSlots> types{};  // 0: an empty slot (no row has type 0)
   std::array<std::uint16_t, kSlots> first{};  // where the type's rows start in `rows`
   std::array<std::uint16_t, kSlots> count{};
   std::array<std::uint16_t, kRowCount> rows{};
 
   static constexpr std::size_t Slot(std::uint32_t type) {
-    return static_cast<std::uint32_t>(type * 0x9E3779B1u) >> 23;
+    return static_cast<std::uint32_t>(type * 0x9E3779B1u) >> 22;
   }
 };
 static_assert(std::size(kRows) < 0xFFFF);
+// Over twice the types (the rows bound them): a lookup stops at an empty slot soon.
+static_assert(RowIndex::kSlots >= 2 * std::size(kRows));
 
 constexpr RowIndex MakeRowIndex() {
   RowIndex index;
