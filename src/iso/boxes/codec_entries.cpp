@@ -119,13 +119,17 @@ void EntryOfTrackMedia(Document& doc, const BoxHeader& child, int parent) {
   const std::uint32_t as = handler == FourCC("vide")   ? kAnyVisualEntry
                            : handler == FourCC("soun") ? kAnyAudioEntry
                                                        : 0;
-  if (as == 0) {
+  auto& seen = iso.entriesByMedia;
+  const bool known =
+      std::any_of(seen.begin(), seen.end(), [&](const auto& e) { return e.first == child.type; });
+  // A file of thousands of made-up entry types costs no more than a few
+  // hundred: past them, an entry of a new type stays a plain node.
+  constexpr std::size_t kTypesRead = 256;
+  if (as == 0 || (!known && seen.size() >= kTypesRead)) {
     PlainChild(doc, child, parent);
     return;
   }
-  auto& seen = iso.entriesByMedia;
-  if (std::none_of(seen.begin(), seen.end(), [&](const auto& e) { return e.first == child.type; }))
-    seen.emplace_back(child.type, as);
+  if (!known) seen.emplace_back(child.type, as);
   if (as == kAnyVisualEntry)
     VisualEntry<&IsoTables::codecVisualTable, ParseAnyVisualEntry>(doc, child, parent);
   else
