@@ -252,6 +252,37 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
        "the samples of stco entry 1 run past the end of the file (offset " + FormatGrouped(size - 10) +
            " to " + FormatGrouped(size + 5) + ", file size {size})",
        "stco", 22, 2, std::nullopt},
+      // QuickTime sound counted in frames (sample size 1): 3 frames of 16-bit
+      // stereo are 12 bytes, not 3.
+      {"sound counted in frames past the end of the mdat",
+       [](IsoSpec& s) {
+         s.audio.entry = test::AudioEntry("twos", 2, 8000);
+         s.audio.sampleSize = 1;
+         s.audio.stco = {135};
+       },
+       Severity::kError,
+       "the samples of stco entry 1 (offset 135 to 147) run past the end of the mdat at 20 (its "
+       "data ends at 143)",
+       "stco", 22, 1, std::nullopt},
+      {"sound counted in frames, version 1: whole packets of bytes per frame",
+       [](IsoSpec& s) {
+         // 64 frames a packet of 34 bytes a channel: 128 frames are 2 packets, 136 bytes.
+         Bytes entry = test::AudioEntry("ima4", 2, 8000, {}, 1);
+         const std::size_t v1 = 8 + 28;  // the version 1 fields after the 28-byte layout
+         entry[v1 + 3] = 64;
+         entry[v1 + 11] = 68;
+         s.audio.entry = entry;
+         s.audio.sampleSize = 1;
+         s.audio.sampleCount = 128;
+         s.audio.stts = {{128, 1}};
+         s.audio.stsc = {{1, 128, 1}};
+         s.audio.mdhdDuration = 128;
+         s.audio.stco = {130};
+       },
+       Severity::kError,
+       "the samples of stco entry 1 (offset 130 to 266) run past the end of the mdat at 20 (its "
+       "data ends at 143)",
+       "stco", 22, 1, std::nullopt},
       {"two tracks' samples overlap",
        [](IsoSpec& s) { s.audio.stco = {120}; }, Severity::kError,
        "the samples of track 1 and track 2 overlap: chunk 1 of track 2 at 120 lies inside chunk 2 "
