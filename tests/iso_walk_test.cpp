@@ -292,7 +292,7 @@ TEST(IsoWalk, TrackReferencesAndHintHeaders) {
   ASSERT_EQ(TreeBelowRoot(s),
             "  moov\n    trak\n      tkhd\n      tref\n        mpod\n        hint\n"
             "      mdia\n        minf\n          hint\n");
-  // The reference type hint is a plain node; inside minf, hint is a hint media header.
+  // In tref, hint is a reference (its track IDs); inside minf, a hint media header.
   EXPECT_EQ(LookupBoxNode(s.doc, 6).tableIndex, 0);
   EXPECT_EQ(s.doc.iso->tables.hmhdTable.count, 1u);
   EXPECT_EQ(s.doc.iso->tables.hmhdTable.At(0).maxBitrate, 64000u);
@@ -301,7 +301,8 @@ TEST(IsoWalk, TrackReferencesAndHintHeaders) {
   ASSERT_EQ(s.ui.description.size(), 11u);
   EXPECT_EQ(s.ui.description[8], "Max  Bit Rate : 64,000 (0X0000FA00)");
   s.Select(6);
-  EXPECT_EQ(s.ui.description.size(), 4u);  // the reference type: header lines only
+  ASSERT_EQ(s.ui.description.size(), 5u);  // the reference: the track it names
+  EXPECT_EQ(s.ui.description[4], "track_ID      : 1 (0X00000001)");
   s.Select(5);
   EXPECT_EQ(s.ui.description, (std::vector<std::string>{
                                   "Start offset : 116 (0X00000074)", "Box Size : 16 (0X00000010)",

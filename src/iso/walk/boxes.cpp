@@ -298,6 +298,26 @@ constexpr BoxRow kRows[] = {
     {F("kind"), In<F("udta")>(), CodecBoxChild<DecodeKind>, ShowCodecBox<kKindLayout>, {14}},
     {F("tsel"), In<F("udta")>(), CodecBoxChild<DecodeTsel>, ShowCodecBox<kTselLayout>, {16}},
     {F("chap"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    // The other track references: the track IDs each names.
+    {F("hint"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("cdsc"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("font"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("hind"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("vdep"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("vplx"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("subt"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("sync"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("tmcd"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("forc"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("folw"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("scpt"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("ssrc"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("dpnd"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("ipir"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("thmb"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("auxl"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("sbas"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("scal"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
     // The boxes that ride along in sample entries, in every entry of their
     // media whose row says so: colour, pixel aspect, clean aperture, bit
     // rate, fields, HDR metadata and stereo or spherical video in the
