@@ -821,7 +821,9 @@ TEST(CodecEntries, EntriesOfNoRowAreReadByTheirTrackMedia) {
     EXPECT_EQ(tracks[0].codec, "zzzz");
     EXPECT_EQ(tracks[0].sampleRate, c.rate);
     EXPECT_EQ(tracks[0].channels, c.channels);
-    if (c.width) EXPECT_EQ(tracks[0].width, c.width);
+    if (c.width) {
+      EXPECT_EQ(tracks[0].width, c.width);
+    }
   }
 }
 

@@ -172,11 +172,13 @@ void ShowDmlh(Document& doc, std::int32_t row) {
 }
 
 void ShowIdit(Document& doc, std::int32_t row) {
-  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "Recording Date : ", TextValue(HdrlTextAt(*doc.avi, row)));
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize,
+                     "Recording Date : ", TextValue(HdrlTextAt(*doc.avi, row)));
 }
 
 void ShowIsmp(Document& doc, std::int32_t row) {
-  AppendPayloadField(doc, 0, doc.fieldPayloadSize, "SMPTE Time Code : ", TextValue(HdrlTextAt(*doc.avi, row)));
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize,
+                     "SMPTE Time Code : ", TextValue(HdrlTextAt(*doc.avi, row)));
 }
 
 void ShowIsft(Document& doc, std::int32_t row) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/document.h"
-#include "iso/walk/display.h"
 #include "iso/boxes/sample_entry_types.h"
 #include "iso/boxes/stbl.h"
+#include "iso/walk/display.h"
 
 namespace tav {
 namespace {

@@ -79,11 +79,16 @@ constexpr LayoutLine kDdtsLines[] = {
 // StreamIndex 3, ExpansionBoxPresent 1; the presentations' ID tags follow,
 // listed as bytes.
 constexpr LayoutLine kUdtsLines[] = {
-    {"DecoderProfileCode        : "}, {"FrameDurationCode         : "},
-    {"MaxPayloadCode            : "}, {"NumPresentationsCode      : "},
-    {"ChannelMask               : "}, {"BaseSamplingFrequencyCode : "},
-    {"SampleRateMod             : "}, {"RepresentationType        : "},
-    {"StreamIndex               : "}, {"ExpansionBoxPresent       : "},
+    {"DecoderProfileCode        : "},
+    {"FrameDurationCode         : "},
+    {"MaxPayloadCode            : "},
+    {"NumPresentationsCode      : "},
+    {"ChannelMask               : "},
+    {"BaseSamplingFrequencyCode : "},
+    {"SampleRateMod             : "},
+    {"RepresentationType        : "},
+    {"StreamIndex               : "},
+    {"ExpansionBoxPresent       : "},
     {"presentation ID tags      : ", S::kBytes},
 };
 
@@ -99,8 +104,10 @@ constexpr LayoutLine kDmlpLines[] = {
 // referenceChannelLayout u8, mpegh3daConfigLength u16, then the
 // configuration's bytes.
 constexpr LayoutLine kMhaCLines[] = {
-    {"configurationVersion           : "}, {"mpegh3daProfileLevelIndication : "},
-    {"referenceChannelLayout         : "}, {"mpegh3daConfigLength           : "},
+    {"configurationVersion           : "},
+    {"mpegh3daProfileLevelIndication : "},
+    {"referenceChannelLayout         : "},
+    {"mpegh3daConfigLength           : "},
     {"mpegh3daConfig                 : ", S::kBytes},
 };
 
@@ -141,10 +148,14 @@ std::string_view IamfObuName(std::uint64_t type) {
 }
 
 constexpr LayoutLine kIacbLines[] = {
-    {"configurationVersion : "},  {"configOBUs_size      : "},
-    {"OBU ", S::kHeading},        {"   obu_type          : ", S::kNumber, IamfObuName},
-    {"   redundant copy    : "},  {"   trimming status   : "},
-    {"   extension flag    : "},  {"   obu_size          : "},
+    {"configurationVersion : "},
+    {"configOBUs_size      : "},
+    {"OBU ", S::kHeading},
+    {"   obu_type          : ", S::kNumber, IamfObuName},
+    {"   redundant copy    : "},
+    {"   trimming status   : "},
+    {"   extension flag    : "},
+    {"   obu_size          : "},
     {"   payload           : ", S::kBytes},
 };
 

@@ -55,7 +55,8 @@ template <auto Decode>
 ParseStatus ParseCapped(Document& doc, const FileSpan& box) {
   if (box.size < box.headerSize) return ParseStatus::kReadFailed;
   const std::uint64_t want = std::min(box.payloadSize(), kReadAtMost);
-  const ByteView p = want == 0 ? ByteView() : doc.Read(static_cast<std::uint32_t>(want), box.payloadOffset());
+  const ByteView p =
+      want == 0 ? ByteView() : doc.Read(static_cast<std::uint32_t>(want), box.payloadOffset());
   if (want != 0 && p.empty()) return ParseStatus::kReadFailed;
   Decode(p, Iso(doc).tables.opaqueTable.Current());
   return ParseStatus::kDone;
@@ -70,7 +71,8 @@ void DecodeUuid(const ByteView& payload, FieldListRecord& rec) {
   FieldListWriter w(payload, rec);
   const std::uint64_t high = w.Bits(kUserHigh, 64);
   const std::uint64_t low = w.Bits(kUserLow, 64);
-  const bool xml = (high == kXmpHigh && low == kXmpLow) || (high == kSphericalHigh && low == kSphericalLow);
+  const bool xml =
+      (high == kXmpHigh && low == kXmpLow) || (high == kSphericalHigh && low == kSphericalLow);
   w.Bytes(xml ? kXml : kData, w.bytesLeft());
 }
 

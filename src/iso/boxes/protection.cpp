@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/document.h"
-#include "iso/walk/display.h"
 #include "iso/boxes/codec_entries.h"
 #include "iso/boxes/sample_entry_types.h"
 #include "iso/boxes/segments.h"
 #include "iso/boxes/stbl.h"
+#include "iso/walk/display.h"
 #include "iso/walk/tables.h"
 #include "iso/walk/walk.h"
 #include "output/format.h"

@@ -147,7 +147,7 @@ SoundLayout DecodeSoundLayout(const ByteView& entryPayload, std::uint32_t type) 
     std::uint32_t type, frames, bytes;
   };
   static constexpr FixedPacket kFixed[] = {
-      {FourCC("ima4"), 64, 34}, {FourCC("MAC3"), 6, 2}, {FourCC("MAC6"), 6, 1},
+      {FourCC("ima4"), 64, 34},  {FourCC("MAC3"), 6, 2}, {FourCC("MAC6"), 6, 1},
       {FourCC("agsm"), 160, 33}, {FourCC("ulaw"), 1, 1}, {FourCC("alaw"), 1, 1},
   };
   for (const FixedPacket& f : kFixed) {

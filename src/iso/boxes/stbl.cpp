@@ -41,9 +41,11 @@ void NoteSoundLayout(Document& doc, const BoxHeader& child, IsoTrack& track) {
   const bool audio = e ? e->media == EntryMedia::kAudio : track.handlerType == FourCC("soun");
   if (!audio) return;
   constexpr std::uint32_t kSoundFields = 44;  // up to bytes per sample of version 1
-  const std::uint64_t payload = child.extent > child.headerSize ? child.extent - child.headerSize : 0;
-  const ByteView p = doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(payload, kSoundFields)),
-                              AddOffset(child.offset, child.headerSize));
+  const std::uint64_t payload =
+      child.extent > child.headerSize ? child.extent - child.headerSize : 0;
+  const ByteView p =
+      doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(payload, kSoundFields)),
+               AddOffset(child.offset, child.headerSize));
   track.sound = DecodeSoundLayout(p, child.type);
 }
 

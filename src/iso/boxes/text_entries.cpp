@@ -36,14 +36,22 @@ void EntryStart(FieldListWriter& w) {
 // right, s16 each) and style (startChar u16, endChar u16, font ID u16,
 // face style flags u8, font size u8, text colour RGBA); boxes from 38.
 constexpr LayoutLine kTx3gLines[] = {
-    {"reserved              : ", S::kBytes}, {"data_reference_index  : "},
-    {"displayFlags          : "},            {"horizontal-justification : ", S::kSigned},
-    {"vertical-justification   : ", S::kSigned}, {"background-color-rgba : "},
-    {"box top               : ", S::kSigned}, {"box left              : ", S::kSigned},
-    {"box bottom            : ", S::kSigned}, {"box right             : ", S::kSigned},
-    {"style startChar       : "},            {"style endChar         : "},
-    {"style font-ID         : "},            {"style face-style-flags : "},
-    {"style font-size       : "},            {"style text-color-rgba : "},
+    {"reserved              : ", S::kBytes},
+    {"data_reference_index  : "},
+    {"displayFlags          : "},
+    {"horizontal-justification : ", S::kSigned},
+    {"vertical-justification   : ", S::kSigned},
+    {"background-color-rgba : "},
+    {"box top               : ", S::kSigned},
+    {"box left              : ", S::kSigned},
+    {"box bottom            : ", S::kSigned},
+    {"box right             : ", S::kSigned},
+    {"style startChar       : "},
+    {"style endChar         : "},
+    {"style font-ID         : "},
+    {"style face-style-flags : "},
+    {"style font-size       : "},
+    {"style text-color-rgba : "},
 };
 
 constexpr LayoutLine kPlainEntryLines[] = {{"reserved              : ", S::kBytes},
@@ -60,22 +68,31 @@ constexpr LayoutLine kStppLines[] = {
 // tmcd (QuickTime timecode): reserved u32, flags u32, time scale u32,
 // frame duration u32, frames per second u8, reserved u8; boxes from 26.
 constexpr LayoutLine kTmcdLines[] = {
-    {"reserved              : ", S::kBytes}, {"data_reference_index  : "},
-    {"reserved              : "},            {"flags                 : "},
-    {"timescale             : "},            {"frameDuration         : "},
-    {"numberOfFrames        : "},            {"reserved              : "},
+    {"reserved              : ", S::kBytes},
+    {"data_reference_index  : "},
+    {"reserved              : "},
+    {"flags                 : "},
+    {"timescale             : "},
+    {"frameDuration         : "},
+    {"numberOfFrames        : "},
+    {"reserved              : "},
 };
 
 // ftab: entry count u16, then per font its ID u16, name length u8, name.
 enum FtabLine : std::uint16_t { kFontCount, kFontHeading, kFontId, kFontNameLength, kFontName };
 constexpr LayoutLine kFtabLines[] = {
-    {"entry-count      : "}, {"font ", S::kHeading}, {"   font-ID          : "},
-    {"   font-name-length : "}, {"   font-name        : ", S::kText},
+    {"entry-count      : "},
+    {"font ", S::kHeading},
+    {"   font-ID          : "},
+    {"   font-name-length : "},
+    {"   font-name        : ", S::kText},
 };
 
 constexpr LayoutLine kTwoStringEntryLines[] = {
-    {"reserved              : ", S::kBytes}, {"data_reference_index  : "},
-    {"content_encoding      : ", S::kText},  {"mime_format           : ", S::kText},
+    {"reserved              : ", S::kBytes},
+    {"data_reference_index  : "},
+    {"content_encoding      : ", S::kText},
+    {"mime_format           : ", S::kText},
 };
 
 constexpr LayoutLine kMetxLines[] = {
@@ -87,8 +104,10 @@ constexpr LayoutLine kMetxLines[] = {
 // rtp , srtp: hint track version u16, highest compatible version u16,
 // the largest packet u32; boxes (tims, tsro, snro) from 16.
 constexpr LayoutLine kRtpEntryLines[] = {
-    {"reserved              : ", S::kBytes}, {"data_reference_index  : "},
-    {"hinttrackversion      : "},            {"highestcompatibleversion : "},
+    {"reserved              : ", S::kBytes},
+    {"data_reference_index  : "},
+    {"hinttrackversion      : "},
+    {"highestcompatibleversion : "},
     {"maxpacketsize         : "},
 };
 
@@ -101,14 +120,16 @@ constexpr LayoutLine kQtTextLines[] = {
 constexpr LayoutLine kBoxTextLines[] = {{"text          : ", S::kText}};
 
 // kind: version/flags, scheme URI and value, each up to a zero byte.
-constexpr LayoutLine kKindLines[] = {
-    {"version       : "}, {"flags         : "}, {"schemeURI     : ", S::kText},
-    {"value         : ", S::kText}};
+constexpr LayoutLine kKindLines[] = {{"version       : "},
+                                     {"flags         : "},
+                                     {"schemeURI     : ", S::kText},
+                                     {"value         : ", S::kText}};
 
 // tsel: version/flags, switch group s32, then attributes (four characters each).
-constexpr LayoutLine kTselLines[] = {
-    {"version       : "}, {"flags         : "}, {"switch_group  : ", S::kSigned},
-    {"attribute     : ", S::kFourCC}};
+constexpr LayoutLine kTselLines[] = {{"version       : "},
+                                     {"flags         : "},
+                                     {"switch_group  : ", S::kSigned},
+                                     {"attribute     : ", S::kFourCC}};
 
 constexpr LayoutLine kFullBoxTextLines[] = {
     {"version       : "}, {"flags         : "}, {"text          : ", S::kText}};

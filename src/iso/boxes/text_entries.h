@@ -81,7 +81,7 @@ template <EntryFieldsDecode Decode>
 void FieldListEntryChild(Document& doc, const BoxHeader& child, int parent) {
   NoteEntryBoxesAt(doc, 0);
   EntryChild<RecordChild<&IsoTables::codecBoxTable, ParseFieldListEntry<Decode>>>(doc, child,
-                                                                                   parent);
+                                                                                  parent);
   const std::uint64_t at = EntryBoxesAt(doc);
   if (at != 0 && child.extent >= child.headerSize + at + kBoxHeaderSize)
     WalkChildren(doc, child.inside(), child.headerSize + at, child.type);

@@ -10,17 +10,28 @@ using S = FieldShow;
 // chpl (chapters in udta): version/flags, a reserved u32 in version 1, the
 // chapter count u8, then per chapter its start (u64, in 100 ns) and title
 // (a length u8 and its bytes).
-enum ChplLine : std::uint16_t { kVersion, kFlags, kReserved, kCount, kHeading, kStart, kTitleLength, kTitle };
+enum ChplLine : std::uint16_t {
+  kVersion,
+  kFlags,
+  kReserved,
+  kCount,
+  kHeading,
+  kStart,
+  kTitleLength,
+  kTitle
+};
 constexpr LayoutLine kChplLines[] = {
-    {"version       : "}, {"flags         : "}, {"reserved      : "}, {"chapter count : "},
-    {"chapter ", S::kHeading}, {"   start (100 ns) : "}, {"   title length   : "},
-    {"   title          : ", S::kText},
+    {"version       : "},      {"flags         : "},
+    {"reserved      : "},      {"chapter count : "},
+    {"chapter ", S::kHeading}, {"   start (100 ns) : "},
+    {"   title length   : "},  {"   title          : ", S::kText},
 };
 
 // clef, prof, enof (in tapt): version/flags, width and height 16.16.
-constexpr LayoutLine kApertureLines[] = {
-    {"version       : "}, {"flags         : "}, {"width         : ", S::kFixed16},
-    {"height        : ", S::kFixed16}};
+constexpr LayoutLine kApertureLines[] = {{"version       : "},
+                                         {"flags         : "},
+                                         {"width         : ", S::kFixed16},
+                                         {"height        : ", S::kFixed16}};
 
 // sdp  (in a hint track's hnti): the SDP text of the track.
 constexpr LayoutLine kSdpLines[] = {{"sdptext       : ", S::kText}};

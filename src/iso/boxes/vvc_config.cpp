@@ -156,7 +156,8 @@ void DecodeVvcC(const ByteView& payload, FieldListRecord& rec) {
     w.Bits(kFrameOnly, 1);
     w.Bits(kMultiLayer, 1);
     // The constraint bits: up to 502, in pieces a field can hold.
-    for (std::uint64_t left = constraintBytes > 0 ? constraintBytes * 8 - 2 : 0; left > 0 && !w.atEnd();) {
+    for (std::uint64_t left = constraintBytes > 0 ? constraintBytes * 8 - 2 : 0;
+         left > 0 && !w.atEnd();) {
       const std::uint32_t take = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 64));
       w.Bits(kConstraintInfo, take);
       left -= take;
@@ -189,7 +190,8 @@ void DecodeVvcC(const ByteView& payload, FieldListRecord& rec) {
 void NoteVvcC(const FieldListRecord& rec, CodecFacts& facts) {
   if (!rec.Has(kProfile)) return;
   const std::string_view name = VvcProfileName(rec.Value(kProfile));
-  facts.profile = name.empty() ? "Profile " + std::to_string(rec.Value(kProfile)) : std::string(name);
+  facts.profile =
+      name.empty() ? "Profile " + std::to_string(rec.Value(kProfile)) : std::string(name);
   const std::uint64_t level = rec.Value(kLevel);
   // general_level_idc is 16 times the level number (level 5.1: 83).
   facts.level = std::to_string(level / 16) + "." + std::to_string((level % 16) / 3);

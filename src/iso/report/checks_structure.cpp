@@ -154,11 +154,12 @@ void CheckMisplacedBoxes(Document& doc, ProblemList& out) {
   const IsoNodeEntry& e = reg[first];
   const IsoNodeEntry* p = ParentOf(reg, e);
   const std::string where = p ? "inside " + Name(p->type) : "at the top of the file";
-  out.Error(NodeOf(first), e.offset,
-            Name(e.type) + " " + where + " at 0x" + FormatHexPlain(e.offset) +
-                ": not walked, its boxes are not read" +
-                (more > 0 ? "; " + N(more) + " more boxes where they cannot be are not walked either"
-                          : ""));
+  out.Error(
+      NodeOf(first), e.offset,
+      Name(e.type) + " " + where + " at 0x" + FormatHexPlain(e.offset) +
+          ": not walked, its boxes are not read" +
+          (more > 0 ? "; " + N(more) + " more boxes where they cannot be are not walked either"
+                    : ""));
 }
 
 // A file of boxes without a movie box (a recorder that stopped before

@@ -118,9 +118,8 @@ std::vector<TrackInfo> ListIsoTracks(const Document& doc) {
       info.samples = stsz.sampleCount;
       // Sound counted in frames (sample size 1) takes the bytes its
       // description says.
-      info.bytes = stsz.sampleSize == 1
-                       ? ConstantSizeBytes(track.sound, 1, stsz.sampleCount)
-                       : stsz.totalSize;
+      info.bytes = stsz.sampleSize == 1 ? ConstantSizeBytes(track.sound, 1, stsz.sampleCount)
+                                        : stsz.totalSize;
     } else if (track.stz2 >= 0) {
       info.samples = t.listedTable.At(track.stz2).head[1];
       info.bytes = track.stz2Bytes;

@@ -4,18 +4,17 @@
 
 #include <algorithm>
 
-#include "iso/walk/boxes.h"
-
 #include "core/document.h"
 #include "core/hexdump.h"
 #include "iso/boxes/codec_entries.h"
 #include "iso/boxes/headers.h"
-#include "iso/iso.h"
 #include "iso/boxes/media_info.h"
 #include "iso/boxes/metadata.h"
 #include "iso/boxes/object_descriptors.h"
 #include "iso/boxes/stbl.h"
 #include "iso/boxes/user_data.h"
+#include "iso/iso.h"
+#include "iso/walk/boxes.h"
 #include "iso/walk/walk.h"
 #include "output/format.h"
 

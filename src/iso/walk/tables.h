@@ -18,11 +18,11 @@
 #include "iso/boxes/codec_records.h"
 #include "iso/boxes/esds.h"
 #include "iso/boxes/fragments.h"
+#include "iso/boxes/sample_entries.h"
 #include "iso/boxes/sample_extras.h"
+#include "iso/boxes/sample_tables.h"
 #include "iso/report/media_summary.h"
 #include "iso/walk/record_table.h"
-#include "iso/boxes/sample_entries.h"
-#include "iso/boxes/sample_tables.h"
 
 namespace tav {
 
