@@ -48,7 +48,9 @@ Bytes SampleFile() {
   const Bytes hdrl = List(
       "hdrl",
       {test::Avih({.flags = 0x910, .totalFrames = 1500, .streams = 3, .width = 320, .height = 240}),
-       video, audio, subtitle, List("odml", {Chunk("dmlh", dmlh)})});
+       video, audio, subtitle, List("odml", {Chunk("dmlh", dmlh)}),
+       Chunk("IDIT", Text("SUN JAN 01 00:00:00 2006\n")), Chunk("ISMP", Text("00:00:01:12")),
+       Chunk("JUNK", Bytes(12, 0))});
   return Riff("AVI ", {hdrl, List("INFO", {Chunk("ISFT", Text("Lavf59.27.100"))}),
                        List("movi", {Chunk("00dc", Bytes(16, 0))}),
                        test::Idx1({{"00dc", 0x10, 4, 16},
@@ -115,6 +117,12 @@ TEST_F(AviDisplay, HeaderChunks) {
   EXPECT_EQ(Own("dmlh"), (Lines{"[ Open DML Extended AVI Header ]", kRule,
                                 "TotalFrames       : 1,500 (0X000005DC)"}));
   EXPECT_EQ(Own("ISFT"), (Lines{"Tool Name    : Lavf59.27.100"}));
+  // The chunks of hdrl beside its lists: each one a node, the text ones shown.
+  EXPECT_EQ(Own("IDIT"), (Lines{"Recording Date : SUN JAN 01 00:00:00 2006"}));
+  EXPECT_EQ(Own("ISMP"), (Lines{"SMPTE Time Code : 00:00:01:12"}));
+  const int junk = s_.FindNode("JUNK");
+  ASSERT_GT(junk, 0);
+  EXPECT_EQ(LookupChunkNode(s_.doc, LookupChunkNode(s_.doc, junk).parent).listType, FourCC("hdrl"));
   EXPECT_EQ(Own("avih"), (Lines{
                              "[ Main AVI Header ]",
                              kRule,

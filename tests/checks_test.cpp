@@ -19,6 +19,7 @@
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/iso_fragments.h"
 #include "support/riff_builders.h"
 
 namespace tav {
@@ -252,6 +253,37 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
        "the samples of stco entry 1 run past the end of the file (offset " + FormatGrouped(size - 10) +
            " to " + FormatGrouped(size + 5) + ", file size {size})",
        "stco", 22, 2, std::nullopt},
+      // QuickTime sound counted in frames (sample size 1): 3 frames of 16-bit
+      // stereo are 12 bytes, not 3.
+      {"sound counted in frames past the end of the mdat",
+       [](IsoSpec& s) {
+         s.audio.entry = test::AudioEntry("twos", 2, 8000);
+         s.audio.sampleSize = 1;
+         s.audio.stco = {135};
+       },
+       Severity::kError,
+       "the samples of stco entry 1 (offset 135 to 147) run past the end of the mdat at 20 (its "
+       "data ends at 143)",
+       "stco", 22, 1, std::nullopt},
+      {"sound counted in frames, version 1: whole packets of bytes per frame",
+       [](IsoSpec& s) {
+         // 64 frames a packet of 34 bytes a channel: 128 frames are 2 packets, 136 bytes.
+         Bytes entry = test::AudioEntry("ima4", 2, 8000, {}, 1);
+         const std::size_t v1 = 8 + 28;  // the version 1 fields after the 28-byte layout
+         entry[v1 + 3] = 64;
+         entry[v1 + 11] = 68;
+         s.audio.entry = entry;
+         s.audio.sampleSize = 1;
+         s.audio.sampleCount = 128;
+         s.audio.stts = {{128, 3}};  // 0.384 s, ending with the video
+         s.audio.stsc = {{1, 128, 1}};
+         s.audio.mdhdDuration = 384;
+         s.audio.stco = {130};
+       },
+       Severity::kError,
+       "the samples of stco entry 1 (offset 130 to 266) run past the end of the mdat at 20 (its "
+       "data ends at 143)",
+       "stco", 22, 1, std::nullopt},
       {"two tracks' samples overlap",
        [](IsoSpec& s) { s.audio.stco = {120}; }, Severity::kError,
        "the samples of track 1 and track 2 overlap: chunk 1 of track 2 at 120 lies inside chunk 2 "
@@ -267,6 +299,13 @@ TEST(Checks, EachIsoFaultGivesItsProblem) {
        Severity::kError,
        "the samples of track 1 and track 3 overlap: chunk 1 of track 3 at 120 lies inside chunk 2 "
        "of track 1 (58 to 128); the samples of 1 more track overlap too",
+       "*last*", 0, 1, std::nullopt},
+      // A movie box nested in itself, however deep: the walk reads one
+      // level and says where it stopped.
+      {"a movie box inside the movie box",
+       [](IsoSpec& s) { s.moovExtra = Box("moov", {Box("moov", {Box("moov", {})})}); },
+       Severity::kError,
+       "moov inside moov at 0x" + FormatHexPlain(size) + ": not walked, its boxes are not read",
        "*last*", 0, 1, std::nullopt},
       {"tkhd cut short",
        [](IsoSpec& s) {
@@ -456,6 +495,46 @@ TEST(Checks, TheBuiltFilesAreCleanUnbroken) {
   EXPECT_EQ(iso->session.doc.problems.faults(), 0u) << Describe(iso->session.doc);
   auto avi = Load(AviFile({}), "clip.avi");
   EXPECT_EQ(avi->session.doc.problems.size(), 0u) << Describe(avi->session.doc);
+}
+
+// A file without a movie box: a segment has none by its nature (its
+// fragments name tracks of the initialization segment); any other file has
+// lost it. The problems of each, as their ProblemLine texts.
+TEST(Checks, AMovieBoxIsMissedOnlyOutsideSegments) {
+  // The run's data starts right after the moof (default-base-is-moof): at
+  // the moof's size and the mdat's header.
+  const auto moofWith = [](std::int32_t dataOffset) {
+    return Box("moof", {test::Mfhd(1),
+                        Box("traf", {test::Tfhd({.trackId = 7, .extraFlags = 0x20000}),
+                                     test::Trun({.flags = 0x200,
+                                                 .dataOffset = dataOffset,
+                                                 .entries = {{0, 4}}})})});
+  };
+  const Bytes moof = moofWith(static_cast<std::int32_t>(moofWith(0).size()) + 8);
+  const Bytes mdat = Box("mdat", Bytes(4, 0));
+  struct Case {
+    const char* name;
+    Bytes content;
+    std::string problems;
+    std::string summaryLine;
+  } cases[] = {
+      {"a media segment", Concat({Box("styp", Bytes{'m', 's', 'd', 'h', 0, 0, 0, 0}), moof, mdat}),
+       "  (none)\n", "   Segment: its movie box is in the initialization segment"},
+      {"a segment opening with its fragment", Concat({moof, mdat}), "  (none)\n",
+       "   Segment: its movie box is in the initialization segment"},
+      {"media data alone",
+       Concat({Box("ftyp", Bytes{'i', 's', 'o', 'm', 0, 0, 0, 0}), mdat}),
+       "  error 0x1C: the file has no movie box (moov) at its top level: its tracks and samples "
+       "cannot be read\n",
+       "   Moov_Box Not FOUND!!!!"},
+  };
+  for (const auto& c : cases) {
+    auto l = Load(c.content, "seg.m4s");
+    EXPECT_EQ(Describe(l->session.doc), c.problems) << c.name;
+    const auto info = test::SummaryInfo(l->session);
+    ASSERT_GE(info.size(), 3u) << c.name;
+    EXPECT_EQ(info[2].text, c.summaryLine) << c.name;
+  }
 }
 
 // A table read a piece at a time (larger than the scratch buffer) is as

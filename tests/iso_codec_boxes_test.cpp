@@ -10,7 +10,11 @@
 #include "core/document.h"
 #include "iso/boxes/audio_config.h"
 #include "iso/boxes/codec_entries.h"
+#include "iso/boxes/more_audio_config.h"
+#include "iso/boxes/opaque_boxes.h"
+#include "iso/boxes/text_entries.h"
 #include "iso/boxes/video_config.h"
+#include "iso/boxes/vvc_config.h"
 #include "support/inspect.h"
 #include "support/iso_builders.h"
 #include "support/run_inspect.h"
@@ -576,6 +580,14 @@ TEST(CodecBoxes, HostileCountsAndLengthsStayInTheBox) {
       {"chnl explicit to the end", DecodeChnlTwoChannels,
        cb::Join({{0, 0, 0, 0, 1, 0}, Bytes(3, 126)}), 9},
       {"colr empty ICC", DecodeColr, cb::Text("prof"), 2},
+      {"mhaC configuration longer than the box", DecodeMhaC, {1, 13, 6, 0xFF, 0xFF, 1, 2}, 5},
+      {"iacb OBU longer than the box", DecodeIacb, {1, 5, 0xF8, 0xFF, 0x7F, 1, 2}, 9},
+      {"iacb endless sizes", DecodeIacb, cb::Join({{1}, Bytes(12, 0xFF)}), 2 + 2 * 6},
+      {"ftab 65,535 fonts", DecodeFtab, {0xFF, 0xFF, 0, 1, 200, 'A', 'r'}, 5},
+      {"kind without its zero bytes", DecodeKind, {0, 0, 0, 0, 'u', 'r', 'n'}, 4},
+      {"vvcC units past the end", DecodeVvcC, {0, 0, 0, 0, 0xFE, 3, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 1}, 12},
+      {"vvcC constraint bytes past the end", DecodeVvcC, {0, 0, 0, 0, 0xFF, 0, 0x02, 0xFF, 0x3F, 1}, 24},
+      {"tsel attributes to the end", DecodeTsel, cb::Join({Bytes(8, 0), cb::Text("lang"), {1, 2}}), 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -642,6 +654,18 @@ TEST(CodecBoxes, RealFilesShowTheirConfiguration) {
        {"independent substreams - 1 : 0 (000 B)", "   fscod        : 0 (00 B) 48000 Hz",
         "   acmod        : 2 (010 B) 2/0"}},
       {"alac.m4a", "alac", {"channels        : 2 (0X02)", "sample rate     : 8,000 (0X00001F40)"}},
+      // The configurations and entries named, not decoded, and text and timecode entries.
+      {"truehd.mp4", "dmlp", {"format_info    : 32,769 (0X00008001)", "peak_data_rate : 3,199 (0X0C7F)"}},
+      {"mjpeg_tx3g.mp4", "tx3g",
+       {"vertical-justification   : -1", "style font-ID         : 1 (0X0001)",
+        "style font-size       : 16 (0X10)"}},
+      {"mjpeg_tx3g.mp4", "ftab", {"entry-count      : 1 (0X0001)", "   font-name        : \"Arial\""}},
+      {"aac_chapters.mp4", "chpl",
+       {"chapter count : 2 (0X02)", "chapter 2", "   start (100 ns) : 2,000,000 (0X001E8480)"}},
+      {"aac_chapters.mp4", "chap", {"track_ID      : 0 (0X00000000)"}},
+      {"mjpeg_tmcd.mov", "tmcd",
+       {"timescale             : 10,240 (0X00002800)", "frameDuration         : 2,048 (0X00000800)",
+        "numberOfFrames        : 5 (0X05)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.box);
@@ -689,6 +713,12 @@ TEST(CodecEntries, BuiltEntriesNameTheirStreams) {
        "vide", "hvc1", "HEVC", "Main", "3.0", 0, 0},
       {test::VisualEntry("av01", 64, 48, "", box("av1C", cb::Av1CLongSize())), "vide", "av01",
        "AV1", "High", "2.1 High tier", 0, 0},
+      // VVC: one sublayer, Main 10 at level 4.0 (general_level_idc 64), no arrays.
+      {test::VisualEntry("vvc1", 64, 48, "",
+                         cb::Join({box("vvcC", {0, 0, 0, 0, 0xFF, 0x00, 0x22, 0xBF, 0x01, 0x02, 0x40,
+                                                0x80, 0x00, 0x00, 0x40, 0x00, 0x30, 0, 0, 0x00}),
+                                   box("pasp", cb::Pasp())})),
+       "vide", "vvc1", "VVC", "Main 10", "4.0", 0, 0},
       {test::VisualEntry("mjpa", 64, 48, "", box("fiel", cb::Fiel())), "vide", "mjpa",
        "Motion JPEG", "", "", 0, 0},
       {test::AudioEntry("ipcm", 2, 44100, cb::Join({box("pcmC", cb::PcmC()), box("chnl", cb::ChnlSpeakers())})),
@@ -700,6 +730,16 @@ TEST(CodecEntries, BuiltEntriesNameTheirStreams) {
        "", "", 48000, 6},
       {test::AudioEntry("fLaC", 2, 48000, box("dfLa", cb::DfLa())), "soun", "fLaC", "FLAC", "", "",
        44100, 2},
+      // No configuration decoded: the entry's own channel count and rate.
+      {test::AudioEntry("ac-4", 2, 48000, {}), "soun", "ac-4", "AC-4", "", "", 48000, 2},
+      // dac4's fs_index (1: 48 kHz) over the entry's 44.1 kHz; encrypted, frma names it.
+      {test::AudioEntry("ac-4", 2, 44100, box("dac4", {0x20, 0x20, 0x00})), "soun", "ac-4", "AC-4",
+       "", "", 48000, 2},
+      {test::AudioEntry("enca", 2, 44100,
+                        cb::Join({box("dac4", {0x20, 0x20, 0x00}),
+                                  box("sinf", box("frma", cb::Text("ac-4")))})),
+       "soun", "enca", "AC-4", "", "", 48000, 2},
+      {test::AudioEntry("ima4", 1, 22050, {}), "soun", "ima4", "IMA ADPCM", "", "", 22050, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codec);
@@ -731,6 +771,135 @@ TEST(CodecEntries, BuiltEntriesNameTheirStreams) {
         << want;
     EXPECT_EQ(s.doc.problems.size(), 0u);
   }
+}
+
+
+// An entry of no row of its own in a video or sound track is read as an
+// entry of that media: its fixed part shown, its boxes walked, the riding
+// boxes of its media decoded; in a track of another media it stays a leaf.
+TEST(CodecEntries, EntriesOfNoRowAreReadByTheirTrackMedia) {
+  const auto box = [](std::string_view type, const Bytes& payload) { return test::Box(type, payload); };
+  const struct {
+    const char* what;
+    Bytes entry;
+    const char* handler;
+    int children;           // the nodes inside the entry
+    const char* rider;      // the riding box decoded in it, "" for none
+    const char* riderLine;  // the start of the rider's first line
+    std::uint32_t width, rate, channels;
+  } cases[] = {
+      {"a sound entry", test::AudioEntry("zzzz", 2, 22050, box("btrt", cb::Btrt())), "soun",
+       1, "btrt", "buffer size DB  : ", 0, 22050, 2},
+      {"a video entry", test::VisualEntry("zzzz", 80, 60, "", box("pasp", cb::Pasp())), "vide",
+       1, "pasp", "h spacing       : ", 80, 0, 0},
+      {"a hint entry stays a leaf", test::AudioEntry("zzzz", 2, 22050, box("btrt", cb::Btrt())),
+       "hint", 0, "", "", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes stbl = box("stbl", cb::Join({test::Stsd(1, {c.entry}), test::Stsz(100, 3)}));
+    const Bytes file = cb::Join(
+        {test::Ftyp("isom", 0, {"isom"}),
+         box("moov", cb::Join({test::Mvhd(1000, 1000, 2),
+                               test::Track({.width = 64 << 16, .height = 48 << 16}, c.handler,
+                                           {stbl})}))});
+    test::TempFile f(file, "entry.mp4");
+    test::Session s;
+    s.Open(f.path());
+    const int entry = s.FindNode("zzzz");
+    ASSERT_GT(entry, 0) << s.TreeText();
+    EXPECT_EQ(s.ui.TreeNodeCount() - 2 - entry, c.children) << s.TreeText();  // then stsz
+    if (*c.rider) {
+      const int node = s.FindNode(c.rider);
+      ASSERT_EQ(node, entry + 1);
+      const std::vector<std::string> lines = test::BoxLines(s, node);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines[0].substr(0, std::string(c.riderLine).size()), c.riderLine);
+    }
+    const std::vector<TrackInfo> tracks = ListTracks(s.doc);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].codec, "zzzz");
+    EXPECT_EQ(tracks[0].sampleRate, c.rate);
+    EXPECT_EQ(tracks[0].channels, c.channels);
+    if (c.width) {
+      EXPECT_EQ(tracks[0].width, c.width);
+    }
+  }
+}
+
+// uuid boxes: the XMP packet and the spherical metadata named, their XML
+// as text; any other user type's data as bytes. A padding box of 100 KB
+// keeps the first 64 KiB.
+TEST(OpaqueBoxes, UserTypesAreNamedAndPaddingIsBounded) {
+  const Bytes xmp = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
+                     0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
+  const Bytes other(16, 0x11);
+  const struct {
+    const char* name;
+    Bytes payload;
+    Lines lines;
+  } cases[] = {
+      {"XMP", cb::Join({xmp, cb::Text("<x:xmpmeta/>")}),
+       {"usertype        : 13,725,511,287,694,770,920 (0XBE7ACFCB97A942E8) XMP metadata",
+        "usertype (low)  : 11,272,960,205,666,889,644 (0X9C71999491E3AFAC)",
+        "XML             : \"<x:xmpmeta/>\""}},
+      {"another user type", cb::Join({other, {1, 2}}),
+       {"usertype        : 1,229,782,938,247,303,441 (0X1111111111111111)",
+        "usertype (low)  : 1,229,782,938,247,303,441 (0X1111111111111111)",
+        "data            : 01 02"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldListRecord rec;
+    DecodeUuid(ByteView(c.payload), rec);
+    test::Session s;
+    EXPECT_EQ(Show(kUuidLayout, rec, c.payload.size(), c.payload.size(), s), c.lines);
+  }
+  const Bytes file = cb::Join({test::Ftyp("isom", 0, {"isom"}), test::Box("free", Bytes(100000, 7)),
+                               test::Box("moov", test::Mvhd(1000, 1000, 2))});
+  test::TempFile f(file, "padding.mp4");
+  test::Session s;
+  s.Open(f.path());
+  ASSERT_EQ(Iso(s.doc).tables.opaqueTable.count, 1u);
+  EXPECT_EQ(Iso(s.doc).tables.opaqueTable.At(0).blob.size(), 65536u);
+  EXPECT_EQ(s.doc.problems.size(), 0u);
+}
+
+// A hint track's entry walks its boxes; camera user data shows its text.
+TEST(TrackExtras, HintEntriesAndCameraUserData) {
+  const auto box = [](std::string_view type, const Bytes& payload) { return test::Box(type, payload); };
+  const Bytes rtp = box("rtp ", cb::Join({{0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0x05, 0xDC},
+                                         box("tims", {0, 0, 0x3E, 0x80})}));
+  const Bytes stbl = box("stbl", cb::Join({test::Stsd(1, {rtp}), test::Stsz(100, 3)}));
+  const Bytes udta = box("udta", cb::Join({box("\xA9xyz", cb::Join({{0, 8, 0x15, 0xC7}, cb::Text("+48.8+002.3")})),
+                                          box("FIRM", cb::Text("HD9.01"))}));
+  const Bytes file = cb::Join(
+      {test::Ftyp("isom", 0, {"isom"}),
+       box("moov", cb::Join({test::Mvhd(1000, 1000, 2),
+                             test::Track({.width = 0, .height = 0}, "hint", {stbl}), udta}))});
+  test::TempFile f(file, "hint.mp4");
+  test::Session s;
+  s.Open(f.path());
+  const struct {
+    const char* label;
+    Lines has;
+  } cases[] = {
+      {"rtp ", {"maxpacketsize         : 1,500 (0X000005DC)"}},
+      {"tims", {"value         : 16,000 (0X00003E80)"}},
+      {".xyz", {"text length   : 8 (0X0008)", "text          : \"+48.8+00\""}},
+      {"FIRM", {"text          : \"HD9.01\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int node = s.FindNode(c.label);
+    ASSERT_GT(node, 0) << s.TreeText();
+    const Lines lines = test::BoxLines(s, node);
+    for (const std::string& want : c.has)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+  }
+  const std::vector<TrackInfo> tracks = ListTracks(s.doc);
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0].codecName, "RTP hint");
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(ShowIsoNode, HeaderLinesSeparatorAndDump) {
   EXPECT_EQ(s.ui.offsetEdit, "1A2B");
   EXPECT_EQ(s.ui.description, (std::vector<std::string>{
                                   "Start offset : 6,699 (0X00001A2B)", "Box Size : 12 (0X0000000C)",
-                                  "Box Type : skip (0X736B6970)", std::string(40, '-')}));
+                                  "Box Type : skip (0X736B6970)", std::string(40, '-'),
+                                  "data            : 61 62 63 64"}));
   ASSERT_EQ(s.ui.info.size(), 4u);
   EXPECT_EQ(s.ui.info[0].text, kDumpHeaderLine);
   EXPECT_EQ(s.ui.info[3].text.substr(0, 10), "00001A30: ");

@@ -96,8 +96,8 @@ TEST(UserData, ItemsShareTheirBoxsIndexAndTracksKeepTheirOwn) {
       Box("trak",
           {Box("udta", {test::UdtaString("titl", "First"), test::UdtaString("auth", "Author")})});
   const Bytes trak2 = Box("trak", {Box("udta", {test::UdtaString("titl", "Second")})});
-  // A 0xA9-prefixed type is a plain node.
-  Bytes nam = Box("xnam", Bytes{'x'});
+  // A 0xA9-prefixed type is a QuickTime text item: length, language, text.
+  Bytes nam = Box("xnam", Bytes{0, 1, 0x55, 0xC4, 'x'});
   nam[4] = 0xA9;
   const Bytes movieUdta =
       Box("udta", {nam, test::UdtaString("titl", "Old"), test::UdtaString("titl", "Newer")});
@@ -114,7 +114,7 @@ TEST(UserData, ItemsShareTheirBoxsIndexAndTracksKeepTheirOwn) {
   EXPECT_EQ(LookupBoxNode(s.doc, 8).tableIndex, 1);
   EXPECT_EQ(BoxLines(s, 8).back(), "Annotation    : \"Second\"");
   EXPECT_EQ(LookupBoxNode(s.doc, 10).tableIndex, 0);
-  EXPECT_TRUE(BoxLines(s, 10).empty());
+  EXPECT_EQ(BoxLines(s, 10).back(), "text          : \"x\"");
   // Two items of one type in one box: each shows its own string.
   EXPECT_EQ(BoxLines(s, 11).back(), "Annotation    : \"Old\"");
   EXPECT_EQ(BoxLines(s, 12).back(), "Annotation    : \"Newer\"");

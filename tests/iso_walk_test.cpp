@@ -70,6 +70,22 @@ TEST(IsoDetection, OutcomesAndTopLevelTree) {
        2, "  ftyp\n  mdat\n"},
       {"a file-type box alone", kFtyp, 2, "  ftyp\n"},
       {"a first box of no known type is not ISO", Concat({Box("abcd", Bytes(4, 0)), kMoov}), 0, ""},
+      // Segments: any box of the top level may come first.
+      {"a media segment opening with a movie fragment", Concat({Box("moof", {}), kMdat}), 2,
+       "  moof\n  mdat\n"},
+      {"a segment opening with an event message", Concat({Box("emsg", Bytes(4, 0)), Box("moof", {}), kMdat}),
+       2, "  emsg\n  moof\n  mdat\n"},
+      {"a segment opening with a producer reference time", Concat({Box("prft", Bytes(4, 0)), Box("moof", {})}),
+       2, "  prft\n  moof\n"},
+      {"an index segment: segment indexes alone", Concat({Box("sidx", Bytes(4, 0)), Box("sidx", Bytes(4, 0))}),
+       2, "  sidx\n  sidx\n"},
+      {"padding, then fragments", Concat({kFree, Box("moof", {}), kMdat}), 2,
+       "  free\n  moof\n  mdat\n"},
+      {"padding alone is not ISO", Concat({kFree, Box("skip", Bytes(4, 0))}), 0, ""},
+      {"padding and a box of no known type are not ISO", Concat({kFree, Box("abcd", Bytes(4, 0))}),
+       0, ""},
+      {"a box of no known type before the movie is stepped over",
+       Concat({kFtyp, Box("abcd", Bytes(4, 0)), kMoov}), 1, "  ftyp\n  abcd\n  moov\n    mvhd\n"},
       {"unknown top-level type is a plain node", Concat({kMoov, Box("abcd", Bytes(4, 0))}), 1,
        "  moov\n    mvhd\n  abcd\n"},
       {"64-bit media data is stepped over with its 64-bit size",
@@ -276,7 +292,7 @@ TEST(IsoWalk, TrackReferencesAndHintHeaders) {
   ASSERT_EQ(TreeBelowRoot(s),
             "  moov\n    trak\n      tkhd\n      tref\n        mpod\n        hint\n"
             "      mdia\n        minf\n          hint\n");
-  // The reference type hint is a plain node; inside minf, hint is a hint media header.
+  // In tref, hint is a reference (its track IDs); inside minf, a hint media header.
   EXPECT_EQ(LookupBoxNode(s.doc, 6).tableIndex, 0);
   EXPECT_EQ(s.doc.iso->tables.hmhdTable.count, 1u);
   EXPECT_EQ(s.doc.iso->tables.hmhdTable.At(0).maxBitrate, 64000u);
@@ -285,7 +301,8 @@ TEST(IsoWalk, TrackReferencesAndHintHeaders) {
   ASSERT_EQ(s.ui.description.size(), 11u);
   EXPECT_EQ(s.ui.description[8], "Max  Bit Rate : 64,000 (0X0000FA00)");
   s.Select(6);
-  EXPECT_EQ(s.ui.description.size(), 4u);  // the reference type: header lines only
+  ASSERT_EQ(s.ui.description.size(), 5u);  // the reference: the track it names
+  EXPECT_EQ(s.ui.description[4], "track_ID      : 1 (0X00000001)");
   s.Select(5);
   EXPECT_EQ(s.ui.description, (std::vector<std::string>{
                                   "Start offset : 116 (0X00000074)", "Box Size : 16 (0X00000010)",

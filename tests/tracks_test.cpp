@@ -64,6 +64,12 @@ TEST(Tracks, RealFilesAgreeWithFfprobe) {
       {"iso/mjpeg_sowt.mov", 1, A, "sowt", "PCM", 0, 0, 8000, 1, 800, 800, 1600},
       {"iso/alac.m4a", 0, A, "alac", "ALAC", 0, 0, 8000, 2, 1, 1, 2992},
       {"iso/twos.mov", 0, A, "twos", "PCM", 0, 0, 8000, 2, 400, 400, 1600},
+      // Sound counted in frames (stsz sample size 1, stts delta 1): 4,800 frames
+      // of IMA ADPCM mono, 64 frames in each 34-byte packet (ffprobe: 2,550
+      // bytes); the rate and channels are the entry's own.
+      // TrueHD: the rate is the entry's 32-bit integer (its 16.16 reading is 0).
+      {"iso/truehd.mp4", 0, A, "mlpa", "Dolby TrueHD", 0, 0, 48000, 2, 120, 8, 3704},
+      {"iso/qt_ima4_old.mov", 1, A, "ima4", "IMA ADPCM", 0, 0, 8000, 1, 4800, 4800, 2550},
       {"avi/mjpeg_pcm.avi", 0, V, "MJPG", "Motion JPEG", 32, 24, 0, 0, 5, 5, 2949},
       {"avi/mjpeg_pcm.avi", 1, A, "0x0001", "PCM", 0, 0, 8000, 1, 4, 4, 4000},
       // 17 index entries, two of them empty (ffprobe: nb_frames 17, 15 packets).

@@ -11,6 +11,7 @@ void FreeAviTables(AviState& avi) {
   avi.avih = {};
   avi.dmlh = {};
   avi.isft = {};
+  avi.hdrlText = {};
   for (auto& strh : avi.strh) strh.name = {};
   for (auto& indx : avi.indx) indx.entries = {};
   avi.sortedIndexOffsets = {};
@@ -58,6 +59,10 @@ std::int32_t HeaderRecordCount(const AviState& avi, std::uint32_t id) {
     case FourCC("ISFT"):
       n = avi.isft.size();
       break;
+    case FourCC("IDIT"):
+    case FourCC("ISMP"):
+      n = avi.hdrlText.size();
+      break;
     default:
       break;
   }
@@ -83,6 +88,9 @@ std::uint32_t DmlhAt(const AviState& avi, std::int32_t i) {
 }
 const std::string& IsftAt(const AviState& avi, std::int32_t i) {
   return RowAt(avi.isft, i);
+}
+const std::string& HdrlTextAt(const AviState& avi, std::int32_t i) {
+  return RowAt(avi.hdrlText, i);
 }
 
 StrhRecord* StrhForStream(AviState& avi, std::int32_t s) {

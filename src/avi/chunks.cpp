@@ -35,6 +35,8 @@ constexpr ChunkRow kChunkRows[] = {
     {F("JUNK"), kRiffForm, NodeKind::kChunk, nullptr, nullptr},
     {F("idx1"), kRiffForm, NodeKind::kIndexChunk, ParseIdx1, ShowIdx1},
     {F("avih"), F("hdrl"), NodeKind::kHeaderChunk, ParseAvih, ShowAvih, 56},
+    {F("IDIT"), F("hdrl"), NodeKind::kHeaderChunk, ParseHdrlText, ShowIdit},
+    {F("ISMP"), F("hdrl"), NodeKind::kHeaderChunk, ParseHdrlText, ShowIsmp},
     {F("strh"), F("strl"), NodeKind::kStreamChunk, ParseStrh, ShowStrh, 48},
     {F("strf"), F("strl"), NodeKind::kStreamChunk, ParseStrf, ShowStrf, 0, StrfNeed},
     {F("strd"), F("strl"), NodeKind::kStreamChunk, nullptr, ShowStrdBanner},
@@ -46,7 +48,8 @@ constexpr ChunkRow kChunkRows[] = {
 // clang-format on
 
 constexpr ContainerRules kRiffFormRules{kRiffForm, NodeKind::kChunk, true};
-constexpr ContainerRules kHdrl{F("hdrl"), NodeKind::kNone, false};
+// Every chunk of hdrl is a node: the JUNK that muxers reserve there too.
+constexpr ContainerRules kHdrl{F("hdrl"), NodeKind::kChunk, false};
 constexpr ContainerRules kStrl{F("strl"), NodeKind::kChunk, false};
 constexpr ContainerRules kOdml{F("odml"), NodeKind::kChunk, false};
 constexpr ContainerRules kInfo{F("INFO"), NodeKind::kChunk, false};

@@ -33,6 +33,8 @@ void ShowStrf(Document& doc, std::int32_t stream);
 void ShowStrn(Document& doc, std::int32_t stream);
 void ShowDmlh(Document& doc, std::int32_t stream);
 void ShowIsft(Document& doc, std::int32_t stream);
+void ShowIdit(Document& doc, std::int32_t row);
+void ShowIsmp(Document& doc, std::int32_t row);
 
 // Index chunks.
 void ShowIdx1(Document& doc, std::int32_t stream);

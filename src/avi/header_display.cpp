@@ -6,6 +6,7 @@
 #include "avi/tables.h"
 #include "base/bytes.h"
 #include "core/document.h"
+#include "output/field.h"
 #include "output/format.h"
 
 namespace tav {
@@ -168,6 +169,16 @@ void ShowStrn(Document& doc, std::int32_t stream) {
 void ShowDmlh(Document& doc, std::int32_t row) {
   Banner(doc, "[ Open DML Extended AVI Header ]");
   AppendPayloadField(doc, 0, 4, "TotalFrames       : ", FormatCount32(DmlhAt(*doc.avi, row)));
+}
+
+void ShowIdit(Document& doc, std::int32_t row) {
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize,
+                     "Recording Date : ", TextValue(HdrlTextAt(*doc.avi, row)));
+}
+
+void ShowIsmp(Document& doc, std::int32_t row) {
+  AppendPayloadField(doc, 0, doc.fieldPayloadSize,
+                     "SMPTE Time Code : ", TextValue(HdrlTextAt(*doc.avi, row)));
 }
 
 void ShowIsft(Document& doc, std::int32_t row) {

@@ -142,6 +142,15 @@ void ParseDmlh(Document& doc, const ChunkRef& chunk) {
 }
 
 // ISFT: the name of the software that wrote the file, zero-terminated.
+// IDIT, ISMP: text up to a zero byte; cameras end the date with a newline.
+void ParseHdrlText(Document& doc, const ChunkRef& chunk) {
+  std::vector<std::string>& rows = doc.avi->hdrlText;
+  if (rows.size() >= kHeaderRecordLimit) return;
+  std::string text = ReadPayloadText(doc, chunk);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  rows.push_back(std::move(text));
+}
+
 void ParseIsft(Document& doc, const ChunkRef& chunk) {
   std::vector<std::string>& rows = doc.avi->isft;
   if (rows.size() >= kHeaderRecordLimit) return;

@@ -34,6 +34,7 @@ void ParseStrf(Document& doc, const ChunkRef& chunk);
 void ParseStrn(Document& doc, const ChunkRef& chunk);
 void ParseDmlh(Document& doc, const ChunkRef& chunk);
 void ParseIsft(Document& doc, const ChunkRef& chunk);
+void ParseHdrlText(Document& doc, const ChunkRef& chunk);
 // The id and size of the chunk header at `at` (an entry of a "rec " list
 // names the list's LIST header: its id is then "rec "); false when the file
 // holds no header there.

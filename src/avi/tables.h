@@ -215,6 +215,9 @@ struct AviState {
   std::vector<AviMainHeader> avih;
   std::vector<std::uint32_t> dmlh;
   std::vector<std::string> isft;
+  // The text chunks of hdrl: IDIT (the recording date cameras write) and
+  // ISMP (an SMPTE time code), one row per chunk of either.
+  std::vector<std::string> hdrlText;
   // Per stream, its super-index offsets in ascending order, made when a movi
   // list first needs them (a stream's index is final once its strl list ends).
   std::vector<std::vector<FileOffset>> sortedIndexOffsets;
@@ -254,6 +257,7 @@ std::int32_t HeaderRecordCount(const AviState& avi, std::uint32_t id);
 const AviMainHeader& AvihAt(const AviState& avi, std::int32_t i);
 std::uint32_t DmlhAt(const AviState& avi, std::int32_t i);
 const std::string& IsftAt(const AviState& avi, std::int32_t i);
+const std::string& HdrlTextAt(const AviState& avi, std::int32_t i);
 
 // The record of stream s, or an empty record for a stream without one.
 const StrhRecord& StrhAt(const AviState& avi, std::int32_t s);

@@ -48,6 +48,7 @@ void FreeIsoTables(IsoState& iso) {
   t.codecVisualTable.Release();
   t.codecAudioTable.Release();
   t.codecBoxTable.Release();
+  t.opaqueTable.Release();
   // Movie extends and movie fragments: the runs' entries go with the pool.
   t.mehdTable.Release();
   t.trexTable.Release();

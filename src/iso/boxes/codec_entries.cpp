@@ -1,8 +1,11 @@
 #include "iso/boxes/codec_entries.h"
 
+#include <algorithm>
+
 #include "core/document.h"
-#include "iso/walk/display.h"
 #include "iso/boxes/sample_entry_types.h"
+#include "iso/boxes/stbl.h"
+#include "iso/walk/display.h"
 
 namespace tav {
 namespace {
@@ -33,7 +36,8 @@ void NoteCodecFacts(Document& doc, const FieldListRecord& rec, FactsNote note,
 
 // payload: the 78-byte visual layout, then the configuration and the
 // boxes that ride along.
-ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint32_t type) {
+ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint32_t type,
+                                  std::uint32_t walkAs) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
@@ -47,7 +51,7 @@ ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint3
     track.height = r.fields.height;
   }
   const ParseStatus status =
-      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, type);
+      WalkChildren(doc, box, box.headerSize + kVisualEntryLayoutSize, walkAs ? walkAs : type);
   // The walk may have grown the tables: the track is looked up again.
   IsoTrack& after = CurrentTrack(iso);
   if (first) {
@@ -59,7 +63,8 @@ ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint3
 
 // payload: the 28-byte audio layout (and the QuickTime version 1 or 2
 // fields), then the configuration and the boxes that ride along.
-ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32_t type) {
+ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32_t type,
+                                 std::uint32_t walkAs) {
   const ByteView p = ReadPayload(doc, box);
   if (p.empty()) return ParseStatus::kReadFailed;
   IsoState& iso = Iso(doc);
@@ -68,15 +73,20 @@ ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32
   DecodeSoundVersionFields(p, r.sound);
   IsoTrack& track = CurrentTrack(iso);
   const bool first = IsFirstEntry(iso, track);
+  // TrueHD's entry gives its rate as a 32-bit integer where the others
+  // have 16.16 (rates of 96 and 192 kHz do not fit 16 bits).
+  const std::uint32_t entryRate =
+      type == FourCC("mlpa")
+          ? std::uint32_t{r.fields.sampleRate} << 16 | r.fields.sampleRateFraction
+          : r.fields.sampleRate;
+  const std::uint16_t entryChannels = r.fields.channelCount;
   if (first) {
-    track.entryChannels = r.fields.channelCount;
-    track.entryRate = r.fields.sampleRate;
+    track.entryChannels = entryChannels;
+    track.entryRate = entryRate;
     NoteSoundVersionFields(r.sound, track.codec);
   }
-  const std::uint16_t entryRate = r.fields.sampleRate;
-  const std::uint16_t entryChannels = r.fields.channelCount;
   const ParseStatus status =
-      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), type);
+      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), walkAs ? walkAs : type);
   if (first) {
     IsoTrack& after = CurrentTrack(iso);
     MediaSummary& s = after.media;
@@ -89,6 +99,41 @@ ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32
     s.sbrFlag = 0;
   }
   return status;
+}
+
+namespace {
+
+ParseStatus ParseAnyVisualEntry(Document& doc, const FileSpan& box) {
+  return ParseCodecVisualEntry(doc, box, Iso(doc).currentEntry.entryType, kAnyVisualEntry);
+}
+
+ParseStatus ParseAnyAudioEntry(Document& doc, const FileSpan& box) {
+  return ParseCodecAudioEntry(doc, box, Iso(doc).currentEntry.entryType, kAnyAudioEntry);
+}
+
+}  // namespace
+
+void EntryOfTrackMedia(Document& doc, const BoxHeader& child, int parent) {
+  IsoState& iso = Iso(doc);
+  const std::uint32_t handler = CurrentTrack(iso).handlerType;
+  const std::uint32_t as = handler == FourCC("vide")   ? kAnyVisualEntry
+                           : handler == FourCC("soun") ? kAnyAudioEntry
+                                                       : 0;
+  auto& seen = iso.entriesByMedia;
+  const bool known =
+      std::any_of(seen.begin(), seen.end(), [&](const auto& e) { return e.first == child.type; });
+  // A file of thousands of made-up entry types costs no more than a few
+  // hundred: past them, an entry of a new type stays a plain node.
+  constexpr std::size_t kTypesRead = 256;
+  if (as == 0 || (!known && seen.size() >= kTypesRead)) {
+    PlainChild(doc, child, parent);
+    return;
+  }
+  if (!known) seen.emplace_back(child.type, as);
+  if (as == kAnyVisualEntry)
+    VisualEntry<&IsoTables::codecVisualTable, ParseAnyVisualEntry>(doc, child, parent);
+  else
+    RecordChild<&IsoTables::codecAudioTable, ParseAnyAudioEntry>(doc, child, parent);
 }
 
 // avc3 is avc1 whose parameter sets may also travel in the samples: the

@@ -15,8 +15,17 @@
 namespace tav {
 
 // The entry parsers: the fixed layout, then the children.
-ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint32_t type);
-ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32_t type);
+// `walkAs`: the container type the entry's boxes are walked in (an entry of
+// no row of its own: kAnyVisualEntry, kAnyAudioEntry), else its own type.
+ParseStatus ParseCodecVisualEntry(Document& doc, const FileSpan& box, std::uint32_t type,
+                                  std::uint32_t walkAs = 0);
+ParseStatus ParseCodecAudioEntry(Document& doc, const FileSpan& box, std::uint32_t type,
+                                 std::uint32_t walkAs = 0);
+
+// A sample entry of no row of its own: in a video or sound track (by its
+// handler) an entry of that media, walked and shown as one; else a plain
+// node. IsoState::entriesByMedia keeps its type for the display.
+void EntryOfTrackMedia(Document& doc, const BoxHeader& child, int parent);
 ParseStatus ParseAvc3(Document& doc, const FileSpan& box);
 
 template <std::uint32_t Type>

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "core/document.h"
-#include "iso/walk/display.h"
+#include "iso/boxes/codec_entries.h"
+#include "iso/boxes/sample_entry_types.h"
 #include "iso/boxes/segments.h"
 #include "iso/boxes/stbl.h"
+#include "iso/walk/display.h"
 #include "iso/walk/tables.h"
 #include "iso/walk/walk.h"
 #include "output/format.h"
@@ -90,7 +92,26 @@ ParseStatus ParseEnca(Document& doc, const FileSpan& box) {
     track.entryChannels = r.fields.channelCount;
     track.entryRate = r.fields.sampleRate;
   }
-  return WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), FourCC("enca"));
+  const std::uint16_t entryRate = r.fields.sampleRate;
+  const std::uint16_t entryChannels = r.fields.channelCount;
+  const ParseStatus status =
+      WalkChildren(doc, box, box.headerSize + AudioEntryChildStart(p), FourCC("enca"));
+  // Wrapping an entry of today's codecs (frma names it), the stream is
+  // named and measured as in that entry: its configuration's rate and
+  // channels, else the entry's own.
+  IsoState& iso = Iso(doc);
+  IsoTrack& after = CurrentTrack(iso);
+  if (after.entryType == FourCC("enca") && iso.currentEntry.entryType == FourCC("enca") &&
+      IsCodecAudioEntry(after.originalFormat)) {
+    MediaSummary& s = after.media;
+    s.audioCodec = CodecSummaryName(after.originalFormat, after.codec);
+    s.sampleRate = after.codec.sampleRate != 0 ? after.codec.sampleRate : entryRate;
+    s.channelCount = after.codec.channels != 0 ? after.codec.channels : entryChannels;
+    s.timeScale = entryRate;
+    s.framesPerSample = 1;
+    s.sbrFlag = 0;
+  }
+  return status;
 }
 
 ParseStatus ParseEncvAvcC(Document& doc, const FileSpan& box) {

@@ -127,6 +127,52 @@ std::uint32_t AudioEntryChildStart(const ByteView& payload) {
   }
 }
 
+// payload: the sound version u16 at 8, channels at 16, sample size at 18;
+// version 1 then samples per packet, bytes per packet, bytes per frame and
+// bytes per sample (u32 each) from 28.
+SoundLayout DecodeSoundLayout(const ByteView& entryPayload, std::uint32_t type) {
+  SoundLayout s;
+  s.audio = true;
+  s.type = type;
+  s.version = entryPayload.u16be(8);
+  s.channels = entryPayload.u16be(16);
+  s.sampleBits = entryPayload.u16be(18);
+  if (s.version == 1 && entryPayload.has(28, 16)) {
+    s.samplesPerPacket = entryPayload.u32be(28);
+    s.bytesPerFrame = entryPayload.u32be(36);
+  }
+  if (s.bytesPerFrame != 0 && s.samplesPerPacket != 0) return s;
+  // {type, frames per packet, bytes per packet and channel}
+  struct FixedPacket {
+    std::uint32_t type, frames, bytes;
+  };
+  static constexpr FixedPacket kFixed[] = {
+      {FourCC("ima4"), 64, 34},  {FourCC("MAC3"), 6, 2}, {FourCC("MAC6"), 6, 1},
+      {FourCC("agsm"), 160, 33}, {FourCC("ulaw"), 1, 1}, {FourCC("alaw"), 1, 1},
+  };
+  for (const FixedPacket& f : kFixed) {
+    if (f.type != type) continue;
+    s.samplesPerPacket = f.frames;
+    s.bytesPerFrame = f.bytes * s.channels;
+  }
+  return s;
+}
+
+std::uint64_t ConstantSizeBytes(const SoundLayout& sound, std::uint32_t sampleSize,
+                                std::uint64_t samples) {
+  const auto times = [](std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > ~std::uint64_t{0} / b ? ~std::uint64_t{0} : a * b;
+  };
+  if (sampleSize != 1 || !sound.audio) return times(samples, sampleSize);
+  if (sound.samplesPerPacket > 0 && sound.bytesPerFrame > 0)
+    return times(samples / sound.samplesPerPacket, sound.bytesPerFrame);
+  // Uncompressed sound of a version 0 description: whole bytes per sample
+  // and channel (8-bit mono is what stsz says).
+  if (sound.sampleBits >= 8 && sound.channels > 0)
+    return times(samples, std::uint64_t{sound.sampleBits / 8u} * sound.channels);
+  return samples;
+}
+
 void ShowStsdRecord(Document& doc, const StsdRecord& rec) {
   ShowVersionFlags(doc, rec.versionFlags);
   AppendPayloadField(doc, 4, 4, "Entry Count: ", FormatCount32(rec.entryCount));

@@ -124,6 +124,34 @@ Mp4sFields DecodeMp4sEntry(const ByteView& payload);
 // version 2 adds 36 bytes before the children.
 std::uint32_t AudioEntryChildStart(const ByteView& payload);
 
+// How many bytes an audio track's samples take where stsz gives them all
+// one size: old QuickTime files count sound in frames of PCM (stsz sample
+// size 1, each stts delta 1), whatever the bytes of the compressed packets.
+// The sound description says how many bytes they are: version 1 by its
+// samples per packet and bytes per frame (of all channels), version 0 for
+// uncompressed sound by its sample size in bits and its channel count.
+struct SoundLayout {
+  bool audio = false;  // noted from an audio entry
+  std::uint32_t type = 0;
+  std::uint16_t version = 0;
+  std::uint16_t channels = 0;
+  std::uint16_t sampleBits = 0;
+  std::uint32_t samplesPerPacket = 0;  // version 1
+  std::uint32_t bytesPerFrame = 0;     // version 1: the bytes of one packet, all channels
+};
+
+// Packets of a fixed size by codec (IMA ADPCM, MACE, GSM, mu-law, A-law),
+// for descriptions of version 0 and those of version 1 whose muxer left
+// the bytes per frame 0.
+SoundLayout DecodeSoundLayout(const ByteView& entryPayload, std::uint32_t type);
+
+// The bytes of `samples` samples of stsz sample size `sampleSize` (not 0),
+// laid out as `sound` says: samples x sample size but where stsz counts
+// frames of sound (sample size 1). A chunk holds whole packets (version 1),
+// as QuickTime writes them.
+std::uint64_t ConstantSizeBytes(const SoundLayout& sound, std::uint32_t sampleSize,
+                                std::uint64_t samples);
+
 void ShowStsdRecord(Document& doc, const StsdRecord& rec);
 void ShowVisualEntryFields(Document& doc, VisualEntryKind kind, const VisualEntryFields& f);
 void ShowMp4aFields(Document& doc, const AudioEntryFields& f);

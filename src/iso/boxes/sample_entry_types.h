@@ -30,6 +30,13 @@ struct SampleEntryType {
   bool codecRecord;  // its record is a row of codecVisualTable or codecAudioTable
 };
 
+// The containers that the boxes inside an entry of no row of its own are
+// walked and shown as: an entry of a sound or video track is read as an
+// audio or visual entry whatever its code (its fixed part, then its boxes,
+// riding boxes included). No four-character code starts with byte 1.
+inline constexpr std::uint32_t kAnyVisualEntry = 0x01766964;
+inline constexpr std::uint32_t kAnyAudioEntry = 0x01617564;
+
 // clang-format off
 inline constexpr SampleEntryType kSampleEntryTypes[] = {
     // type          media               codec           codec from                   riders codecRecord
@@ -46,6 +53,8 @@ inline constexpr SampleEntryType kSampleEntryTypes[] = {
     {FourCC("jpeg"), EntryMedia::kVisual, "Motion JPEG",  CodecFrom::kName,           true,  true},
     {FourCC("dvh1"), EntryMedia::kVisual, "Dolby Vision", CodecFrom::kName,           true,  true},
     {FourCC("dvhe"), EntryMedia::kVisual, "Dolby Vision", CodecFrom::kName,           true,  true},
+    {FourCC("vvc1"), EntryMedia::kVisual, "VVC",          CodecFrom::kName,           true,  true},
+    {FourCC("vvi1"), EntryMedia::kVisual, "VVC",          CodecFrom::kName,           true,  true},
     {FourCC("encv"), EntryMedia::kVisual, {},             CodecFrom::kOriginalFormat, true,  false},
     {FourCC("mp4a"), EntryMedia::kAudio,  {},             CodecFrom::kObjectType,     true,  false},
     {FourCC("samr"), EntryMedia::kAudio,  "AMR-NB",       CodecFrom::kName,           false, false},
@@ -60,7 +69,51 @@ inline constexpr SampleEntryType kSampleEntryTypes[] = {
     {FourCC(".mp3"), EntryMedia::kAudio,  "MP3",          CodecFrom::kName,           true,  true},
     {FourCC("sowt"), EntryMedia::kAudio,  "PCM",          CodecFrom::kName,           true,  true},
     {FourCC("twos"), EntryMedia::kAudio,  "PCM",          CodecFrom::kName,           true,  true},
+    {FourCC("ac-4"), EntryMedia::kAudio,  "AC-4",          CodecFrom::kName,           true,  true},
+    {FourCC("sawb"), EntryMedia::kAudio,  "AMR-WB",        CodecFrom::kName,           true,  true},
+    {FourCC("sqcp"), EntryMedia::kAudio,  "QCELP",         CodecFrom::kName,           true,  true},
+    {FourCC("mlpa"), EntryMedia::kAudio,  "Dolby TrueHD",  CodecFrom::kName,           true,  true},
+    {FourCC("fpcm"), EntryMedia::kAudio,  "PCM",           CodecFrom::kName,           true,  true},
+    {FourCC("raw "), EntryMedia::kAudio,  "PCM",           CodecFrom::kName,           true,  true},
+    {FourCC("in24"), EntryMedia::kAudio,  "PCM",           CodecFrom::kName,           true,  true},
+    {FourCC("in32"), EntryMedia::kAudio,  "PCM",           CodecFrom::kName,           true,  true},
+    {FourCC("fl32"), EntryMedia::kAudio,  "PCM",           CodecFrom::kName,           true,  true},
+    {FourCC("fl64"), EntryMedia::kAudio,  "PCM",           CodecFrom::kName,           true,  true},
+    {FourCC("ulaw"), EntryMedia::kAudio,  "G.711 mu-law",  CodecFrom::kName,           true,  true},
+    {FourCC("alaw"), EntryMedia::kAudio,  "G.711 A-law",   CodecFrom::kName,           true,  true},
+    {FourCC("ima4"), EntryMedia::kAudio,  "IMA ADPCM",     CodecFrom::kName,           true,  true},
+    {FourCC("MAC3"), EntryMedia::kAudio,  "MACE 3:1",      CodecFrom::kName,           true,  true},
+    {FourCC("MAC6"), EntryMedia::kAudio,  "MACE 6:1",      CodecFrom::kName,           true,  true},
+    {FourCC("agsm"), EntryMedia::kAudio,  "GSM",           CodecFrom::kName,           true,  true},
+    {FourCC("QDMC"), EntryMedia::kAudio,  "QDesign Music", CodecFrom::kName,           true,  true},
+    {FourCC("QDM2"), EntryMedia::kAudio,  "QDesign Music 2", CodecFrom::kName,           true,  true},
+    {FourCC("wma "), EntryMedia::kAudio,  "WMA",           CodecFrom::kName,           true,  true},
+    {FourCC("dtsc"), EntryMedia::kAudio,  "DTS",           CodecFrom::kName,           true,  true},
+    {FourCC("dtse"), EntryMedia::kAudio,  "DTS Express",   CodecFrom::kName,           true,  true},
+    {FourCC("dtsh"), EntryMedia::kAudio,  "DTS-HD",        CodecFrom::kName,           true,  true},
+    {FourCC("dtsl"), EntryMedia::kAudio,  "DTS-HD Lossless", CodecFrom::kName,           true,  true},
+    {FourCC("dtsx"), EntryMedia::kAudio,  "DTS:X",         CodecFrom::kName,           true,  true},
+    {FourCC("mha1"), EntryMedia::kAudio,  "MPEG-H 3D Audio", CodecFrom::kName,           true,  true},
+    {FourCC("mha2"), EntryMedia::kAudio,  "MPEG-H 3D Audio", CodecFrom::kName,           true,  true},
+    {FourCC("mhm1"), EntryMedia::kAudio,  "MPEG-H 3D Audio", CodecFrom::kName,           true,  true},
+    {FourCC("mhm2"), EntryMedia::kAudio,  "MPEG-H 3D Audio", CodecFrom::kName,           true,  true},
+    {FourCC("iamf"), EntryMedia::kAudio,  "IAMF",          CodecFrom::kName,           true,  true},
     {FourCC("enca"), EntryMedia::kAudio,  {},             CodecFrom::kOriginalFormat, true,  false},
+    {FourCC("tx3g"), EntryMedia::kOther,  "Timed Text",   CodecFrom::kName,           false, false},
+    {FourCC("wvtt"), EntryMedia::kOther,  "WebVTT",       CodecFrom::kName,           false, false},
+    {FourCC("stpp"), EntryMedia::kOther,  "TTML",         CodecFrom::kName,           false, false},
+    {FourCC("c608"), EntryMedia::kOther,  "CEA-608",      CodecFrom::kName,           false, false},
+    {FourCC("c708"), EntryMedia::kOther,  "CEA-708",      CodecFrom::kName,           false, false},
+    {FourCC("tmcd"), EntryMedia::kOther,  "Timecode",     CodecFrom::kName,           false, false},
+    {FourCC("mett"), EntryMedia::kOther,  "Text metadata", CodecFrom::kName,          false, false},
+    {FourCC("metx"), EntryMedia::kOther,  "XML metadata", CodecFrom::kName,           false, false},
+    {FourCC("stxt"), EntryMedia::kOther,  "Simple text",  CodecFrom::kName,           false, false},
+    {FourCC("sbtt"), EntryMedia::kOther,  "Subtitle text", CodecFrom::kName,          false, false},
+    {FourCC("rtp "), EntryMedia::kOther,  "RTP hint",     CodecFrom::kName,           false, false},
+    {FourCC("srtp"), EntryMedia::kOther,  "SRTP hint",    CodecFrom::kName,           false, false},
+    {FourCC("urim"), EntryMedia::kOther,  "URI metadata", CodecFrom::kName,           false, false},
+    {kAnyVisualEntry, EntryMedia::kVisual, {},            CodecFrom::kName,           true,  true},
+    {kAnyAudioEntry, EntryMedia::kAudio,  {},             CodecFrom::kName,           true,  true},
     {FourCC("mp4s"), EntryMedia::kOther,  "MPEG-4 Systems", CodecFrom::kName,         false, false},
 };
 // clang-format on

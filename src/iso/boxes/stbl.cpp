@@ -2,7 +2,11 @@
 // parsers of the boxes inside them.
 #include "iso/boxes/stbl.h"
 
+#include <algorithm>
+
 #include "core/document.h"
+#include "iso/boxes/codec_entries.h"
+#include "iso/boxes/sample_entry_types.h"
 #include "iso/boxes/user_data.h"
 #include "iso/boxes/video_config.h"
 
@@ -32,6 +36,19 @@ void NoteAudioEntry(Document& doc, const AudioEntryFields& f) {
 
 }  // namespace
 
+void NoteSoundLayout(Document& doc, const BoxHeader& child, IsoTrack& track) {
+  const SampleEntryType* e = FindSampleEntryType(child.type);
+  const bool audio = e ? e->media == EntryMedia::kAudio : track.handlerType == FourCC("soun");
+  if (!audio) return;
+  constexpr std::uint32_t kSoundFields = 44;  // up to bytes per sample of version 1
+  const std::uint64_t payload =
+      child.extent > child.headerSize ? child.extent - child.headerSize : 0;
+  const ByteView p =
+      doc.Read(static_cast<std::uint32_t>(std::min<std::uint64_t>(payload, kSoundFields)),
+               AddOffset(child.offset, child.headerSize));
+  track.sound = DecodeSoundLayout(p, child.type);
+}
+
 void StblChild(Document& doc, const BoxHeader& child, int parent) {
   Iso(doc).currentEntry.entryType = 0;
   ContainerChild<&IsoTables::stblCount>(doc, child, parent);
@@ -45,7 +62,7 @@ ParseStatus ParseStsd(Document& doc, const FileSpan& box) {
   if (p.empty()) return ParseStatus::kReadFailed;
   StsdRecord& rec = Iso(doc).tables.stsdTable.Current();
   DecodeStsdHeader(p, rec);
-  return WalkChildren(doc, box, box.headerSize + 8, FourCC("stsd"), EntryChild<PlainChild>,
+  return WalkChildren(doc, box, box.headerSize + 8, FourCC("stsd"), EntryChild<EntryOfTrackMedia>,
                       rec.entryCount);
 }
 

@@ -41,6 +41,10 @@ ParseStatus ParseStss(Document& doc, const FileSpan& box);
 // stbl: the entry type starts empty in each sample table.
 void StblChild(Document& doc, const BoxHeader& child, int parent);
 
+// The sound layout of a track's first entry when it is an audio entry (by
+// its row, else by the track's handler).
+void NoteSoundLayout(Document& doc, const BoxHeader& child, IsoTrack& track);
+
 // Every sample entry, known or not, becomes the entry type of the track
 // before its action runs; the track's first entry names its codec.
 template <ChildAction Action>
@@ -48,7 +52,10 @@ void EntryChild(Document& doc, const BoxHeader& child, int parent) {
   IsoState& iso = Iso(doc);
   iso.currentEntry.entryType = child.type;
   IsoTrack& track = CurrentTrack(iso);
-  if (track.entryType == 0) track.entryType = child.type;
+  if (track.entryType == 0) {
+    track.entryType = child.type;
+    NoteSoundLayout(doc, child, track);
+  }
   Action(doc, child, parent);
 }
 

@@ -116,6 +116,7 @@ inline std::string More(std::uint64_t count, const char* what) {
 void CheckBoxExtents(Document& doc, ProblemList& out);
 void CheckWalkStops(Document& doc, ProblemList& out);
 void CheckFixedFields(Document& doc, ProblemList& out);
+void CheckMisplacedBoxes(Document& doc, ProblemList& out);
 void CheckMovieBox(Document& doc, ProblemList& out);
 void CheckTimeToSample(Document& doc, ProblemList& out);
 void CheckSampleToChunk(Document& doc, ProblemList& out);

@@ -19,6 +19,7 @@ constexpr CheckRow kChecks[] = {
     {"box extents", CheckBoxExtents},
     {"sizes that are no size", CheckWalkStops},
     {"fixed fields cut short", CheckFixedFields},
+    {"boxes where they cannot be", CheckMisplacedBoxes},
     {"time to sample", CheckTimeToSample},
     {"sample to chunk", CheckSampleToChunk},
     {"composition offsets", CheckCompositionOffsets},

@@ -381,7 +381,7 @@ void CheckChunkData(Document& doc, ProblemList& out) {
           first < sampleCount ? std::min<std::uint64_t>(perChunk, sampleCount - first) : 0;
       std::uint64_t bytes = 0;
       if (stsz.sampleSize != 0) {
-        bytes = n * stsz.sampleSize;
+        bytes = ConstantSizeBytes(t.record->sound, stsz.sampleSize, n);
       } else {
         for (std::uint64_t k = 0; k < n; ++k) bytes += sizes[first + k];
       }

@@ -56,10 +56,12 @@ void CheckFragmentData(Document& doc, ProblemList& out) {
 }
 
 // Each track fragment names a track of the movie, which its mvex gives
-// defaults for.
+// defaults for. A file without a movie box (a segment, whose tracks are in
+// its initialization segment) has no tracks to name.
 void CheckFragmentTracks(Document& doc, ProblemList& out) {
   const Entries& reg = doc.registry.iso;
   const IsoState& iso = *doc.iso;
+  if (!(doc.file.formatFlags & kFormatIso)) return;
   const IsoTables& t = iso.tables;
   // The track IDs of the movie and of its trex boxes, sorted: a file of
   // 100,000 fragments and many tracks looks each one up.

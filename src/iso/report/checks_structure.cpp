@@ -111,11 +111,66 @@ void CheckFixedFields(Document& doc, ProblemList& out) {
   }
 }
 
+// The containers whose boxes the walk reads only where a row places them: a
+// movie box inside a movie box, a track fragment at the top of the file.
+// One found elsewhere is a leaf, its boxes not read.
+bool IsWalkedContainer(std::uint32_t type) {
+  switch (type) {
+    case F("moov"):
+    case F("trak"):
+    case F("mdia"):
+    case F("minf"):
+    case F("stbl"):
+    case F("edts"):
+    case F("mvex"):
+    case F("moof"):
+    case F("traf"):
+    case F("mfra"):
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A container where no row places it: the walk kept it as a leaf and read
+// nothing inside it (a movie box nested in itself, however deep, stops
+// there). The first one, and how many more.
+void CheckMisplacedBoxes(Document& doc, ProblemList& out) {
+  const Entries& reg = doc.registry.iso;
+  const BoxTable& boxes = *doc.iso->boxes;
+  std::size_t first = reg.size();
+  std::uint64_t more = 0;
+  for (std::size_t i = 0; i < reg.size(); ++i) {
+    const IsoNodeEntry& e = reg[i];
+    if (!IsWalkedContainer(e.type)) continue;
+    const IsoNodeEntry* p = ParentOf(reg, e);
+    if (boxes.Find(p ? p->type : kFileLevel, e.type)) continue;
+    if (first == reg.size())
+      first = i;
+    else
+      ++more;
+  }
+  if (first == reg.size()) return;
+  const IsoNodeEntry& e = reg[first];
+  const IsoNodeEntry* p = ParentOf(reg, e);
+  const std::string where = p ? "inside " + Name(p->type) : "at the top of the file";
+  out.Error(
+      NodeOf(first), e.offset,
+      Name(e.type) + " " + where + " at 0x" + FormatHexPlain(e.offset) +
+          ": not walked, its boxes are not read" +
+          (more > 0 ? "; " + N(more) + " more boxes where they cannot be are not walked either"
+                    : ""));
+}
+
 // A file of boxes without a movie box (a recorder that stopped before
 // writing it, or wrote it inside the media data): nothing of its tracks can
 // be read. Said at the end of the file, where a recorder writes it last.
+// A segment (fragments, segment indexes or a segment type at the top, no
+// movie box) has none by its nature: its movie box is in the
+// initialization segment, a file of its own.
 void CheckMovieBox(Document& doc, ProblemList& out) {
   if (doc.file.formatFlags & kFormatIso) return;
+  if (doc.iso->segment) return;
   out.Error(-1, doc.file.fileSize,
             "the file has no movie box (moov) at its top level: its tracks and samples cannot be "
             "read");

@@ -65,6 +65,11 @@ bool AppendFileLines(Document& doc, std::uint32_t formatFlags) {
   AppendInfoLine(doc, "[VIDEO Info]");
   AppendInfoLine(doc, "File Name : " + LoadedFileName(doc));
   if (formatFlags & kFormatIso) return true;
+  // A segment has no movie box by its nature: no fault to paint red.
+  if (doc.iso && doc.iso->segment) {
+    AppendInfoLine(doc, "   Segment: its movie box is in the initialization segment");
+    return false;
+  }
   AppendRedInfoLine(doc, "   Moov_Box Not FOUND!!!!");
   return false;
 }

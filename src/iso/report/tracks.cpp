@@ -116,7 +116,10 @@ std::vector<TrackInfo> ListIsoTracks(const Document& doc) {
     if (track.stsz >= 0) {
       const StszRecord& stsz = t.stszTable.At(track.stsz);
       info.samples = stsz.sampleCount;
-      info.bytes = stsz.totalSize;
+      // Sound counted in frames (sample size 1) takes the bytes its
+      // description says.
+      info.bytes = stsz.sampleSize == 1 ? ConstantSizeBytes(track.sound, 1, stsz.sampleCount)
+                                        : stsz.totalSize;
     } else if (track.stz2 >= 0) {
       info.samples = t.listedTable.At(track.stz2).head[1];
       info.bytes = track.stz2Bytes;

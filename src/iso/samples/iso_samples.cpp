@@ -8,6 +8,7 @@
 #include "core/document.h"
 #include "core/timeline.h"
 #include "iso/boxes/fragments.h"
+#include "iso/boxes/sample_entries.h"
 #include "iso/boxes/sample_extras.h"
 #include "iso/iso.h"
 #include "iso/walk/tables.h"
@@ -106,7 +107,7 @@ class IsoTrackSamples final : public TrackSamples {
   // ---- The sample table ----
   bool StepTable(TableState& st, Sample& s) const;
   void SkipTable(TableState& st, std::uint64_t k) const;
-  std::uint64_t SizesOf(std::uint64_t first, std::uint64_t n) const;
+  std::uint64_t SizesOf(std::uint64_t first, std::uint64_t n, std::uint64_t inChunk) const;
   // ---- The fragments ----
   void FragmentSample(const Run& run, std::uint64_t e, FileOffset at, std::int64_t dts,
                       Sample& s) const;
@@ -150,6 +151,10 @@ class IsoTrackSamples final : public TrackSamples {
   const StssRecord* stss_ = nullptr;
   std::span<const std::uint8_t> ctts_, sdtp_, stz2_;
   std::uint32_t stz2Bits_ = 0;
+  // Sound whose stsz counts frames (QuickTime, sample size 1): the bytes of
+  // its samples come from the sound description.
+  const SoundLayout* sound_ = nullptr;
+  bool framed_ = false;
   std::uint64_t chunkCount_ = 0;
   FileOffset sttsAt_ = 0, cttsAt_ = 0, stscAt_ = 0, chunkAt_ = 0, stszAt_ = 0, stssAt_ = 0,
              sdtpAt_ = 0;
@@ -200,6 +205,9 @@ void IsoTrackSamples::Gather(const IsoTrack& track) {
     stsz_ = &t_.stszTable.At(row(b.stsz));
     stszAt_ = PayloadOf(b.stsz);
     sizes = stsz_->sampleSize != 0 ? stsz_->sampleCount : stsz_->sizes.size();
+    sound_ = &track.sound;
+    framed_ = stsz_->sampleSize != 0 &&
+              ConstantSizeBytes(track.sound, stsz_->sampleSize, 1) != stsz_->sampleSize;
   } else if (b.stz2 >= 0) {
     const ListedRecord& r = listed(b.stz2);
     stz2Bits_ = static_cast<std::uint32_t>(r.head[0]);
@@ -320,9 +328,14 @@ std::uint64_t IsoTrackSamples::EntryValue(const TrunRecord& r, std::uint64_t e,
   return t_.fragments.trunValues[r.valuesAt + e * stride + at];
 }
 
-// The bytes of samples [first, first + n) of the sample table.
-std::uint64_t IsoTrackSamples::SizesOf(std::uint64_t first, std::uint64_t n) const {
+// The bytes of samples [first, first + n) of the sample table, the first
+// `inChunk` samples into its chunk.
+std::uint64_t IsoTrackSamples::SizesOf(std::uint64_t first, std::uint64_t n,
+                                       std::uint64_t inChunk) const {
   if (stsz_) {
+    if (framed_)
+      return ConstantSizeBytes(*sound_, stsz_->sampleSize, inChunk + n) -
+             ConstantSizeBytes(*sound_, stsz_->sampleSize, inChunk);
     if (stsz_->sampleSize != 0) return std::uint64_t{stsz_->sampleSize} * n;
     std::uint64_t sum = 0;
     const auto& sizes = stsz_->sizes;
@@ -384,7 +397,7 @@ void IsoTrackSamples::SkipTable(TableState& st, std::uint64_t k) const {
     }
     const std::uint64_t m = std::min<std::uint64_t>(left, st.chunkSamples - st.inChunk);
     // A chunk stepped through to its end is left for the next one's offset.
-    if (m < st.chunkSamples - st.inChunk) st.next += SizesOf(st.index + (k - left), m);
+    if (m < st.chunkSamples - st.inChunk) st.next += SizesOf(st.index + (k - left), m, st.inChunk);
     st.inChunk += m;
     left -= m;
   }
@@ -451,22 +464,6 @@ bool IsoTrackSamples::StepTable(TableState& st, Sample& s) const {
       ++st.cttsUsed;
     }
   }
-  // Size.
-  if (stsz_) {
-    if (stsz_->sampleSize != 0) {
-      s.size = stsz_->sampleSize;
-      s.AddSource(stszAt_ + 4, 4);
-    } else {
-      s.size = stsz_->sizes[static_cast<std::size_t>(st.index)];
-      s.AddSource(stszAt_ + 12 + 4 * st.index, 4);
-    }
-  } else if (!stz2_.empty()) {
-    const std::uint64_t bit = st.index * stz2Bits_;
-    const std::uint8_t* p = stz2_.data() + bit / 8;
-    s.size = stz2Bits_ == 4 ? (bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F)
-                            : BeValue(p, stz2Bits_ / 8);
-    s.AddSource(stszAt_ + bit / 8, stz2Bits_ == 16 ? 2 : 1);
-  }
   // Place: the chunk holding the sample, by the stsc runs.
   if (!st.placed || st.inChunk >= st.chunkSamples) {
     const auto& firsts = stsc_->firstChunks;
@@ -480,6 +477,23 @@ bool IsoTrackSamples::StepTable(TableState& st, Sample& s) const {
       st.next = ChunkOffset(st.chunk);
       if (st.chunkSamples > 0) break;
     }
+  }
+  // Size.
+  if (stsz_) {
+    if (stsz_->sampleSize != 0) {
+      // Sound counted in frames takes its bytes from the sound description.
+      s.size = framed_ ? SizesOf(st.index, 1, st.inChunk) : stsz_->sampleSize;
+      s.AddSource(stszAt_ + 4, 4);
+    } else {
+      s.size = stsz_->sizes[static_cast<std::size_t>(st.index)];
+      s.AddSource(stszAt_ + 12 + 4 * st.index, 4);
+    }
+  } else if (!stz2_.empty()) {
+    const std::uint64_t bit = st.index * stz2Bits_;
+    const std::uint8_t* p = stz2_.data() + bit / 8;
+    s.size = stz2Bits_ == 4 ? (bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F)
+                            : BeValue(p, stz2Bits_ / 8);
+    s.AddSource(stszAt_ + bit / 8, stz2Bits_ == 16 ? 2 : 1);
   }
   s.chunk = st.chunk;
   if (st.chunk < chunkCount_) {

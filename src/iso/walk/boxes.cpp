@@ -12,10 +12,15 @@
 #include "iso/boxes/segments.h"
 #include "iso/boxes/media_info.h"
 #include "iso/boxes/metadata.h"
+#include "iso/boxes/more_audio_config.h"
+#include "iso/boxes/text_entries.h"
+#include "iso/boxes/track_extras.h"
 #include "iso/boxes/object_descriptors.h"
+#include "iso/boxes/opaque_boxes.h"
 #include "iso/boxes/protection.h"
 #include "iso/boxes/stbl.h"
 #include "iso/boxes/user_data.h"
+#include "iso/boxes/vvc_config.h"
 
 namespace tav {
 namespace {
@@ -44,6 +49,11 @@ void ShowConfig(Document& doc, const IsoNodeEntry& node) {
 
 using T = IsoTables;
 using B = IsoTrackBoxes;
+
+template <const BoxLayout& Layout>
+void ShowOpaqueBox(Document& doc, const IsoNodeEntry& node) {
+  ShowFieldList(doc, Layout, Iso(doc).tables.opaqueTable.At(node.tableIndex));
+}
 
 // A box of the listed table (iso/sample_extras.h).
 template <ListedDecoder Decode>
@@ -144,6 +154,8 @@ constexpr BoxRow kRows[] = {
     {F("jpeg"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("jpeg")>>, ShowCodecVisualEntry, {86}},
     {F("dvh1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvh1")>>, ShowCodecVisualEntry, {86}},
     {F("dvhe"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("dvhe")>>, ShowCodecVisualEntry, {86}},
+    {F("vvc1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vvc1")>>, ShowCodecVisualEntry, {86}},
+    {F("vvi1"), In<kStsd>(), VisualEntryChild<&T::codecVisualTable, ParseCodecVisual<F("vvi1")>>, ShowCodecVisualEntry, {86}},
     {F("avc3"), In<kStsd>(), VisualEntryChild<&T::avc1Table, ParseAvc3>, ShowVisualEntry<&T::avc1Table, VisualEntryKind::kAvc1>, {86}},
     {F("Opus"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("Opus")>>>, ShowCodecAudioEntry, {36}},
     {F("ac-3"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ac-3")>>>, ShowCodecAudioEntry, {36}},
@@ -155,6 +167,37 @@ constexpr BoxRow kRows[] = {
     {F(".mp3"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F(".mp3")>>>, ShowCodecAudioEntry, {36}},
     {F("sowt"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("sowt")>>>, ShowCodecAudioEntry, {36}},
     {F("twos"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("twos")>>>, ShowCodecAudioEntry, {36}},
+    // Audio entries whose configuration (where they have one) is not decoded:
+    // the entry's own channel count and rate speak for the track.
+    {F("ac-4"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ac-4")>>>, ShowCodecAudioEntry, {36}},
+    {F("sawb"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("sawb")>>>, ShowCodecAudioEntry, {36}},
+    {F("sqcp"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("sqcp")>>>, ShowCodecAudioEntry, {36}},
+    {F("mlpa"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("mlpa")>>>, ShowCodecAudioEntry, {36}},
+    {F("fpcm"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("fpcm")>>>, ShowCodecAudioEntry, {36}},
+    {F("raw "), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("raw ")>>>, ShowCodecAudioEntry, {36}},
+    {F("in24"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("in24")>>>, ShowCodecAudioEntry, {36}},
+    {F("in32"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("in32")>>>, ShowCodecAudioEntry, {36}},
+    {F("fl32"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("fl32")>>>, ShowCodecAudioEntry, {36}},
+    {F("fl64"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("fl64")>>>, ShowCodecAudioEntry, {36}},
+    {F("ulaw"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ulaw")>>>, ShowCodecAudioEntry, {36}},
+    {F("alaw"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("alaw")>>>, ShowCodecAudioEntry, {36}},
+    {F("ima4"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("ima4")>>>, ShowCodecAudioEntry, {36}},
+    {F("MAC3"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("MAC3")>>>, ShowCodecAudioEntry, {36}},
+    {F("MAC6"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("MAC6")>>>, ShowCodecAudioEntry, {36}},
+    {F("agsm"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("agsm")>>>, ShowCodecAudioEntry, {36}},
+    {F("QDMC"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("QDMC")>>>, ShowCodecAudioEntry, {36}},
+    {F("QDM2"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("QDM2")>>>, ShowCodecAudioEntry, {36}},
+    {F("wma "), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("wma ")>>>, ShowCodecAudioEntry, {36}},
+    {F("dtsc"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("dtsc")>>>, ShowCodecAudioEntry, {36}},
+    {F("dtse"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("dtse")>>>, ShowCodecAudioEntry, {36}},
+    {F("dtsh"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("dtsh")>>>, ShowCodecAudioEntry, {36}},
+    {F("dtsl"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("dtsl")>>>, ShowCodecAudioEntry, {36}},
+    {F("dtsx"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("dtsx")>>>, ShowCodecAudioEntry, {36}},
+    {F("mha1"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("mha1")>>>, ShowCodecAudioEntry, {36}},
+    {F("mha2"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("mha2")>>>, ShowCodecAudioEntry, {36}},
+    {F("mhm1"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("mhm1")>>>, ShowCodecAudioEntry, {36}},
+    {F("mhm2"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("mhm2")>>>, ShowCodecAudioEntry, {36}},
+    {F("iamf"), In<kStsd>(), EntryChild<RecordChild<&T::codecAudioTable, ParseCodecAudio<F("iamf")>>>, ShowCodecAudioEntry, {36}},
     // Inside the entries: configuration boxes and descriptors.
     {F("esds"), In<F("mp4v"), F("mp4s"), F("encv")>(), RecordChild<&T::esdsTable, ParseEsds>, ShowRecord<&T::esdsTable, ShowEsdsRecord>},
     // QuickTime sound entries keep their esds in a wave box, one level deep.
@@ -167,6 +210,7 @@ constexpr BoxRow kRows[] = {
     // The configuration boxes of today's codecs; in an encrypted entry,
     // those of the entry it wraps (its frma names the type).
     {F("hvcC"), In<F("hvc1"), F("hev1"), F("dvh1"), F("dvhe"), F("encv")>(), CodecBoxChild<DecodeHvcC, NoteHvcC>, ShowCodecBox<kHvcCLayout>, {31}},
+    {F("vvcC"), In<F("vvc1"), F("vvi1"), F("encv")>(), CodecBoxChild<DecodeVvcC, NoteVvcC>, ShowCodecBox<kVvcCLayout>, {14}},
     {F("av1C"), In<F("av01"), F("encv")>(), CodecBoxChild<DecodeAv1C, NoteAv1C>, ShowCodecBox<kAv1CLayout>, {12}},
     {F("vpcC"), In<F("vp08"), F("vp09"), F("encv")>(), CodecBoxChild<DecodeVpcC, NoteVpcC>, ShowCodecBox<kVpcCLayout>, {18, 20, 0, LeadingVersion}},
     // Dolby Vision: its own profile in dvh1 and dvhe; in an HEVC or AV1
@@ -189,6 +233,91 @@ constexpr BoxRow kRows[] = {
     // QuickTime sound entries of version 1 keep the ALAC box in a wave box.
     {F("alac"), In<F("wave")>(), CodecBoxChild<DecodeAlac, NoteAlac>, ShowCodecBox<kAlacLayout>},
     {F("pcmC"), In<F("ipcm")>(), CodecBoxChild<DecodePcmC>, ShowCodecBox<kPcmCLayout>, {14}},
+    // The configurations of the audio entries whose streams are named, not decoded.
+    {F("dac4"), In<F("ac-4"), F("enca")>(), CodecBoxChild<DecodeDac4, NoteDac4>, ShowCodecBox<kDac4Layout>, {11}},
+    {F("ddts"), In<F("dtsc"), F("dtse"), F("dtsh"), F("dtsl"), F("enca")>(), CodecBoxChild<DecodeDdts, NoteDdts>, ShowCodecBox<kDdtsLayout>, {28}},
+    {F("udts"), In<F("dtsx"), F("enca")>(), CodecBoxChild<DecodeUdts>, ShowCodecBox<kUdtsLayout>, {16}},
+    {F("dmlp"), In<F("mlpa"), F("enca")>(), CodecBoxChild<DecodeDmlp>, ShowCodecBox<kDmlpLayout>, {18}},
+    {F("mhaC"), In<F("mha1"), F("mha2"), F("mhm1"), F("mhm2"), F("enca")>(), CodecBoxChild<DecodeMhaC>, ShowCodecBox<kMhaCLayout>, {13}},
+    {F("iacb"), In<F("iamf"), F("enca")>(), CodecBoxChild<DecodeIacb>, ShowCodecBox<kIacbLayout>},
+    // Text, subtitle, caption and timecode entries, their boxes, and the
+    // labels of text and metadata entries.
+    {F("tx3g"), In<kStsd>(), FieldListEntryChild<DecodeTx3g>, ShowCodecBox<kTx3gLayout>, {46}},
+    {F("wvtt"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    {F("c608"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    {F("c708"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    {F("stpp"), In<kStsd>(), FieldListEntryChild<DecodeStpp>, ShowCodecBox<kStppLayout>},
+    {F("tmcd"), In<kStsd>(), FieldListEntryChild<DecodeTmcd>, ShowCodecBox<kTmcdLayout>, {34}},
+    {F("ftab"), In<F("tx3g")>(), CodecBoxChild<DecodeFtab>, ShowCodecBox<kFtabLayout>, {10}},
+    {F("vttC"), In<F("wvtt")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("vlab"), In<F("wvtt")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("txtC"), In<F("stpp"), F("mett"), F("sbtt"), F("stxt")>(), CodecBoxChild<DecodeFullBoxText>, ShowCodecBox<kFullBoxTextLayout>, {12}},
+    {F("mime"), In<F("stpp"), F("mett"), F("sbtt"), F("stxt"), F("urim")>(), CodecBoxChild<DecodeFullBoxText>, ShowCodecBox<kFullBoxTextLayout>, {12}},
+    {F("uri "), In<F("urim")>(), CodecBoxChild<DecodeFullBoxText>, ShowCodecBox<kFullBoxTextLayout>, {12}},
+    {F("uriI"), In<F("urim")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("urim"), In<kStsd>(), FieldListEntryChild<DecodePlainEntry>, ShowCodecBox<kPlainEntryLayout>, {16}},
+    // Metadata, simple text and hint entries; a hint entry's boxes.
+    {F("mett"), In<kStsd>(), FieldListEntryChild<DecodeTwoStringEntry>, ShowCodecBox<kTwoStringEntryLayout>},
+    {F("stxt"), In<kStsd>(), FieldListEntryChild<DecodeTwoStringEntry>, ShowCodecBox<kTwoStringEntryLayout>},
+    {F("sbtt"), In<kStsd>(), FieldListEntryChild<DecodeTwoStringEntry>, ShowCodecBox<kTwoStringEntryLayout>},
+    {F("metx"), In<kStsd>(), FieldListEntryChild<DecodeMetx>, ShowCodecBox<kMetxLayout>},
+    {F("rtp "), In<kStsd>(), FieldListEntryChild<DecodeRtpEntry>, ShowCodecBox<kRtpEntryLayout>, {24}},
+    {F("srtp"), In<kStsd>(), FieldListEntryChild<DecodeRtpEntry>, ShowCodecBox<kRtpEntryLayout>, {24}},
+    {F("tims"), In<F("rtp "), F("srtp")>(), CodecBoxChild<DecodeU32>, ShowCodecBox<kHintU32Layout>, {12}},
+    {F("tsro"), In<F("rtp "), F("srtp")>(), CodecBoxChild<DecodeU32>, ShowCodecBox<kHintS32Layout>, {12}},
+    {F("snro"), In<F("rtp "), F("srtp")>(), CodecBoxChild<DecodeU32>, ShowCodecBox<kHintS32Layout>, {12}},
+    // Camera and vendor user data: QuickTime text items, GoPro's boxes.
+    {F("\xA9" "nam"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "day"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "mak"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "mod"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "swr"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "xyz"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "cmt"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "too"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "ART"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "alb"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "des"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "inf"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "req"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "fmt"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "src"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "wrt"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "cpy"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "dir"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("\xA9" "prd"), In<F("udta")>(), CodecBoxChild<DecodeQtText>, ShowCodecBox<kQtTextLayout>, {12}},
+    {F("FIRM"), In<F("udta")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("LENS"), In<F("udta")>(), CodecBoxChild<DecodeBoxText>, ShowCodecBox<kBoxTextLayout>},
+    {F("CAME"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("SETT"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("MUID"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("HMMT"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("BCID"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    {F("GUMI"), In<F("udta")>(), CodecBoxChild<DecodeBoxBytes>, ShowCodecBox<kBoxBytesLayout>},
+    // Track labels in the track's user data, and the chapter track reference.
+    {F("kind"), In<F("udta")>(), CodecBoxChild<DecodeKind>, ShowCodecBox<kKindLayout>, {14}},
+    {F("tsel"), In<F("udta")>(), CodecBoxChild<DecodeTsel>, ShowCodecBox<kTselLayout>, {16}},
+    {F("chap"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    // The other track references: the track IDs each names.
+    {F("hint"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("cdsc"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("font"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("hind"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("vdep"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("vplx"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("subt"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("sync"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("tmcd"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("forc"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("folw"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("scpt"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("ssrc"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("dpnd"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("ipir"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("thmb"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("auxl"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("sbas"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
+    {F("scal"), In<F("tref")>(), CodecBoxChild<DecodeTrackIds>, ShowCodecBox<kTrackIdsLayout>, {12}},
     // The boxes that ride along in sample entries, in every entry of their
     // media whose row says so: colour, pixel aspect, clean aperture, bit
     // rate, fields, HDR metadata and stereo or spherical video in the
@@ -232,6 +361,38 @@ constexpr BoxRow kRows[] = {
     {F("saiz"), In<F("stbl"), F("traf")>(), Listed<DecodeSaiz>, ShowSaiz},
     {F("saio"), In<F("stbl"), F("traf")>(), Listed<DecodeSaio>, ShowSaio},
     {F("subs"), In<F("stbl"), F("traf")>(), Listed<DecodeSubs>, ShowSubs},
+    // Chapters in user data; QuickTime track aperture dimensions; a hint
+    // track's information and statistics.
+    {F("chpl"), In<F("udta")>(), CodecBoxChild<DecodeChpl>, ShowCodecBox<kChplLayout>, {13}},
+    {F("tapt"), In<F("trak")>(), PlainContainer, nullptr},
+    {F("clef"), In<F("tapt")>(), CodecBoxChild<DecodeAperture>, ShowCodecBox<kApertureLayout>, {20}},
+    {F("prof"), In<F("tapt")>(), CodecBoxChild<DecodeAperture>, ShowCodecBox<kApertureLayout>, {20}},
+    {F("enof"), In<F("tapt")>(), CodecBoxChild<DecodeAperture>, ShowCodecBox<kApertureLayout>, {20}},
+    {F("hnti"), In<F("udta")>(), PlainContainer, nullptr},
+    {F("sdp "), In<F("hnti")>(), CodecBoxChild<DecodeSdp>, ShowCodecBox<kSdpLayout>},
+    {F("rtp "), In<F("hnti")>(), CodecBoxChild<DecodeRtp>, ShowCodecBox<kRtpLayout>, {12}},
+    {F("hinf"), In<F("udta")>(), PlainContainer, nullptr},
+    {F("trpy"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("nump"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("tpyl"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("dmed"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("dimm"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("drep"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount64>, ShowCodecBox<kHintCount64Layout>, {16}},
+    {F("totl"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("npck"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("tpay"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("pmax"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("dmax"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintCount32Layout>, {12}},
+    {F("tmin"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintSigned32Layout>, {12}},
+    {F("tmax"), In<F("hinf")>(), CodecBoxChild<DecodeHintCount32>, ShowCodecBox<kHintSigned32Layout>, {12}},
+    {F("maxr"), In<F("hinf")>(), CodecBoxChild<DecodeMaxr>, ShowCodecBox<kMaxrLayout>, {16}},
+    {F("payt"), In<F("hinf")>(), CodecBoxChild<DecodePayt>, ShowCodecBox<kPaytLayout>, {13}},
+    // Boxes of others' contents: user types (XMP and spherical metadata
+    // named, their XML as text) and padding; the first 64 KiB of each.
+    {F("uuid"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedUuid>, ShowOpaqueBox<kUuidLayout>, {24}},
+    {F("free"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedPadding>, ShowOpaqueBox<kPaddingLayout>},
+    {F("skip"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedPadding>, ShowOpaqueBox<kPaddingLayout>},
+    {F("wide"), In<kFileLevel, F("moov"), F("trak"), F("mdia"), F("minf"), F("stbl"), F("udta"), F("edts"), F("dinf"), F("mvex"), F("moof"), F("traf"), F("meta")>(), RecordChild<&T::opaqueTable, ParseCappedPadding>, ShowOpaqueBox<kPaddingLayout>},
     // Segments and random access.
     {F("styp"), In<kFileLevel>(), Listed<DecodeStyp>, ShowStyp},
     {F("sidx"), In<kFileLevel>(), Listed<DecodeSidx>, ShowSidx},
@@ -299,17 +460,19 @@ static_assert(LayoutsRead(), "a versioned or counted layout without its record's
 // boxes looks each one up, and nothing is sorted when the program starts.
 struct RowIndex {
   static constexpr std::size_t kRowCount = std::size(kRows);
-  static constexpr std::size_t kSlots = 512;  // a power of two, over twice the types
+  static constexpr std::size_t kSlots = 1024;  // a power of two, over twice the types
   std::array<std::uint32_t, kSlots> types{};  // 0: an empty slot (no row has type 0)
   std::array<std::uint16_t, kSlots> first{};  // where the type's rows start in `rows`
   std::array<std::uint16_t, kSlots> count{};
   std::array<std::uint16_t, kRowCount> rows{};
 
   static constexpr std::size_t Slot(std::uint32_t type) {
-    return static_cast<std::uint32_t>(type * 0x9E3779B1u) >> 23;
+    return static_cast<std::uint32_t>(type * 0x9E3779B1u) >> 22;
   }
 };
 static_assert(std::size(kRows) < 0xFFFF);
+// Over twice the types (the rows bound them): a lookup stops at an empty slot soon.
+static_assert(RowIndex::kSlots >= 2 * std::size(kRows));
 
 constexpr RowIndex MakeRowIndex() {
   RowIndex index;

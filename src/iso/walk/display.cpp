@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-#include "iso/walk/boxes.h"
-
 #include "core/document.h"
 #include "core/hexdump.h"
+#include "iso/boxes/codec_entries.h"
 #include "iso/boxes/headers.h"
-#include "iso/iso.h"
 #include "iso/boxes/media_info.h"
 #include "iso/boxes/metadata.h"
 #include "iso/boxes/object_descriptors.h"
 #include "iso/boxes/stbl.h"
 #include "iso/boxes/user_data.h"
+#include "iso/iso.h"
+#include "iso/walk/boxes.h"
 #include "iso/walk/walk.h"
 #include "output/format.h"
 
@@ -28,7 +28,29 @@ IsoDisplay FindIsoDisplay(const Document& doc, const IsoNodeEntry& node) {
   if (parent.parent > 0 && LookupBoxNode(doc, parent.parent).type == FourCC("ilst"))
     parentType = kIlstItem;
   const BoxRow* row = doc.iso->boxes->Find(parentType, node.type);
-  return row ? row->show : nullptr;
+  if (row) return row->show;
+  // An entry of no row of its own read as an entry of its track's media,
+  // and the boxes inside it, shown as the walk read them.
+  const auto& byMedia = doc.iso->entriesByMedia;
+  const auto as = [&](std::uint32_t type) {
+    for (const auto& e : byMedia)
+      if (e.first == type) return e.second;
+    return std::uint32_t{0};
+  };
+  if (parentType == FourCC("stsd")) {
+    const std::uint32_t media = as(node.type);
+    if (media == kAnyVisualEntry) return ShowCodecVisualEntry;
+    if (media == kAnyAudioEntry) return ShowCodecAudioEntry;
+    return nullptr;
+  }
+  if (node.parent > 0 && parent.parent > 0 &&
+      LookupBoxNode(doc, parent.parent).type == FourCC("stsd")) {
+    if (const std::uint32_t media = as(parentType)) {
+      row = doc.iso->boxes->Find(media, node.type);
+      return row ? row->show : nullptr;
+    }
+  }
+  return nullptr;
 }
 
 // The start offset is a position, not a field; the size line shows the

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/track_info.h"
@@ -17,11 +18,11 @@
 #include "iso/boxes/codec_records.h"
 #include "iso/boxes/esds.h"
 #include "iso/boxes/fragments.h"
+#include "iso/boxes/sample_entries.h"
 #include "iso/boxes/sample_extras.h"
+#include "iso/boxes/sample_tables.h"
 #include "iso/report/media_summary.h"
 #include "iso/walk/record_table.h"
-#include "iso/boxes/sample_entries.h"
-#include "iso/boxes/sample_tables.h"
 
 namespace tav {
 
@@ -296,6 +297,8 @@ struct IsoTables {
   CodecVisualTable codecVisualTable;
   CodecAudioTable codecAudioTable;
   CodecBoxTable codecBoxTable;
+  // uuid and padding boxes (iso/boxes/opaque_boxes.h): the first 64 KiB of each.
+  CodecBoxTable opaqueTable;
   // Movie extends and movie fragments (iso/fragments.h).
   RecordTable<MehdRecord> mehdTable;
   RecordTable<TrexRecord> trexTable;
@@ -356,6 +359,9 @@ struct IsoTrack {
   // The first audio entry's own channel count and rate (integer part).
   std::uint32_t entryChannels = 0;
   std::uint32_t entryRate = 0;
+  // The first audio entry's sound layout: the bytes of its samples where
+  // stsz counts frames of sound.
+  SoundLayout sound;
   // The video or audio properties this track's sample entries, descriptors
   // and sample tables found, as the summary shows them.
   MediaSummary media;
@@ -407,7 +413,17 @@ struct IsoState {
   std::int32_t summaryVideoTrack = -1;  // that video track, -1 for none
   // What the top-level walk saw: 1 a movie box, 2 a media data box.
   std::uint8_t walkFlags = 0;
+  // A file without a movie box whose top level holds fragments, segment
+  // indexes, a segment type or event messages: a segment, whose movie box
+  // is in the initialization segment that comes with it.
+  bool segment = false;
   std::vector<WalkStop> walkStops;
+  // Sample entry types of no row of their own read as entries of their
+  // track's media: each type and the container its boxes were walked as
+  // (kAnyVisualEntry, kAnyAudioEntry), for the display.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> entriesByMedia;
+  // Where the boxes of the entry being walked start (iso/boxes/text_entries.h).
+  std::uint64_t entryBoxesAt = 0;
 };
 
 // The track being walked (or the stray record outside any trak).

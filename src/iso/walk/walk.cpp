@@ -203,10 +203,14 @@ ParseStatus WalkChildren(Document& doc, const FileSpan& box, std::uint64_t first
 
 namespace {
 
-// The box types an ISO file opens with: the file-type and segment-type
-// boxes, and the boxes that old QuickTime files and recorders that write
-// the media first put there.
-bool IsFirstBoxType(std::uint32_t type) {
+// The box types that stand at the top of an ISO file: the file-type and
+// segment-type boxes, the movie and its fragments, the boxes of segments
+// (index, event messages, producer reference time), the random access box,
+// and the boxes that old QuickTime files and recorders that write the media
+// first put there. A file whose boxes are of these types from its first
+// byte on is read as ISO, whatever the first one is: a media segment opens
+// with moof, sidx, styp, emsg or prft, a recorder's file with free.
+bool IsTopLevelType(std::uint32_t type) {
   switch (type) {
     case FourCC("ftyp"):
     case FourCC("styp"):
@@ -218,13 +222,30 @@ bool IsFirstBoxType(std::uint32_t type) {
     case FourCC("pdin"):
     case FourCC("uuid"):
     case FourCC("sidx"):
+    case FourCC("ssix"):
     case FourCC("moof"):
+    case FourCC("emsg"):
+    case FourCC("prft"):
+    case FourCC("mfra"):
     case FourCC("meta"):
     case FourCC("pnot"):
       return true;
     default:
       return false;
   }
+}
+
+// The boxes that make a file without a movie box a segment: a media
+// segment's fragments, an index segment's indexes, a segment's type.
+bool IsSegmentType(std::uint32_t type) {
+  return type == FourCC("moof") || type == FourCC("sidx") || type == FourCC("ssix") ||
+         type == FourCC("styp") || type == FourCC("emsg") || type == FourCC("prft");
+}
+
+// Boxes that only an ISO file has: padding and uuid boxes alone prove nothing.
+bool IsTellingType(std::uint32_t type) {
+  return type != FourCC("free") && type != FourCC("skip") && type != FourCC("wide") &&
+         type != FourCC("uuid");
 }
 
 // A RIFF header ("RIFF", its size, its form type) is never read as boxes:
@@ -240,23 +261,25 @@ bool IsRiffHeader(Document& doc, std::uint64_t fileSize) {
 
 }  // namespace
 
-// An ISO file opens with a box of a known type; it is a movie when a movie
-// box lies at the top level, and a file without one (a recorder that
-// stopped before writing it, a movie box written inside the media data)
-// when it has a file-type or media data box.
+// An ISO file is a chain of top-level boxes from its first byte on, the
+// first of a known type (the chain ends at a size that is no size or at a
+// box that runs to or past the end of the file; boxes of other types after
+// the first are stepped over, as recorders' own boxes are). It is a
+// movie when a movie box lies in the chain; without one, it is a file of
+// boxes all the same (a recorder that stopped before writing its movie box,
+// a segment) when the chain holds a box that only an ISO file has.
 std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize) {
   if (IsRiffHeader(doc, fileSize)) return 0;
   std::uint8_t flags = 0;
-  bool typed = false;
+  bool telling = false, segment = false;
   std::uint64_t position = 0;
   while (position < fileSize) {
     const HeaderRead h = ReadBoxHeader(doc, position);
     if (h.status == HeaderStatus::kReadFailed || h.status == HeaderStatus::kEnd) break;
     const std::uint32_t type = h.box.type;
-    if (position == 0) {
-      if (!IsFirstBoxType(type)) return 0;
-      typed = type == FourCC("ftyp") || type == FourCC("styp");
-    }
+    if (position == 0 && !IsTopLevelType(type)) return 0;
+    telling = telling || (IsTopLevelType(type) && IsTellingType(type));
+    segment = segment || IsSegmentType(type);
     if (type == FourCC("mdat")) flags |= kFormatMdatOnly;
     if (type == FourCC("moov")) flags |= kFormatIso;
     // Size 0 is the last box; a size past the end of the file ends the
@@ -266,8 +289,9 @@ std::uint8_t DetectIso(Document& doc, std::uint64_t fileSize) {
     // Both seen: the media data need not be scanned any further.
     if (flags == (kFormatIso | kFormatMdatOnly)) break;
   }
+  Iso(doc).segment = segment && !(flags & kFormatIso);
   if (flags & kFormatIso) return kFormatIso;
-  return (flags != 0 || typed) ? kFormatMdatOnly : 0;
+  return telling ? kFormatMdatOnly : 0;
 }
 
 void FtypChild(Document& doc, const BoxHeader& child, int parent) {
