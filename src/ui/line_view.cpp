@@ -546,22 +546,20 @@ void LineView::keyPressEvent(QKeyEvent* event) {
   QScrollBar* h = horizontalScrollBar();
   switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-      // The caret moves a line (Shift extends the selection); the view
-      // follows it. A value line under the caret marks its bytes.
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      // The caret moves a line or a page (Shift extends the selection); the
+      // view follows it. A value line under the caret marks its bytes.
       if (lines_.empty()) break;
-      const qsizetype step = event->key() == Qt::Key_Up ? -1 : 1;
-      const TextPos to{std::clamp<qsizetype>(caret_.line + step, 0, lineCount() - 1), 0};
-      setSelectionPos(event->modifiers() & Qt::ShiftModifier ? anchor_ : to, to);
-      ensureVisible(to);
+      const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+      const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+      const qsizetype step = page ? std::max(1, visibleLineCount() - 1) : 1;
+      const qsizetype line = std::clamp<qsizetype>(caret_.line + (up ? -step : step), 0, lineCount() - 1);
+      if (page) v->setValue(v->value() + static_cast<int>(up ? -step : step));
+      moveCaret({line, 0}, event->modifiers() & Qt::ShiftModifier);
       break;
     }
-    case Qt::Key_PageUp:
-      v->triggerAction(QAbstractSlider::SliderPageStepSub);
-      break;
-    case Qt::Key_PageDown:
-      v->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      break;
     case Qt::Key_Left:
       h->triggerAction(QAbstractSlider::SliderSingleStepSub);
       break;
@@ -569,16 +567,29 @@ void LineView::keyPressEvent(QKeyEvent* event) {
       h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
       break;
     case Qt::Key_Home:
-      if (event->modifiers() & Qt::ControlModifier) v->setValue(0);
-      h->setValue(0);
+    case Qt::Key_End: {
+      // Ctrl+Home and Ctrl+End take the caret to the first and the last
+      // line; Home and End alone scroll to the line's start and end.
+      const bool home = event->key() == Qt::Key_Home;
+      if (event->modifiers() & Qt::ControlModifier) {
+        if (lines_.empty()) break;
+        const qsizetype last = lineCount() - 1;
+        moveCaret(home ? TextPos{0, 0}
+                       : TextPos{last, Utf16Length(lines_[static_cast<std::size_t>(last)])},
+                  event->modifiers() & Qt::ShiftModifier);
+      }
+      h->setValue(home ? 0 : h->maximum());
       break;
-    case Qt::Key_End:
-      if (event->modifiers() & Qt::ControlModifier) v->setValue(v->maximum());
-      break;
+    }
     default:
       QAbstractScrollArea::keyPressEvent(event);
       return;
   }
+}
+
+void LineView::moveCaret(TextPos to, bool extend) {
+  setSelectionPos(extend ? anchor_ : to, to);
+  ensureVisible(to);
 }
 
 void LineView::contextMenuEvent(QContextMenuEvent* event) {

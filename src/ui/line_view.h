@@ -124,6 +124,8 @@ class LineView : public QAbstractScrollArea {
   TextPos posAt(QPointF point) const;
   void setSelectionPos(TextPos anchor, TextPos caret);
   void ensureVisible(TextPos pos);
+  // The caret to `to`, the anchor with it unless the selection is extended.
+  void moveCaret(TextPos to, bool extend);
   qsizetype toLinear(TextPos pos) const;
   TextPos fromLinear(qsizetype linear) const;
   const std::vector<qsizetype>& lineStarts() const;

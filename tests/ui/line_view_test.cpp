@@ -78,6 +78,48 @@ TEST(LineView, ColouredLinesAndReplacement) {
   EXPECT_EQ(view.lineColour(1), view.defaultColour());
 }
 
+// The page and document keys move the caret as the arrows do, so that the
+// next arrow goes on from where the view is and the caret's line is marked
+// (caretMoved); Shift keeps the anchor.
+TEST(LineView, PageAndDocumentKeysMoveTheCaret) {
+  LineView view;
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  LineBuffer lines;
+  for (int i = 0; i < 100; ++i) lines.append("line " + std::to_string(i));
+  view.takeLines(lines);
+  const qsizetype page = view.viewport()->height() / view.lineHeight() - 1;
+  ASSERT_GT(page, 2);
+  qsizetype moved = -1;
+  QObject::connect(&view, &LineView::caretMoved, [&](TextPos caret) { moved = caret.line; });
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    qsizetype caret;
+    qsizetype anchor;
+  } steps[] = {
+      {Qt::Key_PageDown, {}, page, page},
+      {Qt::Key_PageDown, {}, 2 * page, 2 * page},
+      {Qt::Key_Down, {}, 2 * page + 1, 2 * page + 1},
+      {Qt::Key_PageUp, {}, page + 1, page + 1},
+      {Qt::Key_End, Qt::ControlModifier, 99, 99},
+      {Qt::Key_PageDown, {}, 99, 99},
+      {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, 0, 99},
+      {Qt::Key_PageDown, {}, page, page},
+      {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.caret);
+    QTest::keyClick(&view, static_cast<Qt::Key>(s.key), s.modifiers);
+    EXPECT_EQ(view.caret().line, s.caret);
+    EXPECT_EQ(moved, s.caret);
+    EXPECT_EQ(view.selectionFrom().line, std::min(s.caret, s.anchor));
+    EXPECT_GE(s.caret, view.firstVisibleLine());
+    EXPECT_LE(s.caret, view.firstVisibleLine() + page);
+  }
+}
+
 // Lines made on demand: "<n>: entry" for n below count.
 class Entries final : public LineSource {
  public:
