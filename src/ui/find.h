@@ -20,9 +20,10 @@ struct FindRequest {
   bool wholeWord = false;
 };
 
-// What one pane is searched for. In a hex dump two characters are a byte:
-// "4F" is searched as "4F " so that it matches a byte and not half of
-// another (every byte of a dump line is followed by a blank).
+// What one pane's lines are searched for as text. In a hex dump a text of
+// hexadecimal pairs is looked for as bytes instead (ui/dump_find.h); two
+// other characters are searched as "xy " there, so that they match a byte's
+// column and not half of another.
 class LineSearch {
  public:
   LineSearch(const FindRequest& request, bool byteRule);
@@ -45,7 +46,8 @@ class LineSearch {
 };
 
 // A pane as the search sees it: its lines from firstLine on (a dump's
-// heading and rule are left out) and whether the byte rule applies.
+// heading and rule are left out) and whether it is a dump (the byte rule,
+// hexadecimal pairs found as bytes).
 struct FindPane {
   const LineView* view = nullptr;
   qsizetype firstLine = 0;
@@ -58,7 +60,8 @@ FindPane PaneForFind(const LineView* view, bool isDumpPane);
 struct FindHit {
   int pane = -1;  // -1: not found
   TextPos at;
-  qsizetype length = 0;
+  TextPos end;           // just after the match (a byte sequence may end on a later line)
+  qsizetype length = 0;  // on one line: end.column - at.column
   bool wrapped = false;  // found only after going round the end (or the start)
 };
 

@@ -531,7 +531,8 @@ TEST_F(WindowTest, FindOverADump) {
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), bar->textEdit);
   QTest::keyClicks(bar->textEdit, "4F");
-  // Row 1 is line 3; byte k of a row shows at column 10 + 3k. Enter in the
+  // Row 1 is line 3; byte k of a row shows at column 10 + 3k, and a match
+  // selects its digits. Enter in the
   // text searches; after the last match the search goes round.
   const struct {
     qsizetype column;
@@ -542,14 +543,14 @@ TEST_F(WindowTest, FindOverADump) {
     QTest::keyClick(bar->textEdit, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->result().startsWith("Counting"); }));
     EXPECT_EQ(info->selectionFrom(), (TextPos{3, e.column}));
-    EXPECT_EQ(info->selectedText(), "4F ");
+    EXPECT_EQ(info->selectedText(), "4F");
     EXPECT_EQ(bar->result(), e.result);
   }
   // Not there: said in the bar, the selection stays.
   bar->textEdit->setText("4E");
   QTest::keyClick(bar->textEdit, Qt::Key_Return);
   EXPECT_EQ(bar->result(), "Not found");
-  EXPECT_EQ(info->selectedText(), "4F ");
+  EXPECT_EQ(info->selectedText(), "4F");
   QTest::keyClick(bar->textEdit, Qt::Key_Escape);
   EXPECT_FALSE(bar->isVisible());
 }
