@@ -36,22 +36,26 @@ void MarkBytesOfLine(const LineView& description, LineView& info, const DumpLayo
   info.revealLine(static_cast<qsizetype>(first->line));
 }
 
+qsizetype InnermostLineHolding(const LineView& description, FileOffset b) {
+  qsizetype best = -1;
+  std::uint64_t bestSize = ~std::uint64_t{0};
+  for (qsizetype i = 0; i < description.lineCount(); ++i) {
+    const ByteRange r = description.lineRange(i);
+    if (!r.empty() && b >= r.offset && b - r.offset < r.size && r.size < bestSize) {
+      best = i;
+      bestSize = r.size;
+    }
+  }
+  return best;
+}
+
 void SelectLineOfByte(LineView& description, const LineView& info, const DumpLayout& dump,
                       TextPos caret) {
   if (info.hasSelection()) return;
   const auto byte =
       dump.ByteAt(static_cast<std::size_t>(caret.line), static_cast<int>(caret.column));
   if (!byte) return;
-  // The innermost line: the smallest range that holds the byte.
-  qsizetype best = -1;
-  std::uint64_t bestSize = ~std::uint64_t{0};
-  for (qsizetype i = 0; i < description.lineCount(); ++i) {
-    const ByteRange r = description.lineRange(i);
-    if (!r.empty() && *byte >= r.offset && *byte - r.offset < r.size && r.size < bestSize) {
-      best = i;
-      bestSize = r.size;
-    }
-  }
+  const qsizetype best = InnermostLineHolding(description, *byte);
   if (best < 0) return;
   description.selectRange({best, 0}, {best, 0});
 }

@@ -14,6 +14,10 @@ namespace tav {
 void MarkBytesOfLine(const LineView& description, LineView& info, const DumpLayout& dump,
                      qsizetype line);
 
+// The innermost line of `description` (the smallest range) that shows byte
+// `b`; -1 when none does.
+qsizetype InnermostLineHolding(const LineView& description, FileOffset b);
+
 // Puts the caret of `description` on the innermost line (the smallest
 // range) that holds the byte under `caret` in `info`; nothing while `info`
 // has a selection or the caret is on no byte.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -253,6 +254,18 @@ void LineView::selectRange(TextPos from, TextPos to) {
   setSelectionPos(from, to);
   ensureVisible(to);
   ensureVisible(from);
+}
+
+void LineView::placeCaret(qsizetype i) {
+  if (lines_.empty()) return;
+  const TextPos to{std::clamp<qsizetype>(i, 0, lineCount() - 1), 0};
+  const bool moved = caret_ != to;
+  selectRange(to, to);
+  if (!moved) {
+    caretPlaced_ = true;
+    viewport()->update();
+    emit caretMoved(caret_);
+  }
 }
 
 QPoint LineView::scrollPosition() const {
@@ -590,6 +603,28 @@ void LineView::keyPressEvent(QKeyEvent* event) {
 void LineView::moveCaret(TextPos to, bool extend) {
   setSelectionPos(extend ? anchor_ : to, to);
   ensureVisible(to);
+}
+
+bool LineView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && !lines_.empty()) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const qsizetype line =
+        firstVisibleLine() + static_cast<qsizetype>(std::floor(help->pos().y() / lineHeight_));
+    if (line >= 0 && line < lineCount()) {
+      const QString text = lineText(line);
+      QTextLayout layout;
+      layoutLine(layout, text);
+      const qreal left = kMargin - horizontalScrollBar()->value();
+      const qreal right = left + layout.lineAt(0).naturalTextWidth();
+      if (left < 0 || right > viewport()->width()) {
+        const int y = static_cast<int>((line - firstVisibleLine()) * lineHeight_);
+        QToolTip::showText(help->globalPos(), "<p>" + text.toHtmlEscaped() + "</p>", viewport(),
+                           QRect(0, y, viewport()->width(), lineHeight_));
+        return true;
+      }
+    }
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void LineView::contextMenuEvent(QContextMenuEvent* event) {

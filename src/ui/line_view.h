@@ -57,6 +57,10 @@ class LineView : public QAbstractScrollArea {
   // The same by line and column: from `from` to `to`, both ends scrolled
   // into view. Builds nothing for the lines between.
   void selectRange(TextPos from, TextPos to);
+  // The caret at the start of line i, nothing selected, scrolled into
+  // view; caretMoved is sent even when the caret was there already (the
+  // line's bytes are marked again).
+  void placeCaret(qsizetype i);
   // The start of the selection, or the caret.
   TextPos selectionFrom() const { return orderedSelection().first; }
   QString selectedText() const;
@@ -113,6 +117,9 @@ class LineView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A line that runs past either edge of the pane shows whole, wrapped, as
+  // the tooltip of the pointer's line; other places show the pane's hint.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void contentChanged();

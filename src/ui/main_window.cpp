@@ -137,6 +137,7 @@ void MainWindow::createPanes() {
   splitter_->setStretchFactor(1, 1);
   splitter_->setStretchFactor(2, 0);
   splitter_->infoPreferred = InfoPreferredWidth(*style(), *infoPane_);
+  connect(splitter_, &QSplitter::splitterMoved, this, &MainWindow::treeHandleMoved);
 }
 
 // ---- The tree's events ----
@@ -165,10 +166,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // A click on a problem line of the root's summary selects the problem's node.
 void MainWindow::showProblemNode(qsizetype line) {
   if (TreeSelectedIndex() != 0) return;
-  const int node = ProblemNodeAtInfoLine(*doc_, static_cast<int>(line));
-  if (node <= 0 || node >= TreeNodeCount()) return;
-  TreeSelect(node);
+  if (const Problem* p = ProblemAtInfoLine(*doc_, static_cast<int>(line))) ShowProblem(*p);
+}
+
+void MainWindow::ShowProblem(const Problem& p) {
+  if (p.node <= 0 || p.node >= TreeNodeCount()) return;
+  TreeSelect(p.node);
   showNode(*doc_);
+  // The caret on the line that shows the problem's byte, which marks it.
+  const qsizetype line = InnermostLineHolding(*descriptionPane_, p.offset);
+  if (line >= 0) descriptionPane_->placeCaret(line);
 }
 
 // ---- Edit menu ----

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/document.h"
+#include "core/problems.h"
 #include "core/toolkit.h"
 #include "ui/line_view.h"
 #include "ui/panes.h"
@@ -110,6 +111,13 @@ class MainWindow : public QMainWindow, public Toolkit {
   // focus last, or in both panes.
   void FindNext(bool forward = true);
   void SetDetailsShown(bool shown);
+  // View > Reset Layout (window_layout.cpp): the panes' widths of a first
+  // start, the tree as wide as its deepest label (up to a third of the window).
+  void ResetLayout();
+
+  // Selects the problem's node and puts the caret on the line that shows the
+  // byte at the problem's offset (main_window.cpp).
+  void ShowProblem(const Problem& p);
 
   // The tree's node commands (node_commands.cpp).
   // The next (previous) node of the selected node's type, round the tree.
@@ -142,6 +150,11 @@ class MainWindow : public QMainWindow, public Toolkit {
   // node_commands.cpp
   void updateNodeActions();
   void showTreeMenu(const QPoint& pos);
+  // window_layout.cpp
+  int treePreferredWidth() const;
+  bool restoreLayout(const QByteArray& state);
+  void fitTreeToLabels();
+  void treeHandleMoved();
   // window_settings.cpp
   std::unique_ptr<QSettings> settings() const;
   void restoreSettings();
@@ -168,6 +181,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* nextOfTypeAction_ = nullptr;
   QAction* previousOfTypeAction_ = nullptr;
   QAction* detailsAction_ = nullptr;
+  QAction* resetLayoutAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;
   QAction* copySizeAction_ = nullptr;
   QAction* copyTypeAction_ = nullptr;
@@ -199,6 +213,8 @@ class MainWindow : public QMainWindow, public Toolkit {
   // in it follow the palette, also when it changes (a dark theme).
   Colour defaultInsertionColour_ = kBlack;
   bool waitCursor_ = false;
+  // The user has set the tree's width by its handle: a load keeps it.
+  bool treeWidthChosen_ = false;
   // Set by a selection change, so that the click which made it does not
   // build the same panes again.
   bool changedByPress_ = false;

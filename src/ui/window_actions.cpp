@@ -68,7 +68,7 @@ void MainWindow::createActions() {
                  QKeySequence(Qt::SHIFT | Qt::Key_F3));
   findPreviousAction_->setEnabled(false);
   nextOfTypeAction_ = MakeAction(
-      this, "NextOfType1", "Next Node of This &Type",
+      this, "NextOfType1", "Ne&xt Node of This Type",
       "Next Node of This Type|Selects the next node of the selected node's type, round the tree",
       QKeySequence("Ctrl+T"));
   previousOfTypeAction_ =
@@ -82,6 +82,9 @@ void MainWindow::createActions() {
       MakeAction(this, "ViewOffsetSize1", "&Offset and Size Column",
                  "Offset and Size Column|Shows each node's offset and size in the tree");
   detailsAction_->setCheckable(true);
+  resetLayoutAction_ =
+      MakeAction(this, "ViewResetLayout1", "Reset &Layout",
+                 "Reset Layout|Gives the panes the widths of a first start, the tree as wide as its labels");
 
   copyOffsetAction_ = MakeAction(this, "CopyOffset1", "Copy &Offset",
                                  "Copy Offset|Copies the node's offset in the file");
@@ -128,6 +131,7 @@ void MainWindow::createActions() {
   connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadFile);
   connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
   connect(detailsAction_, &QAction::toggled, this, &MainWindow::SetDetailsShown);
+  connect(resetLayoutAction_, &QAction::triggered, this, &MainWindow::ResetLayout);
   connect(copyOffsetAction_, &QAction::triggered, this, [this] { CopyNodeText(NodeText::Offset); });
   connect(copySizeAction_, &QAction::triggered, this, [this] { CopyNodeText(NodeText::Size); });
   connect(copyTypeAction_, &QAction::triggered, this, [this] { CopyNodeText(NodeText::Type); });
@@ -158,6 +162,8 @@ void MainWindow::createActions() {
   QMenu* view = menu->addMenu("&View");
   view->setObjectName("View1");
   view->addAction(detailsAction_);
+  view->addSeparator();
+  view->addAction(resetLayoutAction_);
   menu->addAction(reloadAction_);
   QMenu* help = menu->addMenu("&Help");
   help->setObjectName("Help1");

@@ -53,6 +53,7 @@ void MainWindow::FileLoaded() {
   readMemoryButton_->setEnabled(true);
   addRecentFile(QFileInfo(FileName(doc_->file.fullName)).absoluteFilePath());
   updateNodeActions();
+  fitTreeToLabels();
 }
 
 void MainWindow::FileOpenFailed(std::string_view reason) {

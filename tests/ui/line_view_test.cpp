@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 #include <string>
 
@@ -117,6 +119,31 @@ TEST(LineView, PageAndDocumentKeysMoveTheCaret) {
     EXPECT_EQ(view.selectionFrom().line, std::min(s.caret, s.anchor));
     EXPECT_GE(s.caret, view.firstVisibleLine());
     EXPECT_LE(s.caret, view.firstVisibleLine() + page);
+  }
+}
+
+// A line cut at the pane's edge shows whole as the tooltip of its line; a
+// line that fits leaves the pane's own hint.
+TEST(LineView, ACutLineShowsWholeAsItsTooltip) {
+  LineView view;
+  view.setToolTip("hint");
+  view.resize(200, 120);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const std::string cut = "error 0x181 moov/trak/mdia/minf/stbl/stts: stts is cut short, " +
+                          std::string(80, 'x');
+  view.setLines(Lines({"short", cut}));
+  const struct {
+    qsizetype line;
+    QString tip;
+  } cases[] = {{1, QString::fromStdString(cut)}, {0, "hint"}};
+  for (const auto& c : cases) {
+    QToolTip::hideText();
+    const QPoint at(10, static_cast<int>(c.line) * view.lineHeight() + view.lineHeight() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(c.tip)) << QToolTip::text().toStdString();
   }
 }
 

@@ -13,11 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -368,8 +370,25 @@ TEST_F(DailyTest, TreeContextMenuCopiesAndSavesANode) {
   EXPECT_EQ(window.TreeSelectedIndex(), 4);
   EXPECT_EQ(items, QStringList({"Copy &Offset", "Copy &Size", "Copy &Type", "Copy &Path",
                                 "Copy Bytes as &Hex", "Save &Bytes As...",
-                                "Next Node of This &Type", "Previous Node of This T&ype",
+                                "Ne&xt Node of This Type", "Previous Node of This T&ype",
                                 "&Expand All Below", "&Collapse All Below"}));
+  // No two items of the menu, nor of a menu of the bar, share a mnemonic.
+  const auto expectMnemonicsDistinct = [](const QStringList& texts, const QString& menu) {
+    QStringList keys;
+    for (const QString& text : texts) {
+      const qsizetype amp = text.indexOf(u'&');
+      if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toLower();
+    }
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+        << menu.toStdString() << ": " << keys.join(' ').toStdString();
+  };
+  expectMnemonicsDistinct(items, "tree");
+  for (QMenu* menu : window.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    QStringList texts;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) texts << a->text();
+    expectMnemonicsDistinct(texts, menu->title());
+  }
 
   const struct {
     const char* action;
@@ -498,6 +517,67 @@ TEST_F(DailyTest, ExtraWidthGoesToTheDumpFirst) {
   const QList<int> narrower = splitter->sizes();
   EXPECT_EQ(narrower[2], after[2]);
   EXPECT_EQ(narrower[1], after[1] - 300);
+}
+
+// The tree gives width last when the window shrinks and gets it back first
+// when the window grows again, so a window made very small leaves no tree
+// a few pixels wide.
+TEST_F(DailyTest, TheTreeGetsBackWhatAShrinkTook) {
+  auto* splitter = window.findChild<QSplitter*>("Splitter1");
+  window.resize(1400, 600);
+  QCoreApplication::processEvents();
+  window.ResetLayout();
+  const int tree = splitter->sizes()[0];
+  EXPECT_GE(tree, kTreeWidth);
+  window.resize(window.minimumWidth(), 600);
+  QCoreApplication::processEvents();
+  window.resize(1400, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(splitter->sizes()[0], tree);
+}
+
+// A file whose deepest label is wider than the first start's tree widens
+// the tree to show it; a width the user set by the handle is kept; View >
+// Reset Layout gives the labels their width again.
+TEST_F(DailyTest, TheTreeShowsItsDeepestLabel) {
+  auto* splitter = window.findChild<QSplitter*>("Splitter1");
+  window.resize(1500, 600);
+  QCoreApplication::processEvents();
+  window.ResetLayout();
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  QCoreApplication::processEvents();
+  const int chrome = Tree()->width() - Tree()->viewport()->width();
+  ASSERT_GT(Tree()->contentWidth() + chrome, kTreeWidth);
+  EXPECT_GE(Tree()->viewport()->width(), Tree()->contentWidth());
+  // Set by the handle: kept by the next load, until Reset Layout.
+  splitter->setSizes({150, 600, 700});
+  emit splitter->splitterMoved(150, 1);
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(splitter->sizes()[0], 150);
+  Action("ViewResetLayout1")->trigger();
+  EXPECT_GE(Tree()->viewport()->width(), Tree()->contentWidth());
+}
+
+TEST(WindowSettings, ATinyTreeIsNotRestored) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("settings.ini");
+  {
+    MainWindow first(nullptr, file);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    first.findChild<QSplitter*>("Splitter1")->setSizes({40, 400, 500});
+    QCoreApplication::processEvents();
+    first.close();
+  }
+  MainWindow second(nullptr, file);
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  auto* splitter = second.findChild<QSplitter*>("Splitter1");
+  EXPECT_GE(splitter->sizes()[0], kTreeWidth);
+  splitter->setSizes({40, 400, 500});
+  second.findChild<QAction*>("ViewResetLayout1")->trigger();
+  EXPECT_GE(splitter->sizes()[0], kTreeWidth);
 }
 
 TEST(WindowSettings, RememberedAcrossTwoRuns) {

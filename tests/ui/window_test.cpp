@@ -147,7 +147,7 @@ TEST_F(WindowTest, CommandTable) {
       {"Find1", "&Find", "Ctrl+F", nullptr, nullptr, false},
       {"FindNext1", "Find &Next", "F3", nullptr, nullptr, false},
       {"FindPrevious1", "Find Pre&vious", "Shift+F3", nullptr, nullptr, false},
-      {"NextOfType1", "Next Node of This &Type", "Ctrl+T", nullptr, nullptr, false},
+      {"NextOfType1", "Ne&xt Node of This Type", "Ctrl+T", nullptr, nullptr, false},
       {"PreviousOfType1", "Previous Node of This T&ype", "Ctrl+Shift+T", nullptr, nullptr, false},
       {"ViewOffsetSize1", "&Offset and Size Column", "", nullptr, nullptr, true},
       {"Reload1", "&Reload", "Ctrl+R", "Reload File", "Reload File", false},
@@ -568,7 +568,8 @@ TEST_F(WindowTest, SummaryLineInRed) {
 }
 
 // A file with problems: their nodes have red labels, and a click on a
-// problem line of the summary selects the problem's node.
+// problem line of the summary selects the problem's node, with the caret on
+// the line that shows the problem's byte and that line's bytes marked.
 TEST_F(WindowTest, ProblemsMarkTheTreeAndSelectTheirNodes) {
   OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/repro/empty_sample_table_column.bin");
   ASSERT_EQ(doc.problems.size(), 2u);
@@ -593,6 +594,11 @@ TEST_F(WindowTest, ProblemsMarkTheTreeAndSelectTheirNodes) {
   EXPECT_EQ(window.TreeSelectedIndex(), node);
   EXPECT_EQ(PaneLines("BOX_Description").value(2), "Box Type : " + QString::fromStdString(
                                                         FormatFourCCHex(LookupBoxNode(doc, node).type)));
+  LineView* description = Pane("BOX_Description");
+  const FileOffset at = doc.problems.items[0].offset;
+  const ByteRange shown = description->lineRange(description->caret().line);
+  EXPECT_TRUE(at >= shown.offset && at - shown.offset < shown.size);
+  EXPECT_TRUE(info->hasMarks());
 }
 
 // The caret on a value line marks that value's bytes in the dump (keys
