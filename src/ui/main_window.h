@@ -119,6 +119,15 @@ class MainWindow : public QMainWindow, public Toolkit {
   // byte at the problem's offset (main_window.cpp).
   void ShowProblem(const Problem& p);
 
+  // Moving by position (window_navigate.cpp).
+  // Selects the innermost node holding byte b and puts the dump's caret on
+  // it (dumping from its row when the node's dump does not reach it); the
+  // status names the node's path. False past the end of the file.
+  bool ShowByte(FileOffset b);
+  // Go to Offset with the text typed: the error, or an empty text.
+  QString GoToOffset(const QString& text);
+  void GoToOffsetDialog();
+
   // The tree's node commands (node_commands.cpp).
   // The next (previous) node of the selected node's type, round the tree.
   void SelectNextOfType(bool forward = true);
@@ -150,6 +159,8 @@ class MainWindow : public QMainWindow, public Toolkit {
   // node_commands.cpp
   void updateNodeActions();
   void showTreeMenu(const QPoint& pos);
+  // window_navigate.cpp
+  FileOffset currentByte() const;
   // window_layout.cpp
   int treePreferredWidth() const;
   bool restoreLayout(const QByteArray& state);
@@ -182,6 +193,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* previousOfTypeAction_ = nullptr;
   QAction* detailsAction_ = nullptr;
   QAction* resetLayoutAction_ = nullptr;
+  QAction* goToOffsetAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;
   QAction* copySizeAction_ = nullptr;
   QAction* copyTypeAction_ = nullptr;
@@ -207,6 +219,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   std::unique_ptr<FindInPanes> find_;
 
   QString settingsFile_;
+  QString lastGoTo_;
   bool loaded_ = false;
   Colour insertionColour_ = kBlack;
   // The pane's own text colour as the core was told it at the start: lines

@@ -75,6 +75,11 @@ void MainWindow::createActions() {
       MakeAction(this, "PreviousOfType1", "Previous Node of This T&ype",
                  "Previous Node of This Type|Selects the previous node of the selected node's type",
                  QKeySequence("Ctrl+Shift+T"));
+  goToOffsetAction_ = MakeAction(
+      this, "GoToOffset1", "&Go to Offset...",
+      "Go to Offset|Shows the byte at an offset and selects the innermost node holding it",
+      QKeySequence("Ctrl+G"));
+  goToOffsetAction_->setEnabled(false);
   reloadAction_ = MakeAction(this, "Reload1", "&Reload", "Reload File", QKeySequence("Ctrl+R"));
   reloadAction_->setEnabled(false);
   aboutAction_ = MakeAction(this, "HelpAbout1", "&About...", "", QKeySequence("Alt+A"));
@@ -129,6 +134,7 @@ void MainWindow::createActions() {
   connect(nextOfTypeAction_, &QAction::triggered, this, [this] { SelectNextOfType(true); });
   connect(previousOfTypeAction_, &QAction::triggered, this, [this] { SelectNextOfType(false); });
   connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadFile);
+  connect(goToOffsetAction_, &QAction::triggered, this, &MainWindow::GoToOffsetDialog);
   connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
   connect(detailsAction_, &QAction::toggled, this, &MainWindow::SetDetailsShown);
   connect(resetLayoutAction_, &QAction::triggered, this, &MainWindow::ResetLayout);
@@ -159,6 +165,8 @@ void MainWindow::createActions() {
   edit->addActions({findAction_, findNextAction_, findPreviousAction_});
   edit->addSeparator();
   edit->addActions({nextOfTypeAction_, previousOfTypeAction_});
+  edit->addSeparator();
+  edit->addAction(goToOffsetAction_);
   QMenu* view = menu->addMenu("&View");
   view->setObjectName("View1");
   view->addAction(detailsAction_);

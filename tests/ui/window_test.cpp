@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "core/hexdump.h"
+#include "core/node_info.h"
 #include "output/format.h"
 #include "support/builders.h"
 #include "ui/about_box.h"
@@ -599,6 +600,58 @@ TEST_F(WindowTest, ProblemsMarkTheTreeAndSelectTheirNodes) {
   const ByteRange shown = description->lineRange(description->caret().line);
   EXPECT_TRUE(at >= shown.offset && at - shown.offset < shown.size);
   EXPECT_TRUE(info->hasMarks());
+}
+
+// Go to Offset selects the innermost node holding the byte, puts the
+// dump's caret on it and the description's on the line that shows it, and
+// names the node's path in the status; relative offsets go from the caret.
+TEST_F(WindowTest, GoToOffsetShowsTheByteAndItsNode) {
+  OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/iso/h264_aac.mp4");
+  const int stco = [&] {
+    int n = 1;
+    while (n < window.TreeNodeCount() && window.TreeNodeText(n) != "stco") ++n;
+    return n;
+  }();
+  ASSERT_LT(stco, window.TreeNodeCount());
+  const FileSpan box = NodeBytes(doc, stco);
+  const FileOffset entry = box.offset + 16;  // the first chunk offset
+  LineView* info = Pane("FILEInfo");
+  LineView* description = Pane("BOX_Description");
+  const auto caretByte = [&] {
+    const TextPos c = info->caret();
+    return doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column));
+  };
+  const struct {
+    QString text;
+    FileOffset at;
+  } steps[] = {{"0x" + QString::number(entry, 16), entry},
+               {QString::number(entry + 2), entry + 2},
+               {"-2", entry},
+               {"+0x3", entry + 3}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.text.toStdString());
+    EXPECT_EQ(window.GoToOffset(s.text), "");
+    EXPECT_EQ(window.TreeSelectedIndex(), stco);
+    EXPECT_EQ(caretByte(), s.at);
+    const ByteRange line = description->lineRange(description->caret().line);
+    EXPECT_TRUE(s.at >= line.offset && s.at - line.offset < line.size);
+    EXPECT_TRUE(window.StatusText().endsWith("/stbl/stco")) << window.StatusText().toStdString();
+  }
+  // Errors leave everything where it was.
+  EXPECT_NE(window.GoToOffset("zz"), "");
+  EXPECT_NE(window.GoToOffset(QString::number(doc.file.fileSize)), "");
+  EXPECT_EQ(window.TreeSelectedIndex(), stco);
+  // A byte deep inside a large node is dumped from its own row.
+  const int mdat = [&] {
+    int n = 1;
+    while (n < window.TreeNodeCount() && window.TreeNodeText(n) != "mdat") ++n;
+    return n;
+  }();
+  const FileSpan data = NodeBytes(doc, mdat);
+  ASSERT_GT(data.size, 100u);
+  EXPECT_EQ(window.GoToOffset(QString::number(data.offset + data.size - 1)), "");
+  EXPECT_EQ(window.TreeSelectedIndex(), mdat);
+  EXPECT_EQ(caretByte(), data.offset + data.size - 1);
 }
 
 // The caret on a value line marks that value's bytes in the dump (keys
