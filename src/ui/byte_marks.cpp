@@ -9,7 +9,10 @@ namespace tav {
 
 void MarkBytesOfLine(const LineView& description, LineView& info, const DumpLayout& dump,
                      qsizetype line) {
-  const ByteRange r = description.lineRange(line);
+  MarkBytes(info, dump, description.lineRange(line), true);
+}
+
+void MarkBytes(LineView& info, const DumpLayout& dump, ByteRange r, bool reveal) {
   // A dump cut at its largest size marks what it shows of the bytes.
   const FileOffset from = std::max(r.offset, dump.start);
   const FileOffset to = std::min(AddOffset(r.offset, r.size), AddOffset(dump.start, dump.count));
@@ -33,7 +36,7 @@ void MarkBytesOfLine(const LineView& description, LineView& info, const DumpLayo
                   spans.push_back({c0->hexColumn, c1->hexColumn + 2});
                   spans.push_back({c0->charColumn, c1->charColumn + 1});
                 });
-  info.revealLine(static_cast<qsizetype>(first->line));
+  if (reveal) info.revealLine(static_cast<qsizetype>(first->line));
 }
 
 qsizetype InnermostLineHolding(const LineView& description, FileOffset b) {

@@ -9,6 +9,10 @@
 
 namespace tav {
 
+// Marks in `info` the dumped bytes of range r and brings the first into
+// view (when reveal); clears the marks when none of r is dumped.
+void MarkBytes(LineView& info, const DumpLayout& dump, ByteRange r, bool reveal = false);
+
 // Marks in `info` the dumped bytes of `description`'s line `line` and brings
 // the first into view; clears the marks when the line names none dumped.
 void MarkBytesOfLine(const LineView& description, LineView& info, const DumpLayout& dump,

@@ -67,6 +67,7 @@ FindPane PaneForFind(const LineView* view, bool isDumpPane) {
           QLatin1String(kDumpHeaderLine.data(), static_cast<qsizetype>(kDumpHeaderLine.size())))) {
     pane.firstLine = 2;
     pane.byteRule = true;
+    pane.endLine = pane.firstLine + kMaxDumpSize / 16 + 1;
   }
   return pane;
 }
@@ -121,7 +122,7 @@ FindHit HitOf(const ByteMatch& m) {
 FindHit SearchLines(const FindPane& pane, const PaneSearch& search, TextPos from, bool forward,
                     TextPos limit) {
   const qsizetype first = pane.firstLine;
-  const qsizetype count = pane.view->lineCount();
+  const qsizetype count = pane.end();
   if (forward) {
     for (qsizetype i = std::max(from.line, first); i < count && i <= limit.line; ++i) {
       const auto m = search.next(*pane.view, i, i == from.line ? from.column : 0);
@@ -203,7 +204,7 @@ void MatchCounter::step() {
   while (pane_ < static_cast<int>(panes_.size())) {
     const FindPane& pane = panes_[static_cast<std::size_t>(pane_)];
     auto& blocks = blocks_[static_cast<std::size_t>(pane_)];
-    const qsizetype count = pane.view ? pane.view->lineCount() : 0;
+    const qsizetype count = pane.end();
     const PaneSearch search(pane, request_);
     while (line_ < count) {
       const qsizetype block = (line_ - pane.firstLine) / kBlock;

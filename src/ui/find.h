@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "ui/line_view.h"
@@ -52,6 +53,14 @@ struct FindPane {
   const LineView* view = nullptr;
   qsizetype firstLine = 0;
   bool byteRule = false;
+  // Lines from endLine on are not searched (-1: none is left out). A dump
+  // is searched in its first kMaxDumpSize bytes, as many as a node's
+  // dump held when it was made at once, however much of the file it shows.
+  qsizetype endLine = -1;
+  qsizetype end() const {
+    const qsizetype count = view ? view->lineCount() : 0;
+    return endLine < 0 ? count : std::min(count, endLine);
+  }
 };
 
 // Where a dump's bytes begin: after its heading and rule; 0 for any other text.

@@ -134,10 +134,9 @@ std::vector<std::pair<int, int>> LineView::marksOf(qsizetype i) const {
 }
 
 void LineView::revealLine(qsizetype i) {
-  QScrollBar* v = verticalScrollBar();
-  const int line = static_cast<int>(std::min<qsizetype>(i, std::numeric_limits<int>::max()));
-  if (line < v->value() || line >= v->value() + visibleLineCount())
-    v->setValue(std::max(0, line - visibleLineCount() / 3));
+  const qsizetype top = firstVisibleLine();
+  if (i < top || i >= top + visibleLineCount())
+    setTopLine(std::max<qsizetype>(0, i - visibleLineCount() / 3));
 }
 
 void LineView::clear() {
@@ -269,7 +268,7 @@ void LineView::placeCaret(qsizetype i) {
 }
 
 QPoint LineView::scrollPosition() const {
-  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};  // a reload's own pane
 }
 
 void LineView::setScrollPosition(QPoint position) {
@@ -332,7 +331,10 @@ QString LineView::selectedText() const {
   if (!hasSelection()) return {};
   const auto [from, to] = orderedSelection();
   QString out;
-  for (qsizetype i = from.line; i <= to.line; ++i) {
+  // A selection over a whole-file dump gives its first lines only.
+  const qsizetype last =
+      to.line - from.line < maxCopyLines_ ? to.line : from.line + maxCopyLines_ - 1;
+  for (qsizetype i = from.line; i <= last; ++i) {
     const QString line = lineText(i);
     const qsizetype begin = i == from.line ? from.column : 0;
     const qsizetype end = i == to.line ? to.column : line.size();
@@ -354,7 +356,13 @@ void LineView::selectAll() {
 }
 
 qsizetype LineView::firstVisibleLine() const {
-  return verticalScrollBar()->value();
+  const qsizetype top = static_cast<qsizetype>(verticalScrollBar()->value()) * scrollScale_;
+  return std::min(top, std::max<qsizetype>(0, lineCount() - visibleLineCount()));
+}
+
+void LineView::setTopLine(qsizetype line) {
+  verticalScrollBar()->setValue(static_cast<int>(
+      std::min<qsizetype>(line / scrollScale_, std::numeric_limits<int>::max())));
 }
 
 // ---- Layout and painting ----
@@ -372,10 +380,14 @@ int LineView::visibleLineCount() const {
 
 void LineView::updateScrollBars() {
   const int visible = visibleLineCount();
-  const qsizetype count = std::min<qsizetype>(lineCount(), std::numeric_limits<int>::max());
+  // More lines than the scroll bar counts (the dump of a file past 32 GiB):
+  // a step of the bar is several lines.
+  const qsizetype top = std::max<qsizetype>(0, lineCount() - visible);
+  constexpr qsizetype kBarRange = std::numeric_limits<int>::max() / 2;
+  scrollScale_ = top > kBarRange ? (top + kBarRange - 1) / kBarRange : 1;
   QScrollBar* v = verticalScrollBar();
-  v->setRange(0, static_cast<int>(std::max<qsizetype>(0, count - visible)));
-  v->setPageStep(visible);
+  v->setRange(0, static_cast<int>((top + scrollScale_ - 1) / scrollScale_));
+  v->setPageStep(static_cast<int>(std::max<qsizetype>(1, visible / scrollScale_)));
   v->setSingleStep(1);
   const qreal width = static_cast<qreal>(maxColumns_) * columnWidth_ + 2 * kMargin;
   const int contentWidth = static_cast<int>(std::min<qreal>(std::ceil(width), 1.0e9));
@@ -479,12 +491,12 @@ TextPos LineView::posAt(QPointF point) const {
 }
 
 void LineView::ensureVisible(TextPos pos) {
-  QScrollBar* v = verticalScrollBar();
-  const int line = static_cast<int>(std::min<qsizetype>(pos.line, std::numeric_limits<int>::max()));
-  if (line < v->value()) {
-    v->setValue(line);
-  } else if (line >= v->value() + visibleLineCount()) {
-    v->setValue(line - visibleLineCount() + 1);
+  const qsizetype line = pos.line;
+  const qsizetype top = firstVisibleLine();
+  if (line < top) {
+    setTopLine(line);
+  } else if (line >= top + visibleLineCount()) {
+    setTopLine(line - visibleLineCount() + 1 + scrollScale_ - 1);
   }
   if (pos.line >= lineCount()) return;
   QTextLayout layout;
@@ -569,7 +581,7 @@ void LineView::keyPressEvent(QKeyEvent* event) {
       const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
       const qsizetype step = page ? std::max(1, visibleLineCount() - 1) : 1;
       const qsizetype line = std::clamp<qsizetype>(caret_.line + (up ? -step : step), 0, lineCount() - 1);
-      if (page) v->setValue(v->value() + static_cast<int>(up ? -step : step));
+      if (page) setTopLine(std::max<qsizetype>(0, firstVisibleLine() + (up ? -step : step)));
       moveCaret({line, 0}, event->modifiers() & Qt::ShiftModifier);
       break;
     }

@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QString>
 #include <compare>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -65,6 +67,11 @@ class LineView : public QAbstractScrollArea {
   TextPos selectionFrom() const { return orderedSelection().first; }
   QString selectedText() const;
   qsizetype firstVisibleLine() const;
+  // Scrolls so that line i is the first in view (as near as the bar allows).
+  void setTopLine(qsizetype i);
+  // Copy gives at most this many lines of a selection (a dump of a whole
+  // file would be gigabytes of text).
+  void setMaxCopyLines(qsizetype n) { maxCopyLines_ = std::max<qsizetype>(1, n); }
   // The first line in view and the left edge, as a reload restores them.
   QPoint scrollPosition() const;
   void setScrollPosition(QPoint position);
@@ -93,6 +100,9 @@ class LineView : public QAbstractScrollArea {
   // The caret's line painted on the marked background (the line whose
   // bytes another pane marks).
   void setCaretLineMarked(bool marked) { caretLineMarked_ = marked; }
+  // Whether the caret's line is marked now: it has been placed since the
+  // text was set, and nothing is selected.
+  bool caretLineMarked() const { return caretLineMarked_ && caretPlaced_ && !hasSelection(); }
 
  public slots:
   void copy();
@@ -156,6 +166,8 @@ class LineView : public QAbstractScrollArea {
   bool caretLineMarked_ = false;
   bool caretPlaced_ = false;  // moved since the text was set
   qsizetype marksFirst_ = 0, marksLast_ = -1;
+  qsizetype scrollScale_ = 1;  // lines per step of the vertical bar
+  qsizetype maxCopyLines_ = std::numeric_limits<qsizetype>::max();
 };
 
 }  // namespace tav

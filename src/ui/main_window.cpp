@@ -119,6 +119,8 @@ void MainWindow::createPanes() {
   infoPane_->setObjectName("FILEInfo");
   infoPane_->setFont(font);
   SetHint(infoPane_, "The selected node's information is displayed.");
+  // A dump can be a whole file: a copy gives its first 4 MiB at most.
+  infoPane_->setMaxCopyLines(1 << 18);
   for (LineView* view : {descriptionPane_, infoPane_})
     connect(view, &LineView::selectionChanged, this, &MainWindow::updateEditActions);
   find_ = std::make_unique<FindInPanes>(this, *findBar_, *descriptionPane_, *infoPane_);
@@ -144,7 +146,7 @@ void MainWindow::createPanes() {
 
 void MainWindow::showChangedNode() {
   changedByPress_ = true;
-  showNode(*doc_);
+  displayNode();
 }
 
 void MainWindow::showClickedNode() {
@@ -154,7 +156,7 @@ void MainWindow::showClickedNode() {
     changedByPress_ = false;
     return;
   }
-  showNode(*doc_);
+  displayNode();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -172,7 +174,7 @@ void MainWindow::showProblemNode(qsizetype line) {
 void MainWindow::ShowProblem(const Problem& p) {
   if (p.node <= 0 || p.node >= TreeNodeCount()) return;
   TreeSelect(p.node);
-  showNode(*doc_);
+  displayNode();
   // The caret on the line that shows the problem's byte, which marks it.
   const qsizetype line = InnermostLineHolding(*descriptionPane_, p.offset);
   if (line >= 0) descriptionPane_->placeCaret(line);

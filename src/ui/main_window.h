@@ -119,6 +119,10 @@ class MainWindow : public QMainWindow, public Toolkit {
   // byte at the problem's offset (main_window.cpp).
   void ShowProblem(const Problem& p);
 
+  // View > Dump Whole File (window_dump.cpp): the dump pane over the whole
+  // file, read as it scrolls, the node's (or the caret field's) bytes marked.
+  void DumpWholeFile();
+
   // Moving by position (window_navigate.cpp).
   // Selects the innermost node holding byte b and puts the dump's caret on
   // it (dumping from its row when the node's dump does not reach it); the
@@ -159,6 +163,10 @@ class MainWindow : public QMainWindow, public Toolkit {
   // node_commands.cpp
   void updateNodeActions();
   void showTreeMenu(const QPoint& pos);
+  // window_dump.cpp
+  // showNode, then a node larger than its dump is dumped whole.
+  void displayNode();
+  void extendNodeDump();
   // window_navigate.cpp
   FileOffset currentByte() const;
   // window_layout.cpp
@@ -194,6 +202,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* detailsAction_ = nullptr;
   QAction* resetLayoutAction_ = nullptr;
   QAction* goToOffsetAction_ = nullptr;
+  QAction* dumpWholeFileAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;
   QAction* copySizeAction_ = nullptr;
   QAction* copyTypeAction_ = nullptr;

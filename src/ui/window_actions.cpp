@@ -80,6 +80,11 @@ void MainWindow::createActions() {
       "Go to Offset|Shows the byte at an offset and selects the innermost node holding it",
       QKeySequence("Ctrl+G"));
   goToOffsetAction_->setEnabled(false);
+  dumpWholeFileAction_ = MakeAction(
+      this, "DumpWholeFile1", "&Dump Whole File",
+      "Dump Whole File|Shows every byte of the file in the dump, the selected node's marked",
+      QKeySequence("Ctrl+Shift+E"));
+  dumpWholeFileAction_->setEnabled(false);
   reloadAction_ = MakeAction(this, "Reload1", "&Reload", "Reload File", QKeySequence("Ctrl+R"));
   reloadAction_->setEnabled(false);
   aboutAction_ = MakeAction(this, "HelpAbout1", "&About...", "", QKeySequence("Alt+A"));
@@ -135,6 +140,7 @@ void MainWindow::createActions() {
   connect(previousOfTypeAction_, &QAction::triggered, this, [this] { SelectNextOfType(false); });
   connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadFile);
   connect(goToOffsetAction_, &QAction::triggered, this, &MainWindow::GoToOffsetDialog);
+  connect(dumpWholeFileAction_, &QAction::triggered, this, &MainWindow::DumpWholeFile);
   connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
   connect(detailsAction_, &QAction::toggled, this, &MainWindow::SetDetailsShown);
   connect(resetLayoutAction_, &QAction::triggered, this, &MainWindow::ResetLayout);
@@ -170,6 +176,7 @@ void MainWindow::createActions() {
   QMenu* view = menu->addMenu("&View");
   view->setObjectName("View1");
   view->addAction(detailsAction_);
+  view->addAction(dumpWholeFileAction_);
   view->addSeparator();
   view->addAction(resetLayoutAction_);
   menu->addAction(reloadAction_);

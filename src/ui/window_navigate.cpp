@@ -29,7 +29,7 @@ bool MainWindow::ShowByte(FileOffset b) {
   if (node < 0) return false;
   if (node != TreeSelectedIndex()) {
     TreeSelect(node);
-    showNode(*doc_);
+    displayNode();
   }
   // The node's dump shows its first bytes; a byte past them is dumped
   // from its own row on.

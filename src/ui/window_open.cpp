@@ -95,7 +95,7 @@ void MainWindow::ReloadFile() {
   }
   if (const int node = NodeAtPath(tree, selected); node > 0) {
     TreeSelect(node);
-    showNode(*doc_);
+    displayNode();
   }
   treeView_->horizontalScrollBar()->setValue(treeScroll.x());
   treeView_->verticalScrollBar()->setValue(treeScroll.y());

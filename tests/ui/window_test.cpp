@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <fstream>
+#include <ios>
 #include <functional>
 
 #include "core/hexdump.h"
@@ -652,6 +653,62 @@ TEST_F(WindowTest, GoToOffsetShowsTheByteAndItsNode) {
   EXPECT_EQ(window.GoToOffset(QString::number(data.offset + data.size - 1)), "");
   EXPECT_EQ(window.TreeSelectedIndex(), mdat);
   EXPECT_EQ(caretByte(), data.offset + data.size - 1);
+}
+
+// A node larger than the dump made at once is dumped whole, its rows read
+// as they come into view: the end of an 8 GiB sparse mdat is there, every
+// byte of it selects its node's lines; Dump Whole File shows every byte of
+// the file with the node's bytes marked.
+TEST_F(WindowTest, TheEndOfAnEightGiBNodeIsInTheDump) {
+  const FileOffset size = FileOffset{8} << 30;
+  test::TempFile file(test::Bytes{}, "large.mp4");
+  {
+    // ftyp, then an mdat of 64-bit size to the end of the file, whose last
+    // three bytes are 01 02 03.
+    test::Bytes head = test::Box("ftyp", test::Bytes{'i', 's', 'o', 'm', 0, 0, 0, 1});
+    const test::Bytes mdat = {0, 0, 0, 1, 'm', 'd', 'a', 't'};
+    head.insert(head.end(), mdat.begin(), mdat.end());
+    const FileOffset large = size - 16;
+    for (int shift = 56; shift >= 0; shift -= 8) head.push_back(static_cast<std::uint8_t>(large >> shift));
+    std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    out.seekp(static_cast<std::streamoff>(size - 3));
+    out.write("\x01\x02\x03", 3);
+  }
+  OpenFile(doc, file.path());
+  int mdat = 1;
+  while (mdat < window.TreeNodeCount() && window.TreeNodeText(mdat) != "mdat") ++mdat;
+  ASSERT_LT(mdat, window.TreeNodeCount());
+  ClickNode(mdat);
+  LineView* info = Pane("FILEInfo");
+  EXPECT_EQ(doc.dump.start, 16u);
+  EXPECT_EQ(doc.dump.count, size - 16);
+  ASSERT_EQ(info->lineCount(), static_cast<qsizetype>(2 + (size - 16) / 16));
+  EXPECT_TRUE(window.StatusText().startsWith("Showing the first 256 KiB of 8.0 GiB"))
+      << window.StatusText().toStdString();
+  QTest::keyClick(info, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(info->caret().line, info->lineCount() - 1);
+  EXPECT_EQ(info->firstVisibleLine() + info->viewport()->height() / info->lineHeight(),
+            info->lineCount());
+  EXPECT_EQ(info->lineText(info->lineCount() - 1),
+            "1FFFFFFF0: 00 00 00 00 00 00 00 00 00 00 00 00 00 01 02 03 ; ................");
+  // Go to Offset finds the last byte in the node's dump.
+  EXPECT_EQ(window.GoToOffset(QString::number(size - 1)), "");
+  const TextPos c = info->caret();
+  EXPECT_EQ(doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column)), size - 1);
+
+  // The whole file: its first byte on line 2, the mdat's bytes marked.
+  Action("DumpWholeFile1")->trigger();
+  EXPECT_EQ(doc.dump.start, 0u);
+  EXPECT_EQ(doc.dump.count, size);
+  EXPECT_EQ(info->lineCount(), static_cast<qsizetype>(2 + size / 16));
+  EXPECT_TRUE(info->lineText(2).startsWith("000000000: 00 00 00 10 66 74 79 70"));
+  EXPECT_TRUE(info->marksOf(info->lineCount() - 1).size() > 0);
+  EXPECT_TRUE(info->marksOf(2).empty());  // ftyp is not the mdat
+  // A selection of the whole dump copies a bounded part of it.
+  info->selectAll();
+  info->copy();
+  EXPECT_LE(QApplication::clipboard()->text().size(), 100 * (1 << 18));
 }
 
 // The caret on a value line marks that value's bytes in the dump (keys
