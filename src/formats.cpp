@@ -7,6 +7,7 @@
 #include "avi/tables.h"
 #include "core/document.h"
 #include "iso/iso.h"
+#include "iso/links.h"
 #include "iso/walk/tables.h"
 
 namespace tav {
@@ -23,11 +24,12 @@ constexpr FormatRow kFormats[] = {
      [](Document& doc) { doc.iso = std::make_shared<IsoState>(); },
      [](Document& doc) { FreeIsoTables(*doc.iso); },
      [](Document& doc) { ClearIsoTables(*doc.iso); }, LoadIso, ShowIsoSummary, ShowIsoNode,
-     ListIsoTracks, IsoChecks},
+     ListIsoTracks, IsoChecks, IsoLinkTarget},
     {"RIFF/AVI", kFormatAvi, [](Document& doc) { doc.avi = std::make_shared<AviState>(); },
      [](Document& doc) { FreeAviTables(*doc.avi); },
      [](Document& doc) { ClearAviTables(*doc.avi); }, WalkAviFile, ShowAviSummary, ShowAviNode,
-     ListAviTracks, AviChecks},
+     ListAviTracks, AviChecks,
+     [](const Document&, int, const TypedField&) -> std::optional<FileOffset> { return std::nullopt; }},
 };
 
 }  // namespace

@@ -108,6 +108,13 @@ std::vector<TrackInfo> ListTracks(const Document& doc) {
   return f ? f->listTracks(doc) : std::vector<TrackInfo>{};
 }
 
+std::optional<FileOffset> LinkTargetOfLine(const Document& doc, int n, const LineBuffer& lines,
+                                           std::size_t i) {
+  const FormatRow* f = FormatOf(doc);
+  if (!f || !f->linkTarget || i >= lines.size() || n <= 0) return std::nullopt;
+  return f->linkTarget(doc, n, lines.field(i));
+}
+
 OpenOutcome OpenFile(Document& doc, const std::string& name) {
   doc.openDialogName = name;
   return LoadFile(doc);

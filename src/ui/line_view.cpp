@@ -452,6 +452,16 @@ void LineView::paintEvent(QPaintEvent*) {
                          palette().brush(QPalette::Highlight));
       }
     }
+    if (isLinkLine(i)) {
+      // The value after the label's colon, underlined in the link colour.
+      const qsizetype colon = text.indexOf(u':');
+      qsizetype begin = colon < 0 ? 0 : colon + 1;
+      while (begin < text.size() && text[begin] == u' ') ++begin;
+      QTextCharFormat link;
+      link.setFontUnderline(true);
+      link.setForeground(palette().brush(QPalette::Link));
+      ranges.prepend({static_cast<int>(begin), static_cast<int>(text.size() - begin), link});
+    }
     const QColor colour = lineColour(i);
     painter.setPen(colour == defaultColour() ? colour : paintedColour(colour));
     layout.draw(&painter, QPointF(x, y), ranges);
@@ -517,6 +527,11 @@ void LineView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const TextPos pos = posAt(event->position());
+  if ((event->modifiers() & Qt::ControlModifier) && isLinkLine(pos.line)) {
+    setSelectionPos(pos, pos);
+    emit linkActivated(pos.line);
+    return;
+  }
   if (event->modifiers() & Qt::ShiftModifier) {
     setSelectionPos(anchor_, pos);
   } else {
@@ -570,6 +585,14 @@ void LineView::keyPressEvent(QKeyEvent* event) {
   QScrollBar* v = verticalScrollBar();
   QScrollBar* h = horizontalScrollBar();
   switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (isLinkLine(caret_.line)) {
+        emit linkActivated(caret_.line);
+      } else {
+        QAbstractScrollArea::keyPressEvent(event);
+      }
+      return;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:

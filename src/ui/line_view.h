@@ -100,6 +100,13 @@ class LineView : public QAbstractScrollArea {
   // The caret's line painted on the marked background (the line whose
   // bytes another pane marks).
   void setCaretLineMarked(bool marked) { caretLineMarked_ = marked; }
+  // Lines whose value is a link (a file position): their value is painted
+  // as a link; Ctrl+click on one, or Enter with the caret on it, sends
+  // linkActivated. The view asks for the lines in view only.
+  void setLinkLines(std::function<bool(qsizetype line)> isLink) { isLink_ = std::move(isLink); }
+  bool isLinkLine(qsizetype i) const { return isLink_ && i >= 0 && i < lineCount() && isLink_(i); }
+  // The lines as the view holds them.
+  const LineBuffer& lines() const { return lines_; }
   // Whether the caret's line is marked now: it has been placed since the
   // text was set, and nothing is selected.
   bool caretLineMarked() const { return caretLineMarked_ && caretPlaced_ && !hasSelection(); }
@@ -116,6 +123,8 @@ class LineView : public QAbstractScrollArea {
   void lineClicked(qsizetype line);
   // The caret moved, by the mouse, the keys or a call.
   void caretMoved(TextPos caret);
+  // A link line was Ctrl+clicked, or Enter pressed on it.
+  void linkActivated(qsizetype line);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -163,6 +172,7 @@ class LineView : public QAbstractScrollArea {
   mutable QString text_;
   mutable bool textValid_ = false;
   MarkSpans marks_;
+  std::function<bool(qsizetype)> isLink_;
   bool caretLineMarked_ = false;
   bool caretPlaced_ = false;  // moved since the text was set
   qsizetype marksFirst_ = 0, marksLast_ = -1;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -58,6 +59,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& settingsFile)
   insertionColour_ = ToColour(infoPane_->defaultColour());
   defaultInsertionColour_ = insertionColour_;
   doc_ = std::make_unique<Document>(*this);
+  // The window reads a line's typed value (a link's target).
+  doc_->descriptionLines.keepFields(true);
   descriptionPane_->setLines(StartupBanner());
   treeModel_->setDetails([this](int node) {
     const FileSpan span = NodeBytes(*doc_, node);
@@ -125,6 +128,10 @@ void MainWindow::createPanes() {
     connect(view, &LineView::selectionChanged, this, &MainWindow::updateEditActions);
   find_ = std::make_unique<FindInPanes>(this, *findBar_, *descriptionPane_, *infoPane_);
   connect(infoPane_, &LineView::lineClicked, this, &MainWindow::showProblemNode);
+  // Value lines that are file positions are links.
+  descriptionPane_->setLinkLines([this](qsizetype line) { return LinkTarget(line).has_value(); });
+  connect(descriptionPane_, &LineView::linkActivated, this,
+          [this](qsizetype line) { FollowLink(line); });
   // Each value line knows its bytes: the caret on a line marks them in the
   // dump, the caret on a dumped byte selects the line that shows it.
   descriptionPane_->setCaretLineMarked(true);
@@ -160,8 +167,14 @@ void MainWindow::showClickedNode() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == treeView_->viewport() && event->type() == QEvent::MouseButtonPress)
+  if (watched == treeView_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto button = static_cast<QMouseEvent*>(event)->button();
+    if (button == Qt::BackButton || button == Qt::ForwardButton) {
+      GoBack(button == Qt::BackButton);
+      return true;
+    }
     changedByPress_ = false;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/document.h"
 #include "core/problems.h"
@@ -123,6 +125,14 @@ class MainWindow : public QMainWindow, public Toolkit {
   // file, read as it scrolls, the node's (or the caret field's) bytes marked.
   void DumpWholeFile();
 
+  // Pointers and the history of selections (window_links.cpp).
+  // Where description line `line` points, when its value is a file position.
+  std::optional<FileOffset> LinkTarget(qsizetype line) const;
+  // Shows the bytes line `line` points at (ShowByte); false for no link.
+  bool FollowLink(qsizetype line);
+  // Go Back (Alt+Left), or Go Forward (Alt+Right) when back is false.
+  void GoBack(bool back = true);
+
   // Moving by position (window_navigate.cpp).
   // Selects the innermost node holding byte b and puts the dump's caret on
   // it (dumping from its row when the node's dump does not reach it); the
@@ -149,6 +159,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   void dropEvent(QDropEvent* event) override;            // window_open.cpp
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;  // window_settings.cpp
+  void mousePressEvent(QMouseEvent* event) override;  // window_links.cpp
 
  private:
   // main_window.cpp
@@ -167,6 +178,17 @@ class MainWindow : public QMainWindow, public Toolkit {
   // showNode, then a node larger than its dump is dumped whole.
   void displayNode();
   void extendNodeDump();
+  // window_links.cpp
+  struct Place {
+    int node = -1;
+    qsizetype line = 0;  // the description's caret line
+    TextPos dumpCaret;   // the dump's caret
+  };
+  void remember(const Place& from);
+  Place here() const;
+  void nodeShown(const Place& previous);
+  void updateHistoryActions();
+  void clearHistory();
   // window_navigate.cpp
   FileOffset currentByte() const;
   // window_layout.cpp
@@ -203,6 +225,8 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* resetLayoutAction_ = nullptr;
   QAction* goToOffsetAction_ = nullptr;
   QAction* dumpWholeFileAction_ = nullptr;
+  QAction* goBackAction_ = nullptr;
+  QAction* goForwardAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;
   QAction* copySizeAction_ = nullptr;
   QAction* copyTypeAction_ = nullptr;
@@ -229,6 +253,11 @@ class MainWindow : public QMainWindow, public Toolkit {
 
   QString settingsFile_;
   QString lastGoTo_;
+  std::vector<Place> back_;
+  std::vector<Place> forward_;
+  bool walkingHistory_ = false;
+  // The node shown last.
+  int shownNode_ = -1;
   bool loaded_ = false;
   Colour insertionColour_ = kBlack;
   // The pane's own text colour as the core was told it at the start: lines

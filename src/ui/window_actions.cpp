@@ -85,6 +85,14 @@ void MainWindow::createActions() {
       "Dump Whole File|Shows every byte of the file in the dump, the selected node's marked",
       QKeySequence("Ctrl+Shift+E"));
   dumpWholeFileAction_->setEnabled(false);
+  goBackAction_ = MakeAction(this, "GoBack1", "Go &Back",
+                             "Go Back|Selects the node shown before, as it was left",
+                             QKeySequence("Alt+Left"));
+  goForwardAction_ = MakeAction(this, "GoForward1", "Go F&orward",
+                                "Go Forward|Selects the node shown after, after going back",
+                                QKeySequence("Alt+Right"));
+  goBackAction_->setEnabled(false);
+  goForwardAction_->setEnabled(false);
   reloadAction_ = MakeAction(this, "Reload1", "&Reload", "Reload File", QKeySequence("Ctrl+R"));
   reloadAction_->setEnabled(false);
   aboutAction_ = MakeAction(this, "HelpAbout1", "&About...", "", QKeySequence("Alt+A"));
@@ -141,6 +149,8 @@ void MainWindow::createActions() {
   connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadFile);
   connect(goToOffsetAction_, &QAction::triggered, this, &MainWindow::GoToOffsetDialog);
   connect(dumpWholeFileAction_, &QAction::triggered, this, &MainWindow::DumpWholeFile);
+  connect(goBackAction_, &QAction::triggered, this, [this] { GoBack(true); });
+  connect(goForwardAction_, &QAction::triggered, this, [this] { GoBack(false); });
   connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
   connect(detailsAction_, &QAction::toggled, this, &MainWindow::SetDetailsShown);
   connect(resetLayoutAction_, &QAction::triggered, this, &MainWindow::ResetLayout);
@@ -172,7 +182,7 @@ void MainWindow::createActions() {
   edit->addSeparator();
   edit->addActions({nextOfTypeAction_, previousOfTypeAction_});
   edit->addSeparator();
-  edit->addAction(goToOffsetAction_);
+  edit->addActions({goToOffsetAction_, goBackAction_, goForwardAction_});
   QMenu* view = menu->addMenu("&View");
   view->setObjectName("View1");
   view->addAction(detailsAction_);

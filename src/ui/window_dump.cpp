@@ -36,8 +36,12 @@ std::string ReadableSize(std::uint64_t bytes) {
 }  // namespace
 
 void MainWindow::displayNode() {
+  Place previous = here();
+  previous.node = shownNode_;
   showNode(*doc_);
   extendNodeDump();
+  shownNode_ = treeView_->currentNode();
+  nodeShown(previous);
 }
 
 void MainWindow::extendNodeDump() {

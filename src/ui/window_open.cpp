@@ -50,6 +50,9 @@ void MainWindow::OpenChosenFileInNewWindow() {
 
 void MainWindow::FileLoaded() {
   loaded_ = true;
+  // The places of another file (or the file before a reload) are gone.
+  shownNode_ = TreeSelectedIndex();
+  clearHistory();
   readMemoryButton_->setEnabled(true);
   addRecentFile(QFileInfo(FileName(doc_->file.fullName)).absoluteFilePath());
   updateNodeActions();

@@ -711,6 +711,50 @@ TEST_F(WindowTest, TheEndOfAnEightGiBNodeIsInTheDump) {
   EXPECT_LE(QApplication::clipboard()->text().size(), 100 * (1 << 18));
 }
 
+// A chunk offset is a link: Enter (or Ctrl+click) on it shows the chunk's
+// first byte in its mdat; Go Back and Go Forward walk the places left.
+TEST_F(WindowTest, APointerIsFollowedAndBack) {
+  OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/iso/h264_aac.mp4");
+  int stco = 1;
+  while (stco < window.TreeNodeCount() && window.TreeNodeText(stco) != "stco") ++stco;
+  ASSERT_LT(stco, window.TreeNodeCount());
+  Tree()->setCurrentIndex(Node(stco));
+  LineView* description = Pane("BOX_Description");
+  LineView* info = Pane("FILEInfo");
+  const qsizetype chunk = PaneLines("BOX_Description").indexOf(QRegularExpression("   Chunk #1 .*"));
+  ASSERT_GT(chunk, 0);
+  EXPECT_FALSE(description->isLinkLine(chunk - 1));  // the entry count
+  ASSERT_TRUE(description->isLinkLine(chunk));
+  const FileOffset target = *window.LinkTarget(chunk);
+  const int holder = InnermostNodeAt(doc, target);
+  ASSERT_NE(holder, stco);
+  const auto caretByte = [&] {
+    const TextPos c = info->caret();
+    return doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column));
+  };
+  const auto checkAt = [&](int node, const char* what) {
+    EXPECT_EQ(window.TreeSelectedIndex(), node) << what;
+    if (node == holder) EXPECT_EQ(caretByte(), target) << what;
+    if (node == stco) EXPECT_EQ(description->caret().line, chunk) << what;
+  };
+  description->setFocus();
+  description->placeCaret(chunk);
+  QTest::keyClick(description, Qt::Key_Return);
+  checkAt(holder, "followed by Enter");
+  Action("GoBack1")->trigger();
+  checkAt(stco, "back");
+  EXPECT_TRUE(Action("GoForward1")->isEnabled());
+  Action("GoForward1")->trigger();
+  checkAt(holder, "forward");
+  QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+  checkAt(stco, "Alt+Left");
+  // Ctrl+click on the link follows it too.
+  const int y = static_cast<int>((chunk - description->firstVisibleLine()) * description->lineHeight() +
+                                 description->lineHeight() / 2);
+  QTest::mouseClick(description->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(60, y));
+  checkAt(holder, "Ctrl+click");
+}
+
 // The caret on a value line marks that value's bytes in the dump (keys
 // too); the caret on a dumped byte selects the line that shows it.
 TEST_F(WindowTest, AFieldsBytesAreMarkedAndAByteSelectsItsField) {
