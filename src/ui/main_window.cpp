@@ -36,6 +36,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& settingsFile)
   createActions();
   createToolBar();
   createPanes();
+  createDocks();
 
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");

@@ -27,6 +27,8 @@
 #include "ui/panes.h"
 
 class QAction;
+class QDockWidget;
+class QTableWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -125,6 +127,9 @@ class MainWindow : public QMainWindow, public Toolkit {
   // file, read as it scrolls, the node's (or the caret field's) bytes marked.
   void DumpWholeFile();
 
+  // Selects the trak (strl) of the track listed at `track` (window_docks.cpp).
+  void SelectTrack(int track);
+
   // Pointers and the history of selections (window_links.cpp).
   // Where description line `line` points, when its value is a file position.
   std::optional<FileOffset> LinkTarget(qsizetype line) const;
@@ -178,6 +183,9 @@ class MainWindow : public QMainWindow, public Toolkit {
   // showNode, then a node larger than its dump is dumped whole.
   void displayNode();
   void extendNodeDump();
+  // window_docks.cpp
+  void createDocks();
+  void fillDocks();
   // window_links.cpp
   struct Place {
     int node = -1;
@@ -226,6 +234,11 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* goToOffsetAction_ = nullptr;
   QAction* dumpWholeFileAction_ = nullptr;
   QAction* goBackAction_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QDockWidget* problemsDock_ = nullptr;
+  QDockWidget* tracksDock_ = nullptr;
+  QTableWidget* problemsTable_ = nullptr;
+  QTableWidget* tracksTable_ = nullptr;
   QAction* goForwardAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;
   QAction* copySizeAction_ = nullptr;

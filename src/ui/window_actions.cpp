@@ -185,6 +185,7 @@ void MainWindow::createActions() {
   edit->addActions({goToOffsetAction_, goBackAction_, goForwardAction_});
   QMenu* view = menu->addMenu("&View");
   view->setObjectName("View1");
+  viewMenu_ = view;
   view->addAction(detailsAction_);
   view->addAction(dumpWholeFileAction_);
   view->addSeparator();

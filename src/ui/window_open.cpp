@@ -56,6 +56,7 @@ void MainWindow::FileLoaded() {
   readMemoryButton_->setEnabled(true);
   addRecentFile(QFileInfo(FileName(doc_->file.fullName)).absoluteFilePath());
   updateNodeActions();
+  fillDocks();
   fitTreeToLabels();
 }
 
@@ -69,6 +70,7 @@ void MainWindow::FileOpenFailed(std::string_view reason) {
   descriptionPane_->appendLine("Cannot open " + doc_->file.fullName, red);
   descriptionPane_->appendLine(reason, red);
   updateNodeActions();
+  fillDocks();
 }
 
 void MainWindow::ReloadFile() {

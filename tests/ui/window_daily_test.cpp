@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDockWidget>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -557,6 +559,40 @@ TEST_F(DailyTest, TheTreeShowsItsDeepestLabel) {
   EXPECT_EQ(splitter->sizes()[0], 150);
   Action("ViewResetLayout1")->trigger();
   EXPECT_GE(Tree()->viewport()->width(), Tree()->contentWidth());
+}
+
+// The Problems dock shows itself for a file with problems and stays while
+// other nodes are selected; sorted by offset the other way, a click still
+// selects the clicked problem's node. The Tracks dock lists the tracks; a
+// click selects the track's trak.
+TEST_F(DailyTest, TheProblemsAndTracksDocks) {
+  auto* problems = Child<QDockWidget>("ProblemsDock");
+  auto* table = Child<QTableWidget>("ProblemsTable");
+  OpenFile(doc, kDataDir + "/repro/empty_sample_table_column.bin");
+  ASSERT_EQ(doc.problems.size(), 2u);
+  EXPECT_TRUE(problems->isVisible());
+  ASSERT_EQ(table->rowCount(), 2);
+  table->sortItems(2, Qt::DescendingOrder);
+  const Problem& last = doc.problems.items[1];
+  EXPECT_EQ(table->item(0, 3)->text().toStdString(), last.text);
+  table->cellClicked(0, 3);
+  EXPECT_EQ(window.TreeSelectedIndex(), last.node);
+  Select(1);
+  EXPECT_TRUE(problems->isVisible());
+  EXPECT_EQ(table->rowCount(), 2);
+
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  EXPECT_EQ(problems->isVisible(), !doc.problems.empty());
+  Action("ViewTracks1")->trigger();
+  auto* tracks = Child<QTableWidget>("TracksTable");
+  ASSERT_EQ(tracks->rowCount(), 2);
+  EXPECT_EQ(tracks->item(0, 1)->text(), "video");
+  EXPECT_TRUE(tracks->item(0, 2)->text().startsWith("H.264")) << tracks->item(0, 2)->text().toStdString();
+  EXPECT_EQ(tracks->item(1, 1)->text(), "audio");
+  tracks->cellClicked(1, 0);
+  const int second = NodeAt({{"moov", 0}, {"trak", 1}});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(window.TreeSelectedIndex(), second);
 }
 
 TEST(WindowSettings, ATinyTreeIsNotRestored) {
