@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -103,7 +104,20 @@ void MainWindow::createPanes() {
   // The tree reads the loaded file's NodeTree through the model; the view
   // lays out and paints only the rows in view.
   treeModel_ = new NodeTreeModel(this);
-  treeView_ = new NodeTreeView(splitter_);
+  // The tree with its filter box above it.
+  auto* treePane = new QWidget(splitter_);
+  treePane->setObjectName("TreePane1");
+  auto* treeLayout = new QVBoxLayout(treePane);
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  treeLayout->setSpacing(2);
+  createFilter(treePane);
+  auto* filterRow = new QHBoxLayout;
+  filterRow->setContentsMargins(0, 0, 0, 0);
+  filterRow->addWidget(filterEdit_, 1);
+  filterRow->addWidget(filterCount_);
+  treeLayout->addLayout(filterRow);
+  treeView_ = new NodeTreeView(treePane);
+  treeLayout->addWidget(treeView_, 1);
   treeView_->setObjectName("TreeView1");
   treeView_->setModel(treeModel_);
   treeView_->setEditTriggers(QAbstractItemView::NoEditTriggers);

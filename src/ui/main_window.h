@@ -127,6 +127,10 @@ class MainWindow : public QMainWindow, public Toolkit {
   // file, read as it scrolls, the node's (or the caret field's) bytes marked.
   void DumpWholeFile();
 
+  // Filters the tree (window_filter.cpp): the count of matches; -1 for no
+  // filter (an empty text), which shows every node.
+  int FilterTree(const QString& text);
+
   // Selects the trak (strl) of the track listed at `track` (window_docks.cpp).
   void SelectTrack(int track);
 
@@ -183,6 +187,8 @@ class MainWindow : public QMainWindow, public Toolkit {
   // showNode, then a node larger than its dump is dumped whole.
   void displayNode();
   void extendNodeDump();
+  // window_filter.cpp
+  void createFilter(QWidget* parent);
   // window_docks.cpp
   void createDocks();
   void fillDocks();
@@ -235,6 +241,8 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* dumpWholeFileAction_ = nullptr;
   QAction* goBackAction_ = nullptr;
   QMenu* viewMenu_ = nullptr;
+  QLineEdit* filterEdit_ = nullptr;
+  QLabel* filterCount_ = nullptr;
   QDockWidget* problemsDock_ = nullptr;
   QDockWidget* tracksDock_ = nullptr;
   QTableWidget* problemsTable_ = nullptr;

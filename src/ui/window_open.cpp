@@ -57,6 +57,7 @@ void MainWindow::FileLoaded() {
   addRecentFile(QFileInfo(FileName(doc_->file.fullName)).absoluteFilePath());
   updateNodeActions();
   fillDocks();
+  FilterTree(filterEdit_->text());  // a new tree: the filter again
   fitTreeToLabels();
 }
 

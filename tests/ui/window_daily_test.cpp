@@ -595,6 +595,46 @@ TEST_F(DailyTest, TheProblemsAndTracksDocks) {
   EXPECT_EQ(window.TreeSelectedIndex(), second);
 }
 
+// The tree filter: a type, a path with "*", an offset; the matches with
+// their ancestors shown, the rest hidden; the count beside the box; an
+// empty box shows every node again.
+TEST_F(DailyTest, TheTreeFilter) {
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  const int all = Tree()->rowCount();
+  const int stbl0 = NodeAt({{"moov", 0}, {"trak", 0}, {"mdia", 0}, {"minf", 0}, {"stbl", 0}});
+  const int stsd1 = NodeAt({{"moov", 0}, {"trak", 1}, {"mdia", 0}, {"minf", 0}, {"stbl", 0}, {"stsd", 0}});
+  ASSERT_GT(stsd1, 0);
+  const FileOffset stcoByte = NodeBytes(doc, NodeAt({{"moov", 0}, {"trak", 1}, {"mdia", 0}, {"minf", 0},
+                                                      {"stbl", 0}, {"stco", 0}})).offset + 17;
+  const struct {
+    QString text;
+    int matches;
+    int rows;  // root, the matches and their ancestors
+  } cases[] = {
+      {"STCO", 2, 1 + 2 * 6},         // moov, trak, mdia, minf, stbl, stco twice (shared moov)
+      {"moov/trak/*/minf/stbl/st*", 11, 0},  // stss in the video track only
+      {"offset:0x" + QString::number(stcoByte, 16), 1, 1 + 6},
+      {"nothing", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(window.FilterTree(c.text), c.matches);
+    if (c.rows > 0) EXPECT_EQ(Tree()->rowCount(), c.rows - (c.text == "STCO" ? 1 : 0));
+    EXPECT_EQ(Child<QLabel>("TreeFilterCount")->text(),
+              c.matches == 1 ? QString("1 match") : QString("%1 matches").arg(c.matches));
+  }
+  window.FilterTree("stsd");
+  EXPECT_GE(Tree()->rowOfNode(stsd1), 0);
+  EXPECT_LT(Tree()->rowOfNode(stsd1 + 1), 0);  // its entry: not a match
+  EXPECT_GE(Tree()->rowOfNode(stbl0), 0);      // an ancestor of one
+  // Typed into the box: applied when the typing pauses; cleared, all again.
+  auto* box = Child<QLineEdit>("TreeFilter1");
+  box->setText("stsz");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Child<QLabel>("TreeFilterCount")->text() == "2 matches"; }));
+  box->clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->rowCount() == all; }));
+}
+
 TEST(WindowSettings, ATinyTreeIsNotRestored) {
   QTemporaryDir dir;
   const QString file = dir.filePath("settings.ini");
