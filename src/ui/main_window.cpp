@@ -19,6 +19,7 @@
 #include "ui/about_box.h"
 #include "ui/banner.h"
 #include "ui/byte_marks.h"
+#include "ui/file_find_dock.h"
 #include "ui/find_bar.h"
 #include "ui/find_in_panes.h"
 #include "ui/line_view.h"
@@ -80,6 +81,8 @@ MainWindow::~MainWindow() {
   disconnect(findBar_, nullptr, this, nullptr);
   for (LineView* view : {descriptionPane_, infoPane_}) disconnect(view, nullptr, this, nullptr);
   if (find_) find_->stop();
+  delete fileFind_;  // its search stops before the document goes
+  fileFind_ = nullptr;
   SetCursor(CursorShape::Default);
   doc_.reset();  // releases the tables while the panes still exist
 }

@@ -40,6 +40,7 @@ class QToolButton;
 namespace tav {
 
 class AboutBox;
+class FileFindDock;
 class FindBar;
 class FindInPanes;
 class LineView;
@@ -247,6 +248,8 @@ class MainWindow : public QMainWindow, public Toolkit {
   QDockWidget* tracksDock_ = nullptr;
   QTableWidget* problemsTable_ = nullptr;
   QTableWidget* tracksTable_ = nullptr;
+  FileFindDock* fileFind_ = nullptr;
+  QAction* findInFileAction_ = nullptr;
   QAction* goForwardAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;
   QAction* copySizeAction_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 
 #include "core/node_info.h"
 #include "output/format.h"
+#include "ui/file_find_dock.h"
 #include "ui/main_window.h"
 #include "ui/window_helpers.h"
 
@@ -81,6 +83,30 @@ void MainWindow::createDocks() {
     const QTableWidgetItem* item = tracksTable_->item(row, 0);
     if (item) SelectTrack(item->data(Qt::UserRole).toInt());
   });
+
+  fileFind_ = new FileFindDock(this);
+  fileFind_->fileName = [this] { return LoadedFileName(*doc_); };
+  fileFind_->fileSize = [this] { return doc_->file.fileSize; };
+  fileFind_->nodeAt = [this](FileOffset at) {
+    const int node = InnermostNodeAt(*doc_, at);
+    return node > 0 ? PathText(PathOf(doc_->tree, node)) : std::string();
+  };
+  addDockWidget(Qt::BottomDockWidgetArea, fileFind_);
+  tabifyDockWidget(tracksDock_, fileFind_);
+  fileFind_->hide();
+  connect(fileFind_, &FileFindDock::matchChosen, this, [this](FileOffset at) { ShowByte(at); });
+  findInFileAction_ = MakeAction(
+      this, "FindInFile1", "Find in F&ile...",
+      "Find in File|Finds bytes or text in the whole file", QKeySequence("Ctrl+Shift+F"));
+  findInFileAction_->setEnabled(false);
+  connect(findInFileAction_, &QAction::triggered, this, [this] {
+    fileFind_->show();
+    fileFind_->raise();
+    fileFind_->textEdit->setFocus();
+  });
+  if (QMenu* edit = menuBar()->findChild<QMenu*>("Edit1")) {
+    edit->insertAction(findNextAction_, findInFileAction_);
+  }
 
   QAction* problems = problemsDock_->toggleViewAction();
   problems->setObjectName("ViewProblems1");

@@ -121,7 +121,7 @@ void MainWindow::SetReloadEnabled(bool enabled) {
   reloadAction_->setEnabled(enabled);
   reloadButton_->setEnabled(enabled);
   for (QAction* action : {findAction_, findNextAction_, findPreviousAction_, goToOffsetAction_,
-                            dumpWholeFileAction_})
+                            dumpWholeFileAction_, findInFileAction_})
     action->setEnabled(enabled);
 }
 

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QComboBox>
 #include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include "output/format.h"
 #include "support/builders.h"
 #include "ui/command_line.h"
+#include "ui/file_find_dock.h"
 #include "ui/find_bar.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
@@ -633,6 +635,43 @@ TEST_F(DailyTest, TheTreeFilter) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Child<QLabel>("TreeFilterCount")->text() == "2 matches"; }));
   box->clear();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->rowCount() == all; }));
+}
+
+// Find in File: the text "mdat" found over the whole file in the
+// background, listed with its node; a click shows the match; a search
+// cancelled says so.
+TEST_F(DailyTest, FindInTheWholeFile) {
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  Action("FindInFile1")->trigger();
+  auto* dock = Child<FileFindDock>("FindInFileDock");
+  ASSERT_TRUE(dock->isVisible());
+  dock->encodingBox->setCurrentIndex(1);  // text
+  dock->textEdit->setText("mdat");
+  ASSERT_TRUE(dock->start());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->running(); }, 10000));
+  const int mdat = NodeAt({{"mdat", 0}});
+  const FileOffset type = NodeBytes(doc, mdat).offset + 4;
+  ASSERT_FALSE(dock->result().offsets.empty());
+  EXPECT_EQ(dock->result().offsets[0], type);
+  ASSERT_GE(dock->matchTable->rowCount(), 1);
+  EXPECT_EQ(dock->matchTable->item(0, 1)->text(), "mdat");
+  dock->matchTable->cellClicked(0, 0);
+  EXPECT_EQ(window.TreeSelectedIndex(), mdat);
+  const TextPos c = Pane("FILEInfo")->caret();
+  EXPECT_EQ(doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column)), type);
+  // Bytes with a byte of any value; then a text that is no byte sequence.
+  dock->encodingBox->setCurrentIndex(0);
+  dock->textEdit->setText("6D ? 61 74");
+  ASSERT_TRUE(dock->start());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->running(); }, 10000));
+  EXPECT_EQ(dock->result().offsets.front(), type);
+  dock->textEdit->setText("mdat");
+  EXPECT_FALSE(dock->start());
+  dock->encodingBox->setCurrentIndex(1);
+  ASSERT_TRUE(dock->start());
+  dock->cancel();
+  EXPECT_FALSE(dock->running());
+  EXPECT_EQ(dock->resultLabel->text(), "Cancelled");
 }
 
 TEST(WindowSettings, ATinyTreeIsNotRestored) {
