@@ -39,6 +39,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& settingsFile)
   createToolBar();
   createPanes();
   createDocks();
+  createWatch();
 
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");

@@ -29,6 +29,7 @@
 class QAction;
 class QDockWidget;
 class QTableWidget;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -128,6 +129,10 @@ class MainWindow : public QMainWindow, public Toolkit {
   // file, read as it scrolls, the node's (or the caret field's) bytes marked.
   void DumpWholeFile();
 
+  // View > Watch File (window_watch.cpp): the file looked at once a second
+  // and reloaded when it changed.
+  void SetWatching(bool on);
+
   // Filters the tree (window_filter.cpp): the count of matches; -1 for no
   // filter (an empty text), which shows every node.
   int FilterTree(const QString& text);
@@ -188,6 +193,9 @@ class MainWindow : public QMainWindow, public Toolkit {
   // showNode, then a node larger than its dump is dumped whole.
   void displayNode();
   void extendNodeDump();
+  // window_watch.cpp
+  void createWatch();
+  void checkWatchedFile();
   // window_filter.cpp
   void createFilter(QWidget* parent);
   // window_docks.cpp
@@ -249,6 +257,9 @@ class MainWindow : public QMainWindow, public Toolkit {
   QTableWidget* problemsTable_ = nullptr;
   QTableWidget* tracksTable_ = nullptr;
   FileFindDock* fileFind_ = nullptr;
+  QAction* watchAction_ = nullptr;
+  QTimer* watchTimer_ = nullptr;
+  QString watchedStamp_;
   QAction* findInFileAction_ = nullptr;
   QAction* goForwardAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;

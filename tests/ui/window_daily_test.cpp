@@ -674,6 +674,31 @@ TEST_F(DailyTest, FindInTheWholeFile) {
   EXPECT_EQ(dock->resultLabel->text(), "Cancelled");
 }
 
+// Watch File: a file that grows is reloaded by itself (at most once a
+// second), the selection kept; off, nothing is reloaded.
+TEST_F(DailyTest, AWatchedFileThatGrowsIsReloaded) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("growing.mp4").toStdString();
+  const Bytes moov = test::Box("moov", {test::Box("mvhd", Bytes(100, 0))});
+  WriteAll(path, test::Concat({test::Box("ftyp", Bytes(8, 0)), moov}));
+  OpenFile(doc, path);
+  EXPECT_FALSE(Action("ViewWatchFile1")->isChecked());
+  const int mvhd = NodeAt({{"moov", 0}, {"mvhd", 0}});
+  Select(mvhd);
+  const int before = window.TreeNodeCount();
+  Action("ViewWatchFile1")->trigger();
+  // A fragment's moof is written after the movie.
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(test::Box("free", Bytes(16, 0)).data()), 24);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.TreeNodeCount() == before + 1; }, 5000));
+  EXPECT_EQ(window.TreeSelectedIndex(), mvhd);
+  Action("ViewWatchFile1")->trigger();  // off
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(test::Box("free", Bytes(16, 0)).data()), 24);
+  QTest::qWait(1500);
+  EXPECT_EQ(window.TreeNodeCount(), before + 1);
+}
+
 TEST(WindowSettings, ATinyTreeIsNotRestored) {
   QTemporaryDir dir;
   const QString file = dir.filePath("settings.ini");
