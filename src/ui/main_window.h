@@ -8,8 +8,12 @@
 // wires it; window_actions.cpp (menus, actions, toolbar), window_toolkit.cpp
 // (Toolkit over the widgets), window_open.cpp (open, reload, drops, Read
 // Memory), node_commands.cpp (the tree's menu), window_settings.cpp
-// (QSettings, recent files). panes.h, byte_marks.h and find_in_panes.h are
-// units of their own.
+// (QSettings, recent files), window_layout.cpp (the panes' widths),
+// window_navigate.cpp (Go to Offset), window_dump.cpp (the dump over any
+// span), window_links.cpp (pointers, history), window_docks.cpp (Problems,
+// Tracks, Find in File), window_filter.cpp (the tree filter),
+// window_watch.cpp (Watch File). panes.h, byte_marks.h, find_in_panes.h,
+// dump_find.h and file_find_dock.h are units of their own.
 #pragma once
 
 #include <QMainWindow>
