@@ -582,7 +582,6 @@ void LineView::keyPressEvent(QKeyEvent* event) {
     selectAll();
     return;
   }
-  QScrollBar* v = verticalScrollBar();
   QScrollBar* h = horizontalScrollBar();
   switch (event->key()) {
     case Qt::Key_Return:

@@ -613,15 +613,17 @@ TEST_F(DailyTest, TheTreeFilter) {
     int matches;
     int rows;  // root, the matches and their ancestors
   } cases[] = {
-      {"STCO", 2, 1 + 2 * 6},         // moov, trak, mdia, minf, stbl, stco twice (shared moov)
+      {"STCO", 2, 2 + 2 * 5},  // root, moov, then trak, mdia, minf, stbl, stco twice
       {"moov/trak/*/minf/stbl/st*", 11, 0},  // stss in the video track only
-      {"offset:0x" + QString::number(stcoByte, 16), 1, 1 + 6},
+      {"offset:0x" + QString::number(stcoByte, 16), 1, 2 + 5},
       {"nothing", 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
     EXPECT_EQ(window.FilterTree(c.text), c.matches);
-    if (c.rows > 0) EXPECT_EQ(Tree()->rowCount(), c.rows - (c.text == "STCO" ? 1 : 0));
+    if (c.rows > 0) {
+      EXPECT_EQ(Tree()->rowCount(), c.rows);
+    }
     EXPECT_EQ(Child<QLabel>("TreeFilterCount")->text(),
               c.matches == 1 ? QString("1 match") : QString("%1 matches").arg(c.matches));
   }

@@ -734,8 +734,12 @@ TEST_F(WindowTest, APointerIsFollowedAndBack) {
   };
   const auto checkAt = [&](int node, const char* what) {
     EXPECT_EQ(window.TreeSelectedIndex(), node) << what;
-    if (node == holder) EXPECT_EQ(caretByte(), target) << what;
-    if (node == stco) EXPECT_EQ(description->caret().line, chunk) << what;
+    if (node == holder) {
+      EXPECT_EQ(caretByte(), target) << what;
+    }
+    if (node == stco) {
+      EXPECT_EQ(description->caret().line, chunk) << what;
+    }
   };
   description->setFocus();
   description->placeCaret(chunk);
