@@ -8,6 +8,7 @@
 #include "core/document.h"
 #include "iso/iso.h"
 #include "avi/samples.h"
+#include "iso/links.h"
 #include "iso/samples/iso_samples.h"
 #include "iso/walk/tables.h"
 
@@ -25,11 +26,12 @@ constexpr FormatRow kFormats[] = {
      [](Document& doc) { doc.iso = std::make_shared<IsoState>(); },
      [](Document& doc) { FreeIsoTables(*doc.iso); },
      [](Document& doc) { ClearIsoTables(*doc.iso); }, LoadIso, ShowIsoSummary, ShowIsoNode,
-     ListIsoTracks, IsoSampleTracks, IsoChecks},
+     ListIsoTracks, IsoSampleTracks, IsoChecks, IsoLinkTarget},
     {"RIFF/AVI", kFormatAvi, [](Document& doc) { doc.avi = std::make_shared<AviState>(); },
      [](Document& doc) { FreeAviTables(*doc.avi); },
      [](Document& doc) { ClearAviTables(*doc.avi); }, WalkAviFile, ShowAviSummary, ShowAviNode,
-     ListAviTracks, AviSampleTracks, AviChecks},
+     ListAviTracks, AviSampleTracks, AviChecks,
+     [](const Document&, int, const TypedField&) -> std::optional<FileOffset> { return std::nullopt; }},
 };
 
 }  // namespace

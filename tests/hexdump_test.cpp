@@ -1,7 +1,13 @@
-// Read Memory: the status messages, the edits and the dump layout.
+// Read Memory: the status messages, the edits and the dump layout; the
+// dump of any span read as it is shown (FileDumpSource).
 #include "core/hexdump.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <span>
+
+#include "core/file_dump.h"
 
 #include "support/builders.h"
 #include "support/inspect.h"
@@ -162,6 +168,57 @@ TEST(DumpLines, EndOfAddressRangeDoesNotWrap) {
   AppendDumpLines(lines, bytes, 0xFFFFFFFC);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].substr(0, 9), "FFFFFFF0:");
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+// The dump read as it is shown gives the lines of the dump made at once,
+// for spans that start and end inside rows and cross the cache's blocks.
+TEST(FileDump, RowsMatchTheDumpMadeAtOnce) {
+  test::Bytes bytes(300000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + (i >> 9));
+  test::TempFile file(bytes);
+  const struct {
+    FileOffset start;
+    std::uint64_t count;
+  } spans[] = {{0, 300000}, {7, 100}, {65530, 20}, {299990, 1000}, {5, 0}};
+  for (const auto& s : spans) {
+    SCOPED_TRACE(s.start);
+    LineBuffer eager;
+    const std::uint64_t n = std::min<std::uint64_t>(s.count, bytes.size() - s.start);
+    if (n > 0)
+      AppendDumpLines(eager, std::span(bytes).subspan(static_cast<std::size_t>(s.start), n), s.start);
+    LineBuffer lazy;
+    const DumpLayout layout = AppendFileDump(lazy, file.path(), s.start, s.count);
+    EXPECT_EQ(layout.count, n);
+    if (n == 0) continue;
+    ASSERT_EQ(lazy.size(), eager.size());
+    // From the end backwards too, so that blocks are read again from the cache.
+    for (std::size_t i = lazy.size(); i-- > 0;) ASSERT_EQ(lazy[i], eager[i]) << i;
+  }
+}
+
+// The last row of a sparse 8 GiB file: nine-digit addresses, read without
+// reading what lies before it; a file shorter than the span asked is cut.
+TEST(FileDump, TheEndOfALargeSparseFile) {
+  test::TempFile file(test::Bytes{});
+  const FileOffset size = FileOffset{8} << 30;
+  {
+    std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
+    out.seekp(static_cast<std::streamoff>(size - 3));
+    out.write("\x01\x02\x03", 3);
+  }
+  FileDumpSource source(file.path(), 0, ~std::uint64_t{0}, DumpAddressDigits(0, size));
+  ASSERT_TRUE(source.valid());
+  ASSERT_EQ(source.size(), size / 16);
+  LineSource::LineChars chars;
+  const std::string last(chars.data(), source.line(source.size() - 1, chars));
+  EXPECT_EQ(last, "1FFFFFFF0: 00 00 00 00 00 00 00 00 00 00 00 00 00 01 02 03 ; ................");
+  EXPECT_EQ(source.blocksRead(), 1u);
 }
 
 }  // namespace

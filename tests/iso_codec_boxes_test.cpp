@@ -886,7 +886,7 @@ TEST(TrackExtras, HintEntriesAndCameraUserData) {
   } cases[] = {
       {"rtp ", {"maxpacketsize         : 1,500 (0X000005DC)"}},
       {"tims", {"value         : 16,000 (0X00003E80)"}},
-      {".xyz", {"text length   : 8 (0X0008)", "text          : \"+48.8+00\""}},
+      {"\xC2\xA9xyz", {"text length   : 8 (0X0008)", "text          : \"+48.8+00\""}},
       {"FIRM", {"text          : \"HD9.01\""}},
   };
   for (const auto& c : cases) {

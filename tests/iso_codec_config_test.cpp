@@ -29,7 +29,7 @@ TEST(AvcC, FourteenByteBoxHasNoParameterSets) {
       "H.264 level   : 30 (0X1E)",
       "Reserved      : 63 (111111 B)",
       "NAL length    : 3 (11 B)",
-      "Number of SPS : 225 (0XE1)",
+      "Number of SPS : 1 (0XE1)",
       "Number of PPS : 0 (0X00)",
   };
   EXPECT_EQ(Lines(s), expected);
@@ -61,7 +61,7 @@ TEST(AvcC, EveryParameterSetIsDecodedAndShown) {
       "H.264 level   : 31 (0X1F)",
       "Reserved      : 63 (111111 B)",
       "NAL length    : 1 (01 B)",
-      "Number of SPS : 226 (0XE2)",
+      "Number of SPS : 2 (0XE2)",
       "SPS Length    : 3 (0X03)",
       "   SPS NAL #1   : 0X67",
       "   SPS NAL #2   : 0X64",

@@ -106,7 +106,7 @@ TEST(UserData, ItemsShareTheirBoxsIndexAndTracksKeepTheirOwn) {
   s.Open(file.path());
   ASSERT_EQ(s.TreeText(),
             "sample.bin\n  moov\n    trak\n      udta\n        titl\n        auth\n"
-            "    trak\n      udta\n        titl\n    udta\n      .nam\n      titl\n      titl\n");
+            "    trak\n      udta\n        titl\n    udta\n      \xC2\xA9nam\n      titl\n      titl\n");
   EXPECT_EQ(LookupBoxNode(s.doc, 4).tableIndex, 0);
   EXPECT_EQ(LookupBoxNode(s.doc, 5).tableIndex, 0);
   EXPECT_EQ(BoxLines(s, 4).back(), "Annotation    : \"First\"");

@@ -110,6 +110,41 @@ TEST(NodeBytes, HeaderIncludedAndCutAtTheEnd) {
   EXPECT_EQ(NodeBytes(s.doc, avih).size, 64u);
 }
 
+// Go to Offset: the innermost box holding a byte, a header's bytes
+// included; nothing past the end.
+TEST(InnermostNodeAt, TheDeepestBoxHoldingTheByte) {
+  // ftyp 0-15, moov 16-35 holding free 24-35.
+  const Bytes iso = test::Concat({test::Box("ftyp", Bytes(8, 0)),
+                                  test::Box("moov", {test::Box("free", Bytes(4, 0))})});
+  test::TempFile file(iso, "nested.mp4");
+  test::Session s;
+  s.Open(file.path());
+  const struct {
+    FileOffset at;
+    const char* node;  // "": none
+  } cases[] = {{0, "ftyp"}, {15, "ftyp"}, {16, "moov"}, {23, "moov"}, {24, "free"},
+               {35, "free"}, {36, ""}, {~FileOffset{0}, ""}};
+  for (const auto& c : cases) {
+    const int expected = *c.node ? s.FindNode(c.node) : -1;
+    EXPECT_EQ(InnermostNodeAt(s.doc, c.at), expected) << c.at;
+  }
+}
+
+TEST(ParseGoToOffset, HexDecimalAndRelative) {
+  const struct {
+    const char* text;
+    std::optional<FileOffset> at;  // from 0x100
+  } cases[] = {
+      {"0x1A2B", 0x1A2B},        {"1a2b", 0x1A2B},   {"1000", 1000},
+      {"1000h", 0x1000},         {" 0X10 ", 0x10},   {"+16", 0x110},
+      {"- 0x10", 0xF0},          {"+0x10", 0x110},   {"-0x101", std::nullopt},
+      {"0xFFFFFFFFFFFFFFFF", ~FileOffset{0}},        {"0x10000000000000000", std::nullopt},
+      {"18446744073709551616", std::nullopt},        {"12g", std::nullopt},
+      {"", std::nullopt},        {"0x", std::nullopt}, {"+", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseGoToOffset(c.text, 0x100), c.at) << c.text;
+}
+
 TEST(ReadFileSpan, BlocksInOrderAndItsFailures) {
   Bytes bytes(40);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);

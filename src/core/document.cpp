@@ -115,6 +115,13 @@ std::vector<std::unique_ptr<TrackSamples>> SampleTracks(const Document& doc) {
   return f && f->sampleTracks ? f->sampleTracks(doc) : std::vector<std::unique_ptr<TrackSamples>>{};
 }
 
+std::optional<FileOffset> LinkTargetOfLine(const Document& doc, int n, const LineBuffer& lines,
+                                           std::size_t i) {
+  const FormatRow* f = FormatOf(doc);
+  if (!f || !f->linkTarget || i >= lines.size() || n <= 0) return std::nullopt;
+  return f->linkTarget(doc, n, lines.field(i));
+}
+
 OpenOutcome OpenFile(Document& doc, const std::string& name) {
   doc.openDialogName = name;
   return LoadFile(doc);

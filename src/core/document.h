@@ -113,6 +113,10 @@ const std::string& LoadedFileName(const Document& doc);
 
 // The tracks (ISO) or streams (AVI) of the loaded file, in file order.
 std::vector<TrackInfo> ListTracks(const Document& doc);
+// Where line i of node n's display (lines) points in the file, when its
+// value is a file position (the format row's linkTarget); nothing else.
+std::optional<FileOffset> LinkTargetOfLine(const Document& doc, int n, const LineBuffer& lines,
+                                           std::size_t i);
 
 // The tree's change and click events.
 void ShowSelectedNode(Document& doc);

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "base/file_span.h"
 #include "core/problems.h"
 #include "core/samples.h"
+#include "output/field.h"
 #include "core/track_info.h"
 
 namespace tav {
@@ -37,6 +40,10 @@ struct FormatRow {
   std::vector<std::unique_ptr<TrackSamples>> (*sampleTracks)(const Document& doc);
   // The integrity checks run after the load, in this order.
   std::span<const CheckRow> (*checks)();
+  // Where the value of a line of node n's display points in the file, when
+  // the value is a file position (a chunk offset, a base data offset);
+  // nothing for any other line.
+  std::optional<FileOffset> (*linkTarget)(const Document& doc, int n, const TypedField& field);
 };
 
 // Every format, in the order a file is tried against them.

@@ -49,15 +49,15 @@ std::string FormatDumpLine(std::span<const std::uint8_t> data, FileOffset lineAd
   return std::string(buf, static_cast<std::size_t>(p - buf));
 }
 
-namespace {
-
 // The widest address is the last line's; below 4 GiB it is eight digits.
-int AddressDigits(FileOffset start, std::uint64_t n) {
+int DumpAddressDigits(FileOffset start, std::uint64_t n) {
   const FileOffset lastLine = AddOffset(start, n > 0 ? n - 1 : 0) & ~FileOffset{0xF};
   int digits = 8;
   while (digits < 16 && (lastLine >> (4 * digits)) != 0) ++digits;
   return digits;
 }
+
+namespace {
 
 constexpr std::size_t kDumpHeadingLines = 2;
 
@@ -86,7 +86,7 @@ std::optional<FileOffset> DumpLayout::ByteAt(std::size_t line, int column) const
 
 void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, FileOffset start) {
   const std::size_t n = data.size();
-  const int digits = AddressDigits(start, n);
+  const int digits = DumpAddressDigits(start, n);
   const std::size_t pad = static_cast<std::size_t>(digits - 8);
   lines.reserve(lines.size() + 2 + n / 16 + 2, lines.charCount() + (n / 16 + 4) * (76 + pad));
   if (pad == 0) {
@@ -142,7 +142,7 @@ void HexDump(Document& doc, FileOffset offset, std::uint64_t count) {
   doc.descriptionLines.clear();
   ByteView bytes = ReadView(handle, doc.scratch, static_cast<std::uint32_t>(n), offset);
   if (!bytes.empty()) AppendDumpLines(doc.descriptionLines, bytes.bytes(), offset);
-  doc.dump = {offset, bytes.size(), AddressDigits(offset, bytes.size())};
+  doc.dump = {offset, bytes.size(), DumpAddressDigits(offset, bytes.size())};
   doc.ui.InfoSetLines(doc.descriptionLines);
 }
 

@@ -49,6 +49,9 @@ void HexDump(Document& doc, FileOffset offset, std::uint64_t count);
 // start. Addresses take eight digits, more where the dump reaches past
 // 0xFFFFFFFF (the same width on every line of one dump).
 void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, FileOffset start);
+// The digits of a dump's addresses: 8, more where the dump of n bytes from
+// start reaches past 0xFFFFFFFF.
+int DumpAddressDigits(FileOffset start, std::uint64_t n);
 // One data line: lead empty slots, then data[first, first + k), then empty
 // slots up to 16; the address in addressDigits digits.
 std::string FormatDumpLine(std::span<const std::uint8_t> data, FileOffset lineAddress,

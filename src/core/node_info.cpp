@@ -28,6 +28,71 @@ FileSpan NodeBytes(const Document& doc, int n) {
   return {};
 }
 
+int InnermostNodeAt(const Document& doc, FileOffset b) {
+  if (b >= doc.file.fileSize || doc.tree.size() == 0) return -1;
+  int node = 0;
+  // Each step goes one level down; the depth bounds the steps.
+  for (int depth = 0; depth < doc.tree.size(); ++depth) {
+    const int count = doc.tree.childCount(node);
+    int next = -1;
+    for (int row = 0; row < count && next < 0; ++row) {
+      const int child = doc.tree.child(node, row);
+      const FileSpan span = NodeBytes(doc, child);
+      if (b >= span.offset && b - span.offset < span.size) next = child;
+    }
+    if (next < 0) break;
+    node = next;
+  }
+  return node;
+}
+
+std::optional<FileOffset> ParseGoToOffset(std::string_view text, FileOffset current) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  int sign = 0;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    sign = text.front() == '+' ? 1 : -1;
+    text.remove_prefix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  bool hex = false;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    hex = true;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+    hex = true;
+    text.remove_suffix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  for (const char c : text)
+    if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) hex = true;
+  const unsigned base = hex ? 16 : 10;
+  std::uint64_t v = 0;
+  for (const char c : text) {
+    unsigned d;
+    if (c >= '0' && c <= '9') {
+      d = static_cast<unsigned>(c - '0');
+    } else if (hex && c >= 'a' && c <= 'f') {
+      d = static_cast<unsigned>(c - 'a' + 10);
+    } else if (hex && c >= 'A' && c <= 'F') {
+      d = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    if (v > (~std::uint64_t{0} - d) / base) return std::nullopt;  // past 2^64
+    v = v * base + d;
+  }
+  if (sign > 0) {
+    if (v > ~std::uint64_t{0} - current) return std::nullopt;
+    return current + v;
+  }
+  if (sign < 0) {
+    if (v > current) return std::nullopt;
+    return current - v;
+  }
+  return v;
+}
+
 NodePath PathOf(const NodeTree& tree, int n) {
   NodePath path;
   if (n <= 0 || n >= tree.size()) return path;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,17 @@ class NodeTree;
 // covers the whole file. Cut at the end of the file; empty for a node that
 // is not in the tree.
 FileSpan NodeBytes(const Document& doc, int n);
+
+// The innermost node whose bytes hold byte b (the root for a byte no box or
+// chunk holds; -1 past the end of the file). Where children overlap (a
+// damaged file), the first that holds the byte is followed.
+int InnermostNodeAt(const Document& doc, FileOffset b);
+
+// What Go to Offset takes: a number, hexadecimal with "0x" (or with a
+// digit A to F, or an "h" at its end), else decimal; with "+" or "-" in
+// front, relative to `current`. Nothing for any other text or a position
+// before the start of the file or past 2^64.
+std::optional<FileOffset> ParseGoToOffset(std::string_view text, FileOffset current);
 
 // One step of a path: the label of a node ("trak", "LIST strl") and how
 // many earlier siblings carry the same label.

@@ -63,11 +63,16 @@ void AppendProblemsBlock(Document& doc) {
   }
 }
 
-int ProblemNodeAtInfoLine(const Document& doc, int line) {
-  if (doc.problemsFirstInfoLine < 0 || line < doc.problemsFirstInfoLine) return -1;
+const Problem* ProblemAtInfoLine(const Document& doc, int line) {
+  if (doc.problemsFirstInfoLine < 0 || line < doc.problemsFirstInfoLine) return nullptr;
   const auto i = static_cast<std::size_t>(line - doc.problemsFirstInfoLine);
-  if (i >= doc.problems.items.size() || i >= kShownProblems) return -1;
-  return doc.problems.items[i].node;
+  if (i >= doc.problems.items.size() || i >= kShownProblems) return nullptr;
+  return &doc.problems.items[i];
+}
+
+int ProblemNodeAtInfoLine(const Document& doc, int line) {
+  const Problem* p = ProblemAtInfoLine(doc, line);
+  return p ? p->node : -1;
 }
 
 }  // namespace tav

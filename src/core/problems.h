@@ -79,6 +79,8 @@ void AppendProblemsBlock(Document& doc);
 // The node of the problem shown on FILEInfo line `line` while the root is
 // selected; -1 for any other line.
 int ProblemNodeAtInfoLine(const Document& doc, int line);
+// The problem shown on that line; nullptr for any other line.
+const Problem* ProblemAtInfoLine(const Document& doc, int line);
 
 // The text a problem line shows (and tavrelin-inspect --check prints):
 // "error 0x1A2B moov/trak/tkhd: tkhd is cut short ...".

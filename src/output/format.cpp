@@ -115,6 +115,10 @@ Shown FormatCount8(std::uint32_t v) {
   return {Count(v, v, 2), FieldValue::Unsigned(v)};
 }
 
+Shown FormatCountInByte(std::uint32_t count, std::uint8_t byte) {
+  return {Count(count, byte, 2), FieldValue::Unsigned(count)};
+}
+
 std::string FormatBits(std::uint32_t v, int n) {
   std::string out;
   if (n <= 0) return out;
@@ -130,27 +134,22 @@ Shown FormatBitField(std::int32_t v, int n) {
 }
 
 bool FourCCByteUnprintable(std::uint8_t b) {
-  if (b >= 'A' && b <= 'Z') b = static_cast<std::uint8_t>(b + ('a' - 'A'));
-  const bool alnum = (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
-  const bool space = b == ' ' || (b >= '\t' && b <= '\r');
-  return !(alnum || space);
+  return b < 0x20 || b > 0x7E;
 }
 
 void AppendFourCC(std::string& out, std::uint32_t v) {
   const std::size_t start = out.size();
-  int first = 3;
-  if (static_cast<std::uint8_t>(v >> 24) == 0xA9) {
-    out.push_back('.');
-    first = 2;
-  }
-  for (int i = first; i >= 0; --i) {
+  for (int i = 3; i >= 0; --i) {
     const std::uint8_t b = static_cast<std::uint8_t>(v >> (8 * i));
-    if (FourCCByteUnprintable(b)) {
+    if (b == 0xA9) {
+      out += "\xC2\xA9";  // the copyright sign of QuickTime's metadata items, in UTF-8
+    } else if (FourCCByteUnprintable(b)) {
       out.resize(start);
       out += FormatHex32(v);
       return;
+    } else {
+      out.push_back(static_cast<char>(b));
     }
-    out.push_back(static_cast<char>(b));
   }
 }
 

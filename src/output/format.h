@@ -39,18 +39,20 @@ Shown FormatCount64(std::uint64_t v);
 Shown FormatCount24(std::uint32_t v);  // "1,234 (0X0004D2)"
 Shown FormatCount16(std::uint32_t v);  // low 16 bits: "9,029 (0X2345)"
 Shown FormatCount8(std::uint32_t v);   // "300 (0X12C)": the whole value
+// A count held in some bits of a byte, with the whole byte: "1 (0XE1)".
+Shown FormatCountInByte(std::uint32_t count, std::uint8_t byte);
 
 // Bits n-1 down to 0 of v, most significant first ("0101").
 std::string FormatBits(std::uint32_t v, int n);
 // "5 (0101 B)"
 Shown FormatBitField(std::int32_t v, int n);
 
-// True when the byte cannot stand in a FourCC's text: after lower-casing it
-// is neither an ASCII letter or digit nor white space. Bytes from 0x80 up
-// are unprintable.
+// True when the byte cannot stand in a FourCC's text: anything but
+// printable ASCII (0x20 to 0x7E).
 bool FourCCByteUnprintable(std::uint8_t b);
-// The four characters of a FourCC ("moov"); 0xA9 as first byte becomes "."
-// (".nam"); any unprintable character gives FormatHex32(v) instead.
+// The four characters of a FourCC ("moov", "ac-3", ".mp3"); 0xA9 becomes
+// the copyright sign in UTF-8 ("©nam"); any other byte outside printable
+// ASCII gives FormatHex32(v) instead.
 Shown FormatFourCC(std::uint32_t v);
 // The same text appended to `out`.
 void AppendFourCC(std::string& out, std::uint32_t v);

@@ -68,6 +68,20 @@ TypedField LineBuffer::storedField(std::size_t j, std::size_t index) const {
                    text.substr(kept->labelEnd));
 }
 
+TypedField LineBuffer::field(std::size_t i) const {
+  if (i >= size()) return {};
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                      [](std::size_t n, const Run& run) { return n < run.first; });
+  if (after == runs_.begin()) return storedField(i, i);
+  const Run& run = *(after - 1);
+  const std::size_t within = i - run.first;
+  if (within < run.source->size()) {
+    const std::size_t length = std::min(run.source->line(within, made_), made_.size());
+    return run.source->field(within, std::string_view(made_.data(), length), i);
+  }
+  return storedField(run.storedBefore + within - run.source->size(), i);
+}
+
 std::vector<TypedField> LineBuffer::fields() const {
   std::vector<TypedField> out;
   if (!keepFields_) return out;

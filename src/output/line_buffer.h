@@ -134,6 +134,10 @@ class LineBuffer {
   // The typed fields of the value lines, in line order (kept only while
   // keepsFields(); lines of sources are asked for theirs).
   std::vector<TypedField> fields() const;
+  // The typed field of line i alone: a source's line as its source gives
+  // it, a stored line with the value kept for it (its text alone when none
+  // was kept).
+  TypedField field(std::size_t i) const;
 
  private:
   struct Run {

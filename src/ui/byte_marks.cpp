@@ -9,7 +9,10 @@ namespace tav {
 
 void MarkBytesOfLine(const LineView& description, LineView& info, const DumpLayout& dump,
                      qsizetype line) {
-  const ByteRange r = description.lineRange(line);
+  MarkBytes(info, dump, description.lineRange(line), true);
+}
+
+void MarkBytes(LineView& info, const DumpLayout& dump, ByteRange r, bool reveal) {
   // A dump cut at its largest size marks what it shows of the bytes.
   const FileOffset from = std::max(r.offset, dump.start);
   const FileOffset to = std::min(AddOffset(r.offset, r.size), AddOffset(dump.start, dump.count));
@@ -33,7 +36,20 @@ void MarkBytesOfLine(const LineView& description, LineView& info, const DumpLayo
                   spans.push_back({c0->hexColumn, c1->hexColumn + 2});
                   spans.push_back({c0->charColumn, c1->charColumn + 1});
                 });
-  info.revealLine(static_cast<qsizetype>(first->line));
+  if (reveal) info.revealLine(static_cast<qsizetype>(first->line));
+}
+
+qsizetype InnermostLineHolding(const LineView& description, FileOffset b) {
+  qsizetype best = -1;
+  std::uint64_t bestSize = ~std::uint64_t{0};
+  for (qsizetype i = 0; i < description.lineCount(); ++i) {
+    const ByteRange r = description.lineRange(i);
+    if (!r.empty() && b >= r.offset && b - r.offset < r.size && r.size < bestSize) {
+      best = i;
+      bestSize = r.size;
+    }
+  }
+  return best;
 }
 
 void SelectLineOfByte(LineView& description, const LineView& info, const DumpLayout& dump,
@@ -42,16 +58,7 @@ void SelectLineOfByte(LineView& description, const LineView& info, const DumpLay
   const auto byte =
       dump.ByteAt(static_cast<std::size_t>(caret.line), static_cast<int>(caret.column));
   if (!byte) return;
-  // The innermost line: the smallest range that holds the byte.
-  qsizetype best = -1;
-  std::uint64_t bestSize = ~std::uint64_t{0};
-  for (qsizetype i = 0; i < description.lineCount(); ++i) {
-    const ByteRange r = description.lineRange(i);
-    if (!r.empty() && *byte >= r.offset && *byte - r.offset < r.size && r.size < bestSize) {
-      best = i;
-      bestSize = r.size;
-    }
-  }
+  const qsizetype best = InnermostLineHolding(description, *byte);
   if (best < 0) return;
   description.selectRange({best, 0}, {best, 0});
 }

@@ -1,9 +1,12 @@
 #include "ui/find.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/hexdump.h"
+#include "ui/dump_find.h"
 
 namespace tav {
 namespace {
@@ -64,41 +67,76 @@ FindPane PaneForFind(const LineView* view, bool isDumpPane) {
           QLatin1String(kDumpHeaderLine.data(), static_cast<qsizetype>(kDumpHeaderLine.size())))) {
     pane.firstLine = 2;
     pane.byteRule = true;
+    pane.endLine = pane.firstLine + kMaxDumpSize / 16 + 1;
   }
   return pane;
 }
 
 namespace {
 
+// One pane's search: in a dump, a text of hexadecimal pairs is looked for
+// as bytes (ByteSearch); anything else as text, line by line.
+class PaneSearch {
+ public:
+  PaneSearch(const FindPane& pane, const FindRequest& request) : text_(request, pane.byteRule) {
+    if (pane.byteRule && pane.view)
+      if (auto bytes = ParseBytePattern(request.text))
+        bytes_.emplace(*pane.view, pane.firstLine, std::move(*bytes));
+  }
+
+  // The first match on `line` starting at or after `from`.
+  std::optional<ByteMatch> next(const LineView& view, qsizetype line, qsizetype from) const {
+    if (bytes_) return bytes_->next(line, from);
+    const qsizetype at = text_.next(view.lineText(line), from);
+    if (at < 0) return std::nullopt;
+    return ByteMatch{{line, at}, {line, at + text_.length()}};
+  }
+  // The last match on `line` starting before `before`.
+  std::optional<ByteMatch> previous(const LineView& view, qsizetype line, qsizetype before) const {
+    if (bytes_) return bytes_->previous(line, before);
+    const QString text = view.lineText(line);
+    const qsizetype at = text_.previous(text, std::min(before, text.size() + 1));
+    if (at < 0) return std::nullopt;
+    return ByteMatch{{line, at}, {line, at + text_.length()}};
+  }
+  qsizetype count(const LineView& view, qsizetype line, qsizetype before) const {
+    if (bytes_) return bytes_->count(line, before);
+    return text_.count(view.lineText(line), before);
+  }
+
+ private:
+  LineSearch text_;
+  std::optional<ByteSearch> bytes_;
+};
+
+FindHit HitOf(const ByteMatch& m) {
+  FindHit hit;
+  hit.at = m.at;
+  hit.end = m.end;
+  hit.length = m.end.line == m.at.line ? m.end.column - m.at.column : 1;
+  return hit;
+}
+
 // The first (last) match in lines [first, end) of one pane, forward
 // starting at `from` in its first line (back: before `from` in its last).
-FindHit SearchLines(const FindPane& pane, const LineSearch& search, TextPos from, bool forward,
+FindHit SearchLines(const FindPane& pane, const PaneSearch& search, TextPos from, bool forward,
                     TextPos limit) {
-  FindHit hit;
   const qsizetype first = pane.firstLine;
-  const qsizetype count = pane.view->lineCount();
+  const qsizetype count = pane.end();
   if (forward) {
     for (qsizetype i = std::max(from.line, first); i < count && i <= limit.line; ++i) {
-      const QString text = pane.view->lineText(i);
-      const qsizetype at = search.next(text, i == from.line ? from.column : 0);
-      if (at >= 0 && (i < limit.line || at < limit.column)) {
-        hit.at = {i, at};
-        hit.length = search.length();
-        return hit;
-      }
+      const auto m = search.next(*pane.view, i, i == from.line ? from.column : 0);
+      if (m && (i < limit.line || m->at.column < limit.column)) return HitOf(*m);
     }
   } else {
     for (qsizetype i = std::min(from.line, count - 1); i >= first && i >= limit.line; --i) {
-      const QString text = pane.view->lineText(i);
-      const qsizetype at = search.previous(text, i == from.line ? from.column : text.size() + 1);
-      if (at >= 0 && (i > limit.line || at >= limit.column)) {
-        hit.at = {i, at};
-        hit.length = search.length();
-        return hit;
-      }
+      const auto m = search.previous(*pane.view, i,
+                                     i == from.line ? from.column
+                                                    : std::numeric_limits<qsizetype>::max() / 2);
+      if (m && (i > limit.line || m->at.column >= limit.column)) return HitOf(*m);
     }
   }
-  return hit;
+  return {};
 }
 
 }  // namespace
@@ -114,7 +152,7 @@ FindHit FindAcross(const std::vector<FindPane>& panes, int pane, TextPos from, b
     const int p = forward ? (pane + k) % n : ((pane - k) % n + n) % n;
     const FindPane& target = panes[static_cast<std::size_t>(p)];
     if (!target.view) continue;
-    const LineSearch search(request, target.byteRule);
+    const PaneSearch search(target, request);
     TextPos start = forward ? TextPos{0, 0} : TextPos{kEnd, kEnd};
     TextPos limit = forward ? TextPos{kEnd, kEnd} : TextPos{0, 0};
     if (k == 0) start = from;
@@ -166,13 +204,13 @@ void MatchCounter::step() {
   while (pane_ < static_cast<int>(panes_.size())) {
     const FindPane& pane = panes_[static_cast<std::size_t>(pane_)];
     auto& blocks = blocks_[static_cast<std::size_t>(pane_)];
-    const qsizetype count = pane.view ? pane.view->lineCount() : 0;
-    const LineSearch search(request_, pane.byteRule);
+    const qsizetype count = pane.end();
+    const PaneSearch search(pane, request_);
     while (line_ < count) {
       const qsizetype block = (line_ - pane.firstLine) / kBlock;
       if (static_cast<qsizetype>(blocks.size()) <= block) blocks.push_back(0);
       const qsizetype n =
-          search.count(pane.view->lineText(line_), std::numeric_limits<qsizetype>::max());
+          search.count(*pane.view, line_, std::numeric_limits<qsizetype>::max());
       blocks.back() += n;
       total_ += n;
       ++line_;
@@ -198,10 +236,10 @@ qsizetype MatchCounter::ordinal(int pane, TextPos at) const {
   const qsizetype block = (at.line - target.firstLine) / kBlock;
   for (qsizetype b = 0; b < block && b < static_cast<qsizetype>(blocks.size()); ++b)
     before += blocks[static_cast<std::size_t>(b)];
-  const LineSearch search(request_, target.byteRule);
+  const PaneSearch search(target, request_);
   for (qsizetype i = target.firstLine + block * kBlock; i < at.line; ++i)
-    before += search.count(target.view->lineText(i), std::numeric_limits<qsizetype>::max());
-  before += search.count(target.view->lineText(at.line), at.column);
+    before += search.count(*target.view, i, std::numeric_limits<qsizetype>::max());
+  before += search.count(*target.view, at.line, at.column);
   return before + 1;
 }
 

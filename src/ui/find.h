@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "ui/line_view.h"
@@ -20,9 +21,10 @@ struct FindRequest {
   bool wholeWord = false;
 };
 
-// What one pane is searched for. In a hex dump two characters are a byte:
-// "4F" is searched as "4F " so that it matches a byte and not half of
-// another (every byte of a dump line is followed by a blank).
+// What one pane's lines are searched for as text. In a hex dump a text of
+// hexadecimal pairs is looked for as bytes instead (ui/dump_find.h); two
+// other characters are searched as "xy " there, so that they match a byte's
+// column and not half of another.
 class LineSearch {
  public:
   LineSearch(const FindRequest& request, bool byteRule);
@@ -45,11 +47,20 @@ class LineSearch {
 };
 
 // A pane as the search sees it: its lines from firstLine on (a dump's
-// heading and rule are left out) and whether the byte rule applies.
+// heading and rule are left out) and whether it is a dump (the byte rule,
+// hexadecimal pairs found as bytes).
 struct FindPane {
   const LineView* view = nullptr;
   qsizetype firstLine = 0;
   bool byteRule = false;
+  // Lines from endLine on are not searched (-1: none is left out). A dump
+  // is searched in its first kMaxDumpSize bytes, as many as a node's
+  // dump held when it was made at once, however much of the file it shows.
+  qsizetype endLine = -1;
+  qsizetype end() const {
+    const qsizetype count = view ? view->lineCount() : 0;
+    return endLine < 0 ? count : std::min(count, endLine);
+  }
 };
 
 // Where a dump's bytes begin: after its heading and rule; 0 for any other text.
@@ -58,7 +69,8 @@ FindPane PaneForFind(const LineView* view, bool isDumpPane);
 struct FindHit {
   int pane = -1;  // -1: not found
   TextPos at;
-  qsizetype length = 0;
+  TextPos end;           // just after the match (a byte sequence may end on a later line)
+  qsizetype length = 0;  // on one line: end.column - at.column
   bool wrapped = false;  // found only after going round the end (or the start)
 };
 

@@ -135,7 +135,7 @@ void FindInPanes::findNext(bool forward) {
     const TextPos at = lastFindPane_->selectionFrom();
     lastFindPane_->selectRange(at, at);
   }
-  target->selectRange(hit.at, {hit.at.line, hit.at.column + hit.length});
+  target->selectRange(hit.at, hit.end);
   lastFindPane_ = target;
   lastHitPane_ = hit.pane;
   lastHitAt_ = hit.at;

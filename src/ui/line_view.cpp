@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -133,10 +134,9 @@ std::vector<std::pair<int, int>> LineView::marksOf(qsizetype i) const {
 }
 
 void LineView::revealLine(qsizetype i) {
-  QScrollBar* v = verticalScrollBar();
-  const int line = static_cast<int>(std::min<qsizetype>(i, std::numeric_limits<int>::max()));
-  if (line < v->value() || line >= v->value() + visibleLineCount())
-    v->setValue(std::max(0, line - visibleLineCount() / 3));
+  const qsizetype top = firstVisibleLine();
+  if (i < top || i >= top + visibleLineCount())
+    setTopLine(std::max<qsizetype>(0, i - visibleLineCount() / 3));
 }
 
 void LineView::clear() {
@@ -255,8 +255,20 @@ void LineView::selectRange(TextPos from, TextPos to) {
   ensureVisible(from);
 }
 
+void LineView::placeCaret(qsizetype i) {
+  if (lines_.empty()) return;
+  const TextPos to{std::clamp<qsizetype>(i, 0, lineCount() - 1), 0};
+  const bool moved = caret_ != to;
+  selectRange(to, to);
+  if (!moved) {
+    caretPlaced_ = true;
+    viewport()->update();
+    emit caretMoved(caret_);
+  }
+}
+
 QPoint LineView::scrollPosition() const {
-  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};  // a reload's own pane
 }
 
 void LineView::setScrollPosition(QPoint position) {
@@ -319,7 +331,10 @@ QString LineView::selectedText() const {
   if (!hasSelection()) return {};
   const auto [from, to] = orderedSelection();
   QString out;
-  for (qsizetype i = from.line; i <= to.line; ++i) {
+  // A selection over a whole-file dump gives its first lines only.
+  const qsizetype last =
+      to.line - from.line < maxCopyLines_ ? to.line : from.line + maxCopyLines_ - 1;
+  for (qsizetype i = from.line; i <= last; ++i) {
     const QString line = lineText(i);
     const qsizetype begin = i == from.line ? from.column : 0;
     const qsizetype end = i == to.line ? to.column : line.size();
@@ -341,7 +356,13 @@ void LineView::selectAll() {
 }
 
 qsizetype LineView::firstVisibleLine() const {
-  return verticalScrollBar()->value();
+  const qsizetype top = static_cast<qsizetype>(verticalScrollBar()->value()) * scrollScale_;
+  return std::min(top, std::max<qsizetype>(0, lineCount() - visibleLineCount()));
+}
+
+void LineView::setTopLine(qsizetype line) {
+  verticalScrollBar()->setValue(static_cast<int>(
+      std::min<qsizetype>(line / scrollScale_, std::numeric_limits<int>::max())));
 }
 
 // ---- Layout and painting ----
@@ -359,10 +380,14 @@ int LineView::visibleLineCount() const {
 
 void LineView::updateScrollBars() {
   const int visible = visibleLineCount();
-  const qsizetype count = std::min<qsizetype>(lineCount(), std::numeric_limits<int>::max());
+  // More lines than the scroll bar counts (the dump of a file past 32 GiB):
+  // a step of the bar is several lines.
+  const qsizetype top = std::max<qsizetype>(0, lineCount() - visible);
+  constexpr qsizetype kBarRange = std::numeric_limits<int>::max() / 2;
+  scrollScale_ = top > kBarRange ? (top + kBarRange - 1) / kBarRange : 1;
   QScrollBar* v = verticalScrollBar();
-  v->setRange(0, static_cast<int>(std::max<qsizetype>(0, count - visible)));
-  v->setPageStep(visible);
+  v->setRange(0, static_cast<int>((top + scrollScale_ - 1) / scrollScale_));
+  v->setPageStep(static_cast<int>(std::max<qsizetype>(1, visible / scrollScale_)));
   v->setSingleStep(1);
   const qreal width = static_cast<qreal>(maxColumns_) * columnWidth_ + 2 * kMargin;
   const int contentWidth = static_cast<int>(std::min<qreal>(std::ceil(width), 1.0e9));
@@ -427,6 +452,16 @@ void LineView::paintEvent(QPaintEvent*) {
                          palette().brush(QPalette::Highlight));
       }
     }
+    if (isLinkLine(i)) {
+      // The value after the label's colon, underlined in the link colour.
+      const qsizetype colon = text.indexOf(u':');
+      qsizetype begin = colon < 0 ? 0 : colon + 1;
+      while (begin < text.size() && text[begin] == u' ') ++begin;
+      QTextCharFormat link;
+      link.setFontUnderline(true);
+      link.setForeground(palette().brush(QPalette::Link));
+      ranges.prepend({static_cast<int>(begin), static_cast<int>(text.size() - begin), link});
+    }
     const QColor colour = lineColour(i);
     painter.setPen(colour == defaultColour() ? colour : paintedColour(colour));
     layout.draw(&painter, QPointF(x, y), ranges);
@@ -466,12 +501,12 @@ TextPos LineView::posAt(QPointF point) const {
 }
 
 void LineView::ensureVisible(TextPos pos) {
-  QScrollBar* v = verticalScrollBar();
-  const int line = static_cast<int>(std::min<qsizetype>(pos.line, std::numeric_limits<int>::max()));
-  if (line < v->value()) {
-    v->setValue(line);
-  } else if (line >= v->value() + visibleLineCount()) {
-    v->setValue(line - visibleLineCount() + 1);
+  const qsizetype line = pos.line;
+  const qsizetype top = firstVisibleLine();
+  if (line < top) {
+    setTopLine(line);
+  } else if (line >= top + visibleLineCount()) {
+    setTopLine(line - visibleLineCount() + 1 + scrollScale_ - 1);
   }
   if (pos.line >= lineCount()) return;
   QTextLayout layout;
@@ -492,6 +527,11 @@ void LineView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const TextPos pos = posAt(event->position());
+  if ((event->modifiers() & Qt::ControlModifier) && isLinkLine(pos.line)) {
+    setSelectionPos(pos, pos);
+    emit linkActivated(pos.line);
+    return;
+  }
   if (event->modifiers() & Qt::ShiftModifier) {
     setSelectionPos(anchor_, pos);
   } else {
@@ -542,26 +582,31 @@ void LineView::keyPressEvent(QKeyEvent* event) {
     selectAll();
     return;
   }
-  QScrollBar* v = verticalScrollBar();
   QScrollBar* h = horizontalScrollBar();
   switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (isLinkLine(caret_.line)) {
+        emit linkActivated(caret_.line);
+      } else {
+        QAbstractScrollArea::keyPressEvent(event);
+      }
+      return;
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-      // The caret moves a line (Shift extends the selection); the view
-      // follows it. A value line under the caret marks its bytes.
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      // The caret moves a line or a page (Shift extends the selection); the
+      // view follows it. A value line under the caret marks its bytes.
       if (lines_.empty()) break;
-      const qsizetype step = event->key() == Qt::Key_Up ? -1 : 1;
-      const TextPos to{std::clamp<qsizetype>(caret_.line + step, 0, lineCount() - 1), 0};
-      setSelectionPos(event->modifiers() & Qt::ShiftModifier ? anchor_ : to, to);
-      ensureVisible(to);
+      const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+      const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+      const qsizetype step = page ? std::max(1, visibleLineCount() - 1) : 1;
+      const qsizetype line = std::clamp<qsizetype>(caret_.line + (up ? -step : step), 0, lineCount() - 1);
+      if (page) setTopLine(std::max<qsizetype>(0, firstVisibleLine() + (up ? -step : step)));
+      moveCaret({line, 0}, event->modifiers() & Qt::ShiftModifier);
       break;
     }
-    case Qt::Key_PageUp:
-      v->triggerAction(QAbstractSlider::SliderPageStepSub);
-      break;
-    case Qt::Key_PageDown:
-      v->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      break;
     case Qt::Key_Left:
       h->triggerAction(QAbstractSlider::SliderSingleStepSub);
       break;
@@ -569,16 +614,51 @@ void LineView::keyPressEvent(QKeyEvent* event) {
       h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
       break;
     case Qt::Key_Home:
-      if (event->modifiers() & Qt::ControlModifier) v->setValue(0);
-      h->setValue(0);
+    case Qt::Key_End: {
+      // Ctrl+Home and Ctrl+End take the caret to the first and the last
+      // line; Home and End alone scroll to the line's start and end.
+      const bool home = event->key() == Qt::Key_Home;
+      if (event->modifiers() & Qt::ControlModifier) {
+        if (lines_.empty()) break;
+        const qsizetype last = lineCount() - 1;
+        moveCaret(home ? TextPos{0, 0}
+                       : TextPos{last, Utf16Length(lines_[static_cast<std::size_t>(last)])},
+                  event->modifiers() & Qt::ShiftModifier);
+      }
+      h->setValue(home ? 0 : h->maximum());
       break;
-    case Qt::Key_End:
-      if (event->modifiers() & Qt::ControlModifier) v->setValue(v->maximum());
-      break;
+    }
     default:
       QAbstractScrollArea::keyPressEvent(event);
       return;
   }
+}
+
+void LineView::moveCaret(TextPos to, bool extend) {
+  setSelectionPos(extend ? anchor_ : to, to);
+  ensureVisible(to);
+}
+
+bool LineView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && !lines_.empty()) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const qsizetype line =
+        firstVisibleLine() + static_cast<qsizetype>(std::floor(help->pos().y() / lineHeight_));
+    if (line >= 0 && line < lineCount()) {
+      const QString text = lineText(line);
+      QTextLayout layout;
+      layoutLine(layout, text);
+      const qreal left = kMargin - horizontalScrollBar()->value();
+      const qreal right = left + layout.lineAt(0).naturalTextWidth();
+      if (left < 0 || right > viewport()->width()) {
+        const int y = static_cast<int>((line - firstVisibleLine()) * lineHeight_);
+        QToolTip::showText(help->globalPos(), "<p>" + text.toHtmlEscaped() + "</p>", viewport(),
+                           QRect(0, y, viewport()->width(), lineHeight_));
+        return true;
+      }
+    }
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void LineView::contextMenuEvent(QContextMenuEvent* event) {

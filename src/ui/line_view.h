@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QString>
 #include <compare>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -57,10 +59,19 @@ class LineView : public QAbstractScrollArea {
   // The same by line and column: from `from` to `to`, both ends scrolled
   // into view. Builds nothing for the lines between.
   void selectRange(TextPos from, TextPos to);
+  // The caret at the start of line i, nothing selected, scrolled into
+  // view; caretMoved is sent even when the caret was there already (the
+  // line's bytes are marked again).
+  void placeCaret(qsizetype i);
   // The start of the selection, or the caret.
   TextPos selectionFrom() const { return orderedSelection().first; }
   QString selectedText() const;
   qsizetype firstVisibleLine() const;
+  // Scrolls so that line i is the first in view (as near as the bar allows).
+  void setTopLine(qsizetype i);
+  // Copy gives at most this many lines of a selection (a dump of a whole
+  // file would be gigabytes of text).
+  void setMaxCopyLines(qsizetype n) { maxCopyLines_ = std::max<qsizetype>(1, n); }
   // The first line in view and the left edge, as a reload restores them.
   QPoint scrollPosition() const;
   void setScrollPosition(QPoint position);
@@ -89,6 +100,16 @@ class LineView : public QAbstractScrollArea {
   // The caret's line painted on the marked background (the line whose
   // bytes another pane marks).
   void setCaretLineMarked(bool marked) { caretLineMarked_ = marked; }
+  // Lines whose value is a link (a file position): their value is painted
+  // as a link; Ctrl+click on one, or Enter with the caret on it, sends
+  // linkActivated. The view asks for the lines in view only.
+  void setLinkLines(std::function<bool(qsizetype line)> isLink) { isLink_ = std::move(isLink); }
+  bool isLinkLine(qsizetype i) const { return isLink_ && i >= 0 && i < lineCount() && isLink_(i); }
+  // The lines as the view holds them.
+  const LineBuffer& lines() const { return lines_; }
+  // Whether the caret's line is marked now: it has been placed since the
+  // text was set, and nothing is selected.
+  bool caretLineMarked() const { return caretLineMarked_ && caretPlaced_ && !hasSelection(); }
 
  public slots:
   void copy();
@@ -102,6 +123,8 @@ class LineView : public QAbstractScrollArea {
   void lineClicked(qsizetype line);
   // The caret moved, by the mouse, the keys or a call.
   void caretMoved(TextPos caret);
+  // A link line was Ctrl+clicked, or Enter pressed on it.
+  void linkActivated(qsizetype line);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -113,6 +136,9 @@ class LineView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A line that runs past either edge of the pane shows whole, wrapped, as
+  // the tooltip of the pointer's line; other places show the pane's hint.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void contentChanged();
@@ -124,6 +150,8 @@ class LineView : public QAbstractScrollArea {
   TextPos posAt(QPointF point) const;
   void setSelectionPos(TextPos anchor, TextPos caret);
   void ensureVisible(TextPos pos);
+  // The caret to `to`, the anchor with it unless the selection is extended.
+  void moveCaret(TextPos to, bool extend);
   qsizetype toLinear(TextPos pos) const;
   TextPos fromLinear(qsizetype linear) const;
   const std::vector<qsizetype>& lineStarts() const;
@@ -144,9 +172,12 @@ class LineView : public QAbstractScrollArea {
   mutable QString text_;
   mutable bool textValid_ = false;
   MarkSpans marks_;
+  std::function<bool(qsizetype)> isLink_;
   bool caretLineMarked_ = false;
   bool caretPlaced_ = false;  // moved since the text was set
   qsizetype marksFirst_ = 0, marksLast_ = -1;
+  qsizetype scrollScale_ = 1;  // lines per step of the vertical bar
+  qsizetype maxCopyLines_ = std::numeric_limits<qsizetype>::max();
 };
 
 }  // namespace tav

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,6 +19,7 @@
 #include "ui/about_box.h"
 #include "ui/banner.h"
 #include "ui/byte_marks.h"
+#include "ui/file_find_dock.h"
 #include "ui/find_bar.h"
 #include "ui/find_in_panes.h"
 #include "ui/line_view.h"
@@ -35,6 +38,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& settingsFile)
   createActions();
   createToolBar();
   createPanes();
+  createDocks();
+  createWatch();
 
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
@@ -58,6 +63,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& settingsFile)
   insertionColour_ = ToColour(infoPane_->defaultColour());
   defaultInsertionColour_ = insertionColour_;
   doc_ = std::make_unique<Document>(*this);
+  // The window reads a line's typed value (a link's target).
+  doc_->descriptionLines.keepFields(true);
   descriptionPane_->setLines(StartupBanner());
   treeModel_->setDetails([this](int node) {
     const FileSpan span = NodeBytes(*doc_, node);
@@ -75,6 +82,8 @@ MainWindow::~MainWindow() {
   disconnect(findBar_, nullptr, this, nullptr);
   for (LineView* view : {descriptionPane_, infoPane_}) disconnect(view, nullptr, this, nullptr);
   if (find_) find_->stop();
+  delete fileFind_;  // its search stops before the document goes
+  fileFind_ = nullptr;
   SetCursor(CursorShape::Default);
   doc_.reset();  // releases the tables while the panes still exist
 }
@@ -99,7 +108,20 @@ void MainWindow::createPanes() {
   // The tree reads the loaded file's NodeTree through the model; the view
   // lays out and paints only the rows in view.
   treeModel_ = new NodeTreeModel(this);
-  treeView_ = new NodeTreeView(splitter_);
+  // The tree with its filter box above it.
+  auto* treePane = new QWidget(splitter_);
+  treePane->setObjectName("TreePane1");
+  auto* treeLayout = new QVBoxLayout(treePane);
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  treeLayout->setSpacing(2);
+  createFilter(treePane);
+  auto* filterRow = new QHBoxLayout;
+  filterRow->setContentsMargins(0, 0, 0, 0);
+  filterRow->addWidget(filterEdit_, 1);
+  filterRow->addWidget(filterCount_);
+  treeLayout->addLayout(filterRow);
+  treeView_ = new NodeTreeView(treePane);
+  treeLayout->addWidget(treeView_, 1);
   treeView_->setObjectName("TreeView1");
   treeView_->setModel(treeModel_);
   treeView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -119,10 +141,16 @@ void MainWindow::createPanes() {
   infoPane_->setObjectName("FILEInfo");
   infoPane_->setFont(font);
   SetHint(infoPane_, "The selected node's information is displayed.");
+  // A dump can be a whole file: a copy gives its first 4 MiB at most.
+  infoPane_->setMaxCopyLines(1 << 18);
   for (LineView* view : {descriptionPane_, infoPane_})
     connect(view, &LineView::selectionChanged, this, &MainWindow::updateEditActions);
   find_ = std::make_unique<FindInPanes>(this, *findBar_, *descriptionPane_, *infoPane_);
   connect(infoPane_, &LineView::lineClicked, this, &MainWindow::showProblemNode);
+  // Value lines that are file positions are links.
+  descriptionPane_->setLinkLines([this](qsizetype line) { return LinkTarget(line).has_value(); });
+  connect(descriptionPane_, &LineView::linkActivated, this,
+          [this](qsizetype line) { FollowLink(line); });
   // Each value line knows its bytes: the caret on a line marks them in the
   // dump, the caret on a dumped byte selects the line that shows it.
   descriptionPane_->setCaretLineMarked(true);
@@ -137,13 +165,14 @@ void MainWindow::createPanes() {
   splitter_->setStretchFactor(1, 1);
   splitter_->setStretchFactor(2, 0);
   splitter_->infoPreferred = InfoPreferredWidth(*style(), *infoPane_);
+  connect(splitter_, &QSplitter::splitterMoved, this, &MainWindow::treeHandleMoved);
 }
 
 // ---- The tree's events ----
 
 void MainWindow::showChangedNode() {
   changedByPress_ = true;
-  showNode(*doc_);
+  displayNode();
 }
 
 void MainWindow::showClickedNode() {
@@ -153,22 +182,34 @@ void MainWindow::showClickedNode() {
     changedByPress_ = false;
     return;
   }
-  showNode(*doc_);
+  displayNode();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == treeView_->viewport() && event->type() == QEvent::MouseButtonPress)
+  if (watched == treeView_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto button = static_cast<QMouseEvent*>(event)->button();
+    if (button == Qt::BackButton || button == Qt::ForwardButton) {
+      GoBack(button == Qt::BackButton);
+      return true;
+    }
     changedByPress_ = false;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
 // A click on a problem line of the root's summary selects the problem's node.
 void MainWindow::showProblemNode(qsizetype line) {
   if (TreeSelectedIndex() != 0) return;
-  const int node = ProblemNodeAtInfoLine(*doc_, static_cast<int>(line));
-  if (node <= 0 || node >= TreeNodeCount()) return;
-  TreeSelect(node);
-  showNode(*doc_);
+  if (const Problem* p = ProblemAtInfoLine(*doc_, static_cast<int>(line))) ShowProblem(*p);
+}
+
+void MainWindow::ShowProblem(const Problem& p) {
+  if (p.node <= 0 || p.node >= TreeNodeCount()) return;
+  TreeSelect(p.node);
+  displayNode();
+  // The caret on the line that shows the problem's byte, which marks it.
+  const qsizetype line = InnermostLineHolding(*descriptionPane_, p.offset);
+  if (line >= 0) descriptionPane_->placeCaret(line);
 }
 
 // ---- Edit menu ----

@@ -8,8 +8,12 @@
 // wires it; window_actions.cpp (menus, actions, toolbar), window_toolkit.cpp
 // (Toolkit over the widgets), window_open.cpp (open, reload, drops, Read
 // Memory), node_commands.cpp (the tree's menu), window_settings.cpp
-// (QSettings, recent files). panes.h, byte_marks.h and find_in_panes.h are
-// units of their own.
+// (QSettings, recent files), window_layout.cpp (the panes' widths),
+// window_navigate.cpp (Go to Offset), window_dump.cpp (the dump over any
+// span), window_links.cpp (pointers, history), window_docks.cpp (Problems,
+// Tracks, Find in File), window_filter.cpp (the tree filter),
+// window_watch.cpp (Watch File). panes.h, byte_marks.h, find_in_panes.h,
+// dump_find.h and file_find_dock.h are units of their own.
 #pragma once
 
 #include <QMainWindow>
@@ -17,13 +21,19 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/document.h"
+#include "core/problems.h"
 #include "core/toolkit.h"
 #include "ui/line_view.h"
 #include "ui/panes.h"
 
 class QAction;
+class QDockWidget;
+class QTableWidget;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -35,6 +45,7 @@ class QToolButton;
 namespace tav {
 
 class AboutBox;
+class FileFindDock;
 class FindBar;
 class FindInPanes;
 class LineView;
@@ -110,6 +121,45 @@ class MainWindow : public QMainWindow, public Toolkit {
   // focus last, or in both panes.
   void FindNext(bool forward = true);
   void SetDetailsShown(bool shown);
+  // View > Reset Layout (window_layout.cpp): the panes' widths of a first
+  // start, the tree as wide as its deepest label (up to a third of the window).
+  void ResetLayout();
+
+  // Selects the problem's node and puts the caret on the line that shows the
+  // byte at the problem's offset (main_window.cpp).
+  void ShowProblem(const Problem& p);
+
+  // View > Dump Whole File (window_dump.cpp): the dump pane over the whole
+  // file, read as it scrolls, the node's (or the caret field's) bytes marked.
+  void DumpWholeFile();
+
+  // View > Watch File (window_watch.cpp): the file looked at once a second
+  // and reloaded when it changed.
+  void SetWatching(bool on);
+
+  // Filters the tree (window_filter.cpp): the count of matches; -1 for no
+  // filter (an empty text), which shows every node.
+  int FilterTree(const QString& text);
+
+  // Selects the trak (strl) of the track listed at `track` (window_docks.cpp).
+  void SelectTrack(int track);
+
+  // Pointers and the history of selections (window_links.cpp).
+  // Where description line `line` points, when its value is a file position.
+  std::optional<FileOffset> LinkTarget(qsizetype line) const;
+  // Shows the bytes line `line` points at (ShowByte); false for no link.
+  bool FollowLink(qsizetype line);
+  // Go Back (Alt+Left), or Go Forward (Alt+Right) when back is false.
+  void GoBack(bool back = true);
+
+  // Moving by position (window_navigate.cpp).
+  // Selects the innermost node holding byte b and puts the dump's caret on
+  // it (dumping from its row when the node's dump does not reach it); the
+  // status names the node's path. False past the end of the file.
+  bool ShowByte(FileOffset b);
+  // Go to Offset with the text typed: the error, or an empty text.
+  QString GoToOffset(const QString& text);
+  void GoToOffsetDialog();
 
   // The tree's node commands (node_commands.cpp).
   // The next (previous) node of the selected node's type, round the tree.
@@ -128,6 +178,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   void dropEvent(QDropEvent* event) override;            // window_open.cpp
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;  // window_settings.cpp
+  void mousePressEvent(QMouseEvent* event) override;  // window_links.cpp
 
  private:
   // main_window.cpp
@@ -142,6 +193,36 @@ class MainWindow : public QMainWindow, public Toolkit {
   // node_commands.cpp
   void updateNodeActions();
   void showTreeMenu(const QPoint& pos);
+  // window_dump.cpp
+  // showNode, then a node larger than its dump is dumped whole.
+  void displayNode();
+  void extendNodeDump();
+  // window_watch.cpp
+  void createWatch();
+  void checkWatchedFile();
+  // window_filter.cpp
+  void createFilter(QWidget* parent);
+  // window_docks.cpp
+  void createDocks();
+  void fillDocks();
+  // window_links.cpp
+  struct Place {
+    int node = -1;
+    qsizetype line = 0;  // the description's caret line
+    TextPos dumpCaret;   // the dump's caret
+  };
+  void remember(const Place& from);
+  Place here() const;
+  void nodeShown(const Place& previous);
+  void updateHistoryActions();
+  void clearHistory();
+  // window_navigate.cpp
+  FileOffset currentByte() const;
+  // window_layout.cpp
+  int treePreferredWidth() const;
+  bool restoreLayout(const QByteArray& state);
+  void fitTreeToLabels();
+  void treeHandleMoved();
   // window_settings.cpp
   std::unique_ptr<QSettings> settings() const;
   void restoreSettings();
@@ -168,6 +249,23 @@ class MainWindow : public QMainWindow, public Toolkit {
   QAction* nextOfTypeAction_ = nullptr;
   QAction* previousOfTypeAction_ = nullptr;
   QAction* detailsAction_ = nullptr;
+  QAction* resetLayoutAction_ = nullptr;
+  QAction* goToOffsetAction_ = nullptr;
+  QAction* dumpWholeFileAction_ = nullptr;
+  QAction* goBackAction_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QLineEdit* filterEdit_ = nullptr;
+  QLabel* filterCount_ = nullptr;
+  QDockWidget* problemsDock_ = nullptr;
+  QDockWidget* tracksDock_ = nullptr;
+  QTableWidget* problemsTable_ = nullptr;
+  QTableWidget* tracksTable_ = nullptr;
+  FileFindDock* fileFind_ = nullptr;
+  QAction* watchAction_ = nullptr;
+  QTimer* watchTimer_ = nullptr;
+  QString watchedStamp_;
+  QAction* findInFileAction_ = nullptr;
+  QAction* goForwardAction_ = nullptr;
   QAction* copyOffsetAction_ = nullptr;
   QAction* copySizeAction_ = nullptr;
   QAction* copyTypeAction_ = nullptr;
@@ -193,12 +291,20 @@ class MainWindow : public QMainWindow, public Toolkit {
   std::unique_ptr<FindInPanes> find_;
 
   QString settingsFile_;
+  QString lastGoTo_;
+  std::vector<Place> back_;
+  std::vector<Place> forward_;
+  bool walkingHistory_ = false;
+  // The node shown last.
+  int shownNode_ = -1;
   bool loaded_ = false;
   Colour insertionColour_ = kBlack;
   // The pane's own text colour as the core was told it at the start: lines
   // in it follow the palette, also when it changes (a dark theme).
   Colour defaultInsertionColour_ = kBlack;
   bool waitCursor_ = false;
+  // The user has set the tree's width by its handle: a load keeps it.
+  bool treeWidthChosen_ = false;
   // Set by a selection change, so that the click which made it does not
   // build the same panes again.
   bool changedByPress_ = false;

@@ -46,8 +46,14 @@ void NodeTreeView::setModel(QAbstractItemModel* model) {
   reset();
 }
 
+void NodeTreeView::setShownNodes(std::vector<bool> shown) {
+  shown_ = std::move(shown);
+  relayout();
+}
+
 void NodeTreeView::reset() {
   QAbstractItemView::reset();
+  shown_.clear();
   expanded_.assign(static_cast<std::size_t>(nodeCount()), false);
   hoverNode_ = -1;
   pressedNode_ = -1;
@@ -107,8 +113,15 @@ void NodeTreeView::relayout() {
   hidden_.clear();
   const int count = nodeCount();
   int hiddenTotal = 0;
+  const bool filter = shown_.size() == static_cast<std::size_t>(count);
   for (int n = 0; n < count;) {
-    if (!expanded_[static_cast<std::size_t>(n)] && hasChildren(n)) {
+    if (filter && !shown_[static_cast<std::size_t>(n)]) {
+      // Not shown, nor any node under it (a shown node's ancestors are shown).
+      const int end = subtreeEnd(n);
+      hidden_.push_back({n, end, hiddenTotal});
+      hiddenTotal += end - n;
+      n = end;
+    } else if (!filter && !expanded_[static_cast<std::size_t>(n)] && hasChildren(n)) {
       const int end = subtreeEnd(n);
       hidden_.push_back({n + 1, end, hiddenTotal});
       hiddenTotal += end - n - 1;

@@ -60,6 +60,11 @@ class NodeTreeView : public QAbstractItemView {
   // The node and every node below it.
   void expandRecursively(const QModelIndex& index);
   void collapseRecursively(const QModelIndex& index);
+  // Shows only the nodes marked (by node; a node not shown hides its
+  // subtree), every shown node as if expanded; an empty list shows all.
+  void setShownNodes(std::vector<bool> shown);
+  bool filtered() const { return !shown_.empty(); }
+
   // The nodes with children that are not expanded, in node order.
   std::vector<int> collapsedNodes() const;
 
@@ -141,6 +146,7 @@ class NodeTreeView : public QAbstractItemView {
 
   NodeTreeModel* nodes_ = nullptr;
   std::vector<bool> expanded_;  // by node
+  std::vector<bool> shown_;     // by node while a filter is set
   std::vector<HiddenRange> hidden_;
   int rows_ = 0;
   int rowHeight_ = 0;

@@ -49,9 +49,12 @@ void PaneSplitter::resizeEvent(QResizeEvent* event) {
     return;
   QList<int> after = before;
   if (delta > 0) {
-    const int toInfo = std::clamp(infoPreferred - before[2], 0, delta);
+    const int toTree = std::clamp(treeOwed, 0, delta);
+    after[0] += toTree;
+    treeOwed -= toTree;
+    const int toInfo = std::clamp(infoPreferred - before[2], 0, delta - toTree);
     after[2] += toInfo;
-    after[1] += delta - toInfo;
+    after[1] += delta - toTree - toInfo;
   } else {
     int left = -delta;
     for (const int pane : {1, 2, 0}) {
@@ -59,6 +62,7 @@ void PaneSplitter::resizeEvent(QResizeEvent* event) {
       const int take = std::clamp(after[pane] - floor, 0, left);
       after[pane] -= take;
       left -= take;
+      if (pane == 0) treeOwed += take;
     }
   }
   setSizes(after);

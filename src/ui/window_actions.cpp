@@ -68,13 +68,31 @@ void MainWindow::createActions() {
                  QKeySequence(Qt::SHIFT | Qt::Key_F3));
   findPreviousAction_->setEnabled(false);
   nextOfTypeAction_ = MakeAction(
-      this, "NextOfType1", "Next Node of This &Type",
+      this, "NextOfType1", "Ne&xt Node of This Type",
       "Next Node of This Type|Selects the next node of the selected node's type, round the tree",
       QKeySequence("Ctrl+T"));
   previousOfTypeAction_ =
       MakeAction(this, "PreviousOfType1", "Previous Node of This T&ype",
                  "Previous Node of This Type|Selects the previous node of the selected node's type",
                  QKeySequence("Ctrl+Shift+T"));
+  goToOffsetAction_ = MakeAction(
+      this, "GoToOffset1", "&Go to Offset...",
+      "Go to Offset|Shows the byte at an offset and selects the innermost node holding it",
+      QKeySequence("Ctrl+G"));
+  goToOffsetAction_->setEnabled(false);
+  dumpWholeFileAction_ = MakeAction(
+      this, "DumpWholeFile1", "&Dump Whole File",
+      "Dump Whole File|Shows every byte of the file in the dump, the selected node's marked",
+      QKeySequence("Ctrl+Shift+E"));
+  dumpWholeFileAction_->setEnabled(false);
+  goBackAction_ = MakeAction(this, "GoBack1", "Go &Back",
+                             "Go Back|Selects the node shown before, as it was left",
+                             QKeySequence("Alt+Left"));
+  goForwardAction_ = MakeAction(this, "GoForward1", "Go F&orward",
+                                "Go Forward|Selects the node shown after, after going back",
+                                QKeySequence("Alt+Right"));
+  goBackAction_->setEnabled(false);
+  goForwardAction_->setEnabled(false);
   reloadAction_ = MakeAction(this, "Reload1", "&Reload", "Reload File", QKeySequence("Ctrl+R"));
   reloadAction_->setEnabled(false);
   aboutAction_ = MakeAction(this, "HelpAbout1", "&About...", "", QKeySequence("Alt+A"));
@@ -82,6 +100,9 @@ void MainWindow::createActions() {
       MakeAction(this, "ViewOffsetSize1", "&Offset and Size Column",
                  "Offset and Size Column|Shows each node's offset and size in the tree");
   detailsAction_->setCheckable(true);
+  resetLayoutAction_ =
+      MakeAction(this, "ViewResetLayout1", "Reset &Layout",
+                 "Reset Layout|Gives the panes the widths of a first start, the tree as wide as its labels");
 
   copyOffsetAction_ = MakeAction(this, "CopyOffset1", "Copy &Offset",
                                  "Copy Offset|Copies the node's offset in the file");
@@ -126,8 +147,13 @@ void MainWindow::createActions() {
   connect(nextOfTypeAction_, &QAction::triggered, this, [this] { SelectNextOfType(true); });
   connect(previousOfTypeAction_, &QAction::triggered, this, [this] { SelectNextOfType(false); });
   connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadFile);
+  connect(goToOffsetAction_, &QAction::triggered, this, &MainWindow::GoToOffsetDialog);
+  connect(dumpWholeFileAction_, &QAction::triggered, this, &MainWindow::DumpWholeFile);
+  connect(goBackAction_, &QAction::triggered, this, [this] { GoBack(true); });
+  connect(goForwardAction_, &QAction::triggered, this, [this] { GoBack(false); });
   connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
   connect(detailsAction_, &QAction::toggled, this, &MainWindow::SetDetailsShown);
+  connect(resetLayoutAction_, &QAction::triggered, this, &MainWindow::ResetLayout);
   connect(copyOffsetAction_, &QAction::triggered, this, [this] { CopyNodeText(NodeText::Offset); });
   connect(copySizeAction_, &QAction::triggered, this, [this] { CopyNodeText(NodeText::Size); });
   connect(copyTypeAction_, &QAction::triggered, this, [this] { CopyNodeText(NodeText::Type); });
@@ -155,9 +181,15 @@ void MainWindow::createActions() {
   edit->addActions({findAction_, findNextAction_, findPreviousAction_});
   edit->addSeparator();
   edit->addActions({nextOfTypeAction_, previousOfTypeAction_});
+  edit->addSeparator();
+  edit->addActions({goToOffsetAction_, goBackAction_, goForwardAction_});
   QMenu* view = menu->addMenu("&View");
   view->setObjectName("View1");
+  viewMenu_ = view;
   view->addAction(detailsAction_);
+  view->addAction(dumpWholeFileAction_);
+  view->addSeparator();
+  view->addAction(resetLayoutAction_);
   menu->addAction(reloadAction_);
   QMenu* help = menu->addMenu("&Help");
   help->setObjectName("Help1");

@@ -50,9 +50,16 @@ void MainWindow::OpenChosenFileInNewWindow() {
 
 void MainWindow::FileLoaded() {
   loaded_ = true;
+  // The places of another file (or the file before a reload) are gone.
+  shownNode_ = TreeSelectedIndex();
+  clearHistory();
   readMemoryButton_->setEnabled(true);
   addRecentFile(QFileInfo(FileName(doc_->file.fullName)).absoluteFilePath());
   updateNodeActions();
+  fillDocks();
+  FilterTree(filterEdit_->text());  // a new tree: the filter again
+  if (watchAction_->isChecked()) SetWatching(true);  // the file as loaded now
+  fitTreeToLabels();
 }
 
 void MainWindow::FileOpenFailed(std::string_view reason) {
@@ -65,6 +72,7 @@ void MainWindow::FileOpenFailed(std::string_view reason) {
   descriptionPane_->appendLine("Cannot open " + doc_->file.fullName, red);
   descriptionPane_->appendLine(reason, red);
   updateNodeActions();
+  fillDocks();
 }
 
 void MainWindow::ReloadFile() {
@@ -94,7 +102,7 @@ void MainWindow::ReloadFile() {
   }
   if (const int node = NodeAtPath(tree, selected); node > 0) {
     TreeSelect(node);
-    showNode(*doc_);
+    displayNode();
   }
   treeView_->horizontalScrollBar()->setValue(treeScroll.x());
   treeView_->verticalScrollBar()->setValue(treeScroll.y());

@@ -39,17 +39,8 @@ void MainWindow::restoreSettings() {
     resize(size);
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));
   }
-  const QByteArray panes = s->value("window/panes").toByteArray();
-  if (panes.isEmpty() || !splitter_->restoreState(panes)) {
-    // The tree as designed, a whole dump line where the width allows and
-    // the middle pane the rest; on a small screen the two text panes share
-    // what is left, the middle one with room for its usual lines.
-    const int total = width() - 2 * splitter_->handleWidth();
-    const int rest = std::max(2 * kPaneMinimum, total - kTreeWidth);
-    const int description = std::max({kPaneMinimum, std::min(kDescriptionWidth, rest / 2),
-                                      rest - InfoPreferredWidth(*style(), *infoPane_)});
-    splitter_->setSizes({kTreeWidth, description, std::max(kPaneMinimum, rest - description)});
-  }
+  if (!restoreLayout(s->value("window/panes").toByteArray())) ResetLayout();
+  treeWidthChosen_ = s->value("window/treeWidthChosen", false).toBool();
   SetDetailsShown(s->value("view/offsetSizeColumn", false).toBool());
   findBar_->matchCaseBox->setChecked(s->value("find/matchCase", false).toBool());
   findBar_->wholeWordBox->setChecked(s->value("find/wholeWord", false).toBool());
@@ -60,6 +51,7 @@ void MainWindow::saveSettings() const {
   const auto s = settings();
   s->setValue("window/geometry", saveGeometry());
   s->setValue("window/panes", splitter_->saveState());
+  s->setValue("window/treeWidthChosen", treeWidthChosen_);
   s->setValue("view/offsetSizeColumn", detailsAction_->isChecked());
   s->setValue("find/matchCase", findBar_->matchCaseBox->isChecked());
   s->setValue("find/wholeWord", findBar_->wholeWordBox->isChecked());

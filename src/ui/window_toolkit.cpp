@@ -120,7 +120,8 @@ void MainWindow::SetCaption(std::string_view text) {
 void MainWindow::SetReloadEnabled(bool enabled) {
   reloadAction_->setEnabled(enabled);
   reloadButton_->setEnabled(enabled);
-  for (QAction* action : {findAction_, findNextAction_, findPreviousAction_})
+  for (QAction* action : {findAction_, findNextAction_, findPreviousAction_, goToOffsetAction_,
+                            dumpWholeFileAction_, findInFileAction_})
     action->setEnabled(enabled);
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/hexdump.h"
+#include "ui/dump_find.h"
 
 namespace tav {
 namespace {
@@ -135,6 +136,62 @@ TEST(PaneForFind, ADumpSkipsItsHeadingAndRule) {
   const FindPane text = PaneForFind(&dump, false);
   EXPECT_EQ(text.firstLine, 0);
   EXPECT_FALSE(text.byteRule);
+}
+
+// A text of hexadecimal pairs is found in a dump as bytes: across rows,
+// with or without blanks, "?" for any byte, never in an address.
+TEST(DumpFind, HexPairsMatchBytesAcrossRows) {
+  // 0x30 bytes from 0x1C44800: 48 00 at the end of the first row and the
+  // start of the second; the address "01C44800" holds "4800" as text.
+  std::vector<std::uint8_t> bytes(0x30, 0x11);
+  bytes[0x0F] = 0x48;
+  bytes[0x10] = 0x00;
+  bytes[0x11] = 0x00;
+  bytes[0x12] = 0x00;
+  bytes[0x13] = 0x0D;
+  bytes[0x20] = 0x48;
+  bytes[0x21] = 0x00;
+  LineView dump;
+  LineBuffer lines;
+  AppendDumpLines(lines, bytes, 0x1C44800);
+  dump.setLines(std::move(lines));
+  const FindPane pane = PaneForFind(&dump, true);
+  // Row 0 (line 2): the byte at column c of the row stands at 10 + 3c.
+  const struct {
+    const char* needle;
+    TextPos at, end;  // at.line -1: not found
+    qsizetype count;
+  } cases[] = {
+      {"4800", {2, 10 + 3 * 15}, {3, 12}, 2},
+      {"48 00", {2, 10 + 3 * 15}, {3, 12}, 2},
+      {"48 00 00 00 0D", {2, 10 + 3 * 15}, {3, 10 + 3 * 3 + 2}, 1},
+      {"48000000 0d", {2, 10 + 3 * 15}, {3, 10 + 3 * 3 + 2}, 1},
+      {"48 ? 00 ?? 0D", {2, 10 + 3 * 15}, {3, 10 + 3 * 3 + 2}, 1},
+      {"00 00 0D 11", {3, 10 + 3 * 1}, {3, 10 + 3 * 4 + 2}, 1},
+      {"C448", {-1, 0}, {0, 0}, 0},   // only in an address
+      {"48 00 00 00 0E", {-1, 0}, {0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.needle);
+    const FindHit hit = FindAcross({pane}, 0, {0, 0}, true, {c.needle});
+    if (c.at.line < 0) {
+      EXPECT_EQ(hit.pane, -1);
+    } else {
+      EXPECT_EQ(hit.at, c.at);
+      EXPECT_EQ(hit.end, c.end);
+    }
+    MatchCounter counter;
+    counter.start({pane}, {c.needle});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.done(); }));
+    EXPECT_EQ(counter.total(), c.count);
+  }
+  // Back from the end finds the last "48 00", in the third row.
+  const FindHit back = FindAcross({pane}, 0, {dump.lineCount(), 0}, false, {"48 00"});
+  EXPECT_EQ(back.at, (TextPos{4, 10}));
+  // Text that is no byte sequence is still looked for as text.
+  EXPECT_EQ(ParseBytePattern("moov"), std::nullopt);
+  EXPECT_EQ(ParseBytePattern("480"), std::nullopt);
+  EXPECT_EQ(ParseBytePattern("??"), std::nullopt);
 }
 
 }  // namespace

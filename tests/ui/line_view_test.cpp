@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 #include <string>
 
@@ -76,6 +78,73 @@ TEST(LineView, ColouredLinesAndReplacement) {
   view.setLines(Lines({"new", "text"}));
   EXPECT_EQ(view.lineCount(), 2);
   EXPECT_EQ(view.lineColour(1), view.defaultColour());
+}
+
+// The page and document keys move the caret as the arrows do, so that the
+// next arrow goes on from where the view is and the caret's line is marked
+// (caretMoved); Shift keeps the anchor.
+TEST(LineView, PageAndDocumentKeysMoveTheCaret) {
+  LineView view;
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  LineBuffer lines;
+  for (int i = 0; i < 100; ++i) lines.append("line " + std::to_string(i));
+  view.takeLines(lines);
+  const qsizetype page = view.viewport()->height() / view.lineHeight() - 1;
+  ASSERT_GT(page, 2);
+  qsizetype moved = -1;
+  QObject::connect(&view, &LineView::caretMoved, [&](TextPos caret) { moved = caret.line; });
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    qsizetype caret;
+    qsizetype anchor;
+  } steps[] = {
+      {Qt::Key_PageDown, {}, page, page},
+      {Qt::Key_PageDown, {}, 2 * page, 2 * page},
+      {Qt::Key_Down, {}, 2 * page + 1, 2 * page + 1},
+      {Qt::Key_PageUp, {}, page + 1, page + 1},
+      {Qt::Key_End, Qt::ControlModifier, 99, 99},
+      {Qt::Key_PageDown, {}, 99, 99},
+      {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, 0, 99},
+      {Qt::Key_PageDown, {}, page, page},
+      {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.caret);
+    QTest::keyClick(&view, static_cast<Qt::Key>(s.key), s.modifiers);
+    EXPECT_EQ(view.caret().line, s.caret);
+    EXPECT_EQ(moved, s.caret);
+    EXPECT_EQ(view.selectionFrom().line, std::min(s.caret, s.anchor));
+    EXPECT_GE(s.caret, view.firstVisibleLine());
+    EXPECT_LE(s.caret, view.firstVisibleLine() + page);
+  }
+}
+
+// A line cut at the pane's edge shows whole as the tooltip of its line; a
+// line that fits leaves the pane's own hint.
+TEST(LineView, ACutLineShowsWholeAsItsTooltip) {
+  LineView view;
+  view.setToolTip("hint");
+  view.resize(200, 120);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const std::string cut = "error 0x181 moov/trak/mdia/minf/stbl/stts: stts is cut short, " +
+                          std::string(80, 'x');
+  view.setLines(Lines({"short", cut}));
+  const struct {
+    qsizetype line;
+    QString tip;
+  } cases[] = {{1, QString::fromStdString(cut)}, {0, "hint"}};
+  for (const auto& c : cases) {
+    QToolTip::hideText();
+    const QPoint at(10, static_cast<int>(c.line) * view.lineHeight() + view.lineHeight() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(c.tip)) << QToolTip::text().toStdString();
+  }
 }
 
 // Lines made on demand: "<n>: entry" for n below count.

@@ -16,7 +16,9 @@
 //     panes are painted, against tavrelin-inspect loading them as a whole
 //     process: times, and the growth of peak resident memory per node; for
 //     comparison, a QTreeView over the same model, expanded and painted.
-// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing [--boxes|--nested-boxes]
+//   - with --whole-dump: the whole-file dump of a 100 GiB sparse file
+//     scrolled to places far apart and painted.
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing [--boxes|--nested-boxes|--whole-dump]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -383,8 +386,50 @@ int MeasureFile(const std::string& path) {
   return 0;
 }
 
+// The whole-file dump of a 100 GiB sparse file: the scroll bar moved to a
+// new place and the pane painted, at 21 places (median, worst), and the
+// growth of resident memory over the whole run.
+int MeasureWholeDump() {
+  const QTemporaryDir dir;
+  const std::string path = dir.filePath("sparse-100g.bin").toStdString();
+  constexpr std::uint64_t kSize = std::uint64_t{100} << 30;
+  std::ofstream(path, std::ios::binary) << "sparse";
+  std::filesystem::resize_file(path, kSize);
+  const QTemporaryDir settings;
+  tav::MainWindow window(nullptr, settings.filePath("settings.ini"));
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  tav::OpenFile(window.document(), path);
+  auto* info = window.findChild<tav::LineView*>("FILEInfo");
+  const long before = StatusKiB("VmRSS:");
+  window.DumpWholeFile();
+  if (info->lineCount() != static_cast<qsizetype>(2 + kSize / 16)) {
+    std::fprintf(stderr, "the whole file was not dumped\n");
+    return 1;
+  }
+  std::vector<double> ms;
+  std::uint64_t seed = 7;
+  for (int i = 0; i <= 20; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const qsizetype line = i == 20 ? info->lineCount() - 1
+                                   : static_cast<qsizetype>((seed >> 11) % static_cast<std::uint64_t>(info->lineCount()));
+    QElapsedTimer timer;
+    timer.start();
+    info->setTopLine(line);
+    Paint(info->viewport());
+    ms.push_back(Ms(timer));
+  }
+  const double worst = *std::max_element(ms.begin(), ms.end());
+  std::printf("whole-file dump of 100 GiB (%lld lines): scrolled and painted, median %.2f ms, worst %.2f ms; "
+              "resident memory grew %.1f MiB\n",
+              static_cast<long long>(info->lineCount()), Median(ms), worst,
+              MiB(StatusKiB("VmRSS:") - before));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--whole-dump") == 0) return MeasureWholeDump();
   if (argc > 2 && std::strcmp(argv[1], "--file") == 0) return MeasureFile(argv[2]);
   if (argc > 1 && std::strcmp(argv[1], "--boxes") == 0) return MeasureBoxes(false);
   if (argc > 1 && std::strcmp(argv[1], "--nested-boxes") == 0) return MeasureBoxes(true);

@@ -10,14 +10,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDockWidget>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -31,6 +36,7 @@
 #include "output/format.h"
 #include "support/builders.h"
 #include "ui/command_line.h"
+#include "ui/file_find_dock.h"
 #include "ui/find_bar.h"
 #include "ui/line_view.h"
 #include "ui/main_window.h"
@@ -368,8 +374,25 @@ TEST_F(DailyTest, TreeContextMenuCopiesAndSavesANode) {
   EXPECT_EQ(window.TreeSelectedIndex(), 4);
   EXPECT_EQ(items, QStringList({"Copy &Offset", "Copy &Size", "Copy &Type", "Copy &Path",
                                 "Copy Bytes as &Hex", "Save &Bytes As...",
-                                "Next Node of This &Type", "Previous Node of This T&ype",
+                                "Ne&xt Node of This Type", "Previous Node of This T&ype",
                                 "&Expand All Below", "&Collapse All Below"}));
+  // No two items of the menu, nor of a menu of the bar, share a mnemonic.
+  const auto expectMnemonicsDistinct = [](const QStringList& texts, const QString& menu) {
+    QStringList keys;
+    for (const QString& text : texts) {
+      const qsizetype amp = text.indexOf(u'&');
+      if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toLower();
+    }
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+        << menu.toStdString() << ": " << keys.join(' ').toStdString();
+  };
+  expectMnemonicsDistinct(items, "tree");
+  for (QMenu* menu : window.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    QStringList texts;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) texts << a->text();
+    expectMnemonicsDistinct(texts, menu->title());
+  }
 
   const struct {
     const char* action;
@@ -498,6 +521,205 @@ TEST_F(DailyTest, ExtraWidthGoesToTheDumpFirst) {
   const QList<int> narrower = splitter->sizes();
   EXPECT_EQ(narrower[2], after[2]);
   EXPECT_EQ(narrower[1], after[1] - 300);
+}
+
+// The tree gives width last when the window shrinks and gets it back first
+// when the window grows again, so a window made very small leaves no tree
+// a few pixels wide.
+TEST_F(DailyTest, TheTreeGetsBackWhatAShrinkTook) {
+  auto* splitter = window.findChild<QSplitter*>("Splitter1");
+  window.resize(1400, 600);
+  QCoreApplication::processEvents();
+  window.ResetLayout();
+  const int tree = splitter->sizes()[0];
+  EXPECT_GE(tree, kTreeWidth);
+  window.resize(window.minimumWidth(), 600);
+  QCoreApplication::processEvents();
+  window.resize(1400, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(splitter->sizes()[0], tree);
+}
+
+// A file whose deepest label is wider than the first start's tree widens
+// the tree to show it; a width the user set by the handle is kept; View >
+// Reset Layout gives the labels their width again.
+TEST_F(DailyTest, TheTreeShowsItsDeepestLabel) {
+  auto* splitter = window.findChild<QSplitter*>("Splitter1");
+  window.resize(1500, 600);
+  QCoreApplication::processEvents();
+  window.ResetLayout();
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  QCoreApplication::processEvents();
+  const int chrome = Tree()->width() - Tree()->viewport()->width();
+  ASSERT_GT(Tree()->contentWidth() + chrome, kTreeWidth);
+  EXPECT_GE(Tree()->viewport()->width(), Tree()->contentWidth());
+  // Set by the handle: kept by the next load, until Reset Layout.
+  splitter->setSizes({150, 600, 700});
+  emit splitter->splitterMoved(150, 1);
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(splitter->sizes()[0], 150);
+  Action("ViewResetLayout1")->trigger();
+  EXPECT_GE(Tree()->viewport()->width(), Tree()->contentWidth());
+}
+
+// The Problems dock shows itself for a file with problems and stays while
+// other nodes are selected; sorted by offset the other way, a click still
+// selects the clicked problem's node. The Tracks dock lists the tracks; a
+// click selects the track's trak.
+TEST_F(DailyTest, TheProblemsAndTracksDocks) {
+  auto* problems = Child<QDockWidget>("ProblemsDock");
+  auto* table = Child<QTableWidget>("ProblemsTable");
+  OpenFile(doc, kDataDir + "/repro/empty_sample_table_column.bin");
+  ASSERT_EQ(doc.problems.size(), 2u);
+  EXPECT_TRUE(problems->isVisible());
+  ASSERT_EQ(table->rowCount(), 2);
+  table->sortItems(2, Qt::DescendingOrder);
+  const Problem& last = doc.problems.items[1];
+  EXPECT_EQ(table->item(0, 3)->text().toStdString(), last.text);
+  table->cellClicked(0, 3);
+  EXPECT_EQ(window.TreeSelectedIndex(), last.node);
+  Select(1);
+  EXPECT_TRUE(problems->isVisible());
+  EXPECT_EQ(table->rowCount(), 2);
+
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  EXPECT_EQ(problems->isVisible(), !doc.problems.empty());
+  Action("ViewTracks1")->trigger();
+  auto* tracks = Child<QTableWidget>("TracksTable");
+  ASSERT_EQ(tracks->rowCount(), 2);
+  EXPECT_EQ(tracks->item(0, 1)->text(), "video");
+  EXPECT_TRUE(tracks->item(0, 2)->text().startsWith("H.264")) << tracks->item(0, 2)->text().toStdString();
+  EXPECT_EQ(tracks->item(1, 1)->text(), "audio");
+  tracks->cellClicked(1, 0);
+  const int second = NodeAt({{"moov", 0}, {"trak", 1}});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(window.TreeSelectedIndex(), second);
+}
+
+// The tree filter: a type, a path with "*", an offset; the matches with
+// their ancestors shown, the rest hidden; the count beside the box; an
+// empty box shows every node again.
+TEST_F(DailyTest, TheTreeFilter) {
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  const int all = Tree()->rowCount();
+  const int stbl0 = NodeAt({{"moov", 0}, {"trak", 0}, {"mdia", 0}, {"minf", 0}, {"stbl", 0}});
+  const int stsd1 = NodeAt({{"moov", 0}, {"trak", 1}, {"mdia", 0}, {"minf", 0}, {"stbl", 0}, {"stsd", 0}});
+  ASSERT_GT(stsd1, 0);
+  const FileOffset stcoByte = NodeBytes(doc, NodeAt({{"moov", 0}, {"trak", 1}, {"mdia", 0}, {"minf", 0},
+                                                      {"stbl", 0}, {"stco", 0}})).offset + 17;
+  const struct {
+    QString text;
+    int matches;
+    int rows;  // root, the matches and their ancestors
+  } cases[] = {
+      {"STCO", 2, 2 + 2 * 5},  // root, moov, then trak, mdia, minf, stbl, stco twice
+      {"moov/trak/*/minf/stbl/st*", 11, 0},  // stss in the video track only
+      {"offset:0x" + QString::number(stcoByte, 16), 1, 2 + 5},
+      {"nothing", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(window.FilterTree(c.text), c.matches);
+    if (c.rows > 0) {
+      EXPECT_EQ(Tree()->rowCount(), c.rows);
+    }
+    EXPECT_EQ(Child<QLabel>("TreeFilterCount")->text(),
+              c.matches == 1 ? QString("1 match") : QString("%1 matches").arg(c.matches));
+  }
+  window.FilterTree("stsd");
+  EXPECT_GE(Tree()->rowOfNode(stsd1), 0);
+  EXPECT_LT(Tree()->rowOfNode(stsd1 + 1), 0);  // its entry: not a match
+  EXPECT_GE(Tree()->rowOfNode(stbl0), 0);      // an ancestor of one
+  // Typed into the box: applied when the typing pauses; cleared, all again.
+  auto* box = Child<QLineEdit>("TreeFilter1");
+  box->setText("stsz");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Child<QLabel>("TreeFilterCount")->text() == "2 matches"; }));
+  box->clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->rowCount() == all; }));
+}
+
+// Find in File: the text "mdat" found over the whole file in the
+// background, listed with its node; a click shows the match; a search
+// cancelled says so.
+TEST_F(DailyTest, FindInTheWholeFile) {
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  Action("FindInFile1")->trigger();
+  auto* dock = Child<FileFindDock>("FindInFileDock");
+  ASSERT_TRUE(dock->isVisible());
+  dock->encodingBox->setCurrentIndex(1);  // text
+  dock->textEdit->setText("mdat");
+  ASSERT_TRUE(dock->start());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->running(); }, 10000));
+  const int mdat = NodeAt({{"mdat", 0}});
+  const FileOffset type = NodeBytes(doc, mdat).offset + 4;
+  ASSERT_FALSE(dock->result().offsets.empty());
+  EXPECT_EQ(dock->result().offsets[0], type);
+  ASSERT_GE(dock->matchTable->rowCount(), 1);
+  EXPECT_EQ(dock->matchTable->item(0, 1)->text(), "mdat");
+  dock->matchTable->cellClicked(0, 0);
+  EXPECT_EQ(window.TreeSelectedIndex(), mdat);
+  const TextPos c = Pane("FILEInfo")->caret();
+  EXPECT_EQ(doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column)), type);
+  // Bytes with a byte of any value; then a text that is no byte sequence.
+  dock->encodingBox->setCurrentIndex(0);
+  dock->textEdit->setText("6D ? 61 74");
+  ASSERT_TRUE(dock->start());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->running(); }, 10000));
+  EXPECT_EQ(dock->result().offsets.front(), type);
+  dock->textEdit->setText("mdat");
+  EXPECT_FALSE(dock->start());
+  dock->encodingBox->setCurrentIndex(1);
+  ASSERT_TRUE(dock->start());
+  dock->cancel();
+  EXPECT_FALSE(dock->running());
+  EXPECT_EQ(dock->resultLabel->text(), "Cancelled");
+}
+
+// Watch File: a file that grows is reloaded by itself (at most once a
+// second), the selection kept; off, nothing is reloaded.
+TEST_F(DailyTest, AWatchedFileThatGrowsIsReloaded) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("growing.mp4").toStdString();
+  const Bytes moov = test::Box("moov", {test::Box("mvhd", Bytes(100, 0))});
+  WriteAll(path, test::Concat({test::Box("ftyp", Bytes(8, 0)), moov}));
+  OpenFile(doc, path);
+  EXPECT_FALSE(Action("ViewWatchFile1")->isChecked());
+  const int mvhd = NodeAt({{"moov", 0}, {"mvhd", 0}});
+  Select(mvhd);
+  const int before = window.TreeNodeCount();
+  Action("ViewWatchFile1")->trigger();
+  // A fragment's moof is written after the movie.
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(test::Box("free", Bytes(16, 0)).data()), 24);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.TreeNodeCount() == before + 1; }, 5000));
+  EXPECT_EQ(window.TreeSelectedIndex(), mvhd);
+  Action("ViewWatchFile1")->trigger();  // off
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(test::Box("free", Bytes(16, 0)).data()), 24);
+  QTest::qWait(1500);
+  EXPECT_EQ(window.TreeNodeCount(), before + 1);
+}
+
+TEST(WindowSettings, ATinyTreeIsNotRestored) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("settings.ini");
+  {
+    MainWindow first(nullptr, file);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    first.findChild<QSplitter*>("Splitter1")->setSizes({40, 400, 500});
+    QCoreApplication::processEvents();
+    first.close();
+  }
+  MainWindow second(nullptr, file);
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  auto* splitter = second.findChild<QSplitter*>("Splitter1");
+  EXPECT_GE(splitter->sizes()[0], kTreeWidth);
+  splitter->setSizes({40, 400, 500});
+  second.findChild<QAction*>("ViewResetLayout1")->trigger();
+  EXPECT_GE(splitter->sizes()[0], kTreeWidth);
 }
 
 TEST(WindowSettings, RememberedAcrossTwoRuns) {

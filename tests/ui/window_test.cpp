@@ -21,9 +21,11 @@
 #include <QToolButton>
 #include <QUrl>
 #include <fstream>
+#include <ios>
 #include <functional>
 
 #include "core/hexdump.h"
+#include "core/node_info.h"
 #include "output/format.h"
 #include "support/builders.h"
 #include "ui/about_box.h"
@@ -147,7 +149,7 @@ TEST_F(WindowTest, CommandTable) {
       {"Find1", "&Find", "Ctrl+F", nullptr, nullptr, false},
       {"FindNext1", "Find &Next", "F3", nullptr, nullptr, false},
       {"FindPrevious1", "Find Pre&vious", "Shift+F3", nullptr, nullptr, false},
-      {"NextOfType1", "Next Node of This &Type", "Ctrl+T", nullptr, nullptr, false},
+      {"NextOfType1", "Ne&xt Node of This Type", "Ctrl+T", nullptr, nullptr, false},
       {"PreviousOfType1", "Previous Node of This T&ype", "Ctrl+Shift+T", nullptr, nullptr, false},
       {"ViewOffsetSize1", "&Offset and Size Column", "", nullptr, nullptr, true},
       {"Reload1", "&Reload", "Ctrl+R", "Reload File", "Reload File", false},
@@ -531,7 +533,8 @@ TEST_F(WindowTest, FindOverADump) {
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), bar->textEdit);
   QTest::keyClicks(bar->textEdit, "4F");
-  // Row 1 is line 3; byte k of a row shows at column 10 + 3k. Enter in the
+  // Row 1 is line 3; byte k of a row shows at column 10 + 3k, and a match
+  // selects its digits. Enter in the
   // text searches; after the last match the search goes round.
   const struct {
     qsizetype column;
@@ -542,14 +545,14 @@ TEST_F(WindowTest, FindOverADump) {
     QTest::keyClick(bar->textEdit, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->result().startsWith("Counting"); }));
     EXPECT_EQ(info->selectionFrom(), (TextPos{3, e.column}));
-    EXPECT_EQ(info->selectedText(), "4F ");
+    EXPECT_EQ(info->selectedText(), "4F");
     EXPECT_EQ(bar->result(), e.result);
   }
   // Not there: said in the bar, the selection stays.
   bar->textEdit->setText("4E");
   QTest::keyClick(bar->textEdit, Qt::Key_Return);
   EXPECT_EQ(bar->result(), "Not found");
-  EXPECT_EQ(info->selectedText(), "4F ");
+  EXPECT_EQ(info->selectedText(), "4F");
   QTest::keyClick(bar->textEdit, Qt::Key_Escape);
   EXPECT_FALSE(bar->isVisible());
 }
@@ -567,7 +570,8 @@ TEST_F(WindowTest, SummaryLineInRed) {
 }
 
 // A file with problems: their nodes have red labels, and a click on a
-// problem line of the summary selects the problem's node.
+// problem line of the summary selects the problem's node, with the caret on
+// the line that shows the problem's byte and that line's bytes marked.
 TEST_F(WindowTest, ProblemsMarkTheTreeAndSelectTheirNodes) {
   OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/repro/empty_sample_table_column.bin");
   ASSERT_EQ(doc.problems.size(), 2u);
@@ -592,6 +596,167 @@ TEST_F(WindowTest, ProblemsMarkTheTreeAndSelectTheirNodes) {
   EXPECT_EQ(window.TreeSelectedIndex(), node);
   EXPECT_EQ(PaneLines("BOX_Description").value(2), "Box Type : " + QString::fromStdString(
                                                         FormatFourCCHex(LookupBoxNode(doc, node).type)));
+  LineView* description = Pane("BOX_Description");
+  const FileOffset at = doc.problems.items[0].offset;
+  const ByteRange shown = description->lineRange(description->caret().line);
+  EXPECT_TRUE(at >= shown.offset && at - shown.offset < shown.size);
+  EXPECT_TRUE(info->hasMarks());
+}
+
+// Go to Offset selects the innermost node holding the byte, puts the
+// dump's caret on it and the description's on the line that shows it, and
+// names the node's path in the status; relative offsets go from the caret.
+TEST_F(WindowTest, GoToOffsetShowsTheByteAndItsNode) {
+  OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/iso/h264_aac.mp4");
+  const int stco = [&] {
+    int n = 1;
+    while (n < window.TreeNodeCount() && window.TreeNodeText(n) != "stco") ++n;
+    return n;
+  }();
+  ASSERT_LT(stco, window.TreeNodeCount());
+  const FileSpan box = NodeBytes(doc, stco);
+  const FileOffset entry = box.offset + 16;  // the first chunk offset
+  LineView* info = Pane("FILEInfo");
+  LineView* description = Pane("BOX_Description");
+  const auto caretByte = [&] {
+    const TextPos c = info->caret();
+    return doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column));
+  };
+  const struct {
+    QString text;
+    FileOffset at;
+  } steps[] = {{"0x" + QString::number(entry, 16), entry},
+               {QString::number(entry + 2), entry + 2},
+               {"-2", entry},
+               {"+0x3", entry + 3}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.text.toStdString());
+    EXPECT_EQ(window.GoToOffset(s.text), "");
+    EXPECT_EQ(window.TreeSelectedIndex(), stco);
+    EXPECT_EQ(caretByte(), s.at);
+    const ByteRange line = description->lineRange(description->caret().line);
+    EXPECT_TRUE(s.at >= line.offset && s.at - line.offset < line.size);
+    EXPECT_TRUE(window.StatusText().endsWith("/stbl/stco")) << window.StatusText().toStdString();
+  }
+  // Errors leave everything where it was.
+  EXPECT_NE(window.GoToOffset("zz"), "");
+  EXPECT_NE(window.GoToOffset(QString::number(doc.file.fileSize)), "");
+  EXPECT_EQ(window.TreeSelectedIndex(), stco);
+  // A byte deep inside a large node is dumped from its own row.
+  const int mdat = [&] {
+    int n = 1;
+    while (n < window.TreeNodeCount() && window.TreeNodeText(n) != "mdat") ++n;
+    return n;
+  }();
+  const FileSpan data = NodeBytes(doc, mdat);
+  ASSERT_GT(data.size, 100u);
+  EXPECT_EQ(window.GoToOffset(QString::number(data.offset + data.size - 1)), "");
+  EXPECT_EQ(window.TreeSelectedIndex(), mdat);
+  EXPECT_EQ(caretByte(), data.offset + data.size - 1);
+}
+
+// A node larger than the dump made at once is dumped whole, its rows read
+// as they come into view: the end of an 8 GiB sparse mdat is there, every
+// byte of it selects its node's lines; Dump Whole File shows every byte of
+// the file with the node's bytes marked.
+TEST_F(WindowTest, TheEndOfAnEightGiBNodeIsInTheDump) {
+  const FileOffset size = FileOffset{8} << 30;
+  test::TempFile file(test::Bytes{}, "large.mp4");
+  {
+    // ftyp, then an mdat of 64-bit size to the end of the file, whose last
+    // three bytes are 01 02 03.
+    test::Bytes head = test::Box("ftyp", test::Bytes{'i', 's', 'o', 'm', 0, 0, 0, 1});
+    const test::Bytes mdat = {0, 0, 0, 1, 'm', 'd', 'a', 't'};
+    head.insert(head.end(), mdat.begin(), mdat.end());
+    const FileOffset large = size - 16;
+    for (int shift = 56; shift >= 0; shift -= 8) head.push_back(static_cast<std::uint8_t>(large >> shift));
+    std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    out.seekp(static_cast<std::streamoff>(size - 3));
+    out.write("\x01\x02\x03", 3);
+  }
+  OpenFile(doc, file.path());
+  int mdat = 1;
+  while (mdat < window.TreeNodeCount() && window.TreeNodeText(mdat) != "mdat") ++mdat;
+  ASSERT_LT(mdat, window.TreeNodeCount());
+  ClickNode(mdat);
+  LineView* info = Pane("FILEInfo");
+  EXPECT_EQ(doc.dump.start, 16u);
+  EXPECT_EQ(doc.dump.count, size - 16);
+  ASSERT_EQ(info->lineCount(), static_cast<qsizetype>(2 + (size - 16) / 16));
+  EXPECT_TRUE(window.StatusText().startsWith("Showing the first 256 KiB of 8.0 GiB"))
+      << window.StatusText().toStdString();
+  QTest::keyClick(info, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(info->caret().line, info->lineCount() - 1);
+  EXPECT_EQ(info->firstVisibleLine() + info->viewport()->height() / info->lineHeight(),
+            info->lineCount());
+  EXPECT_EQ(info->lineText(info->lineCount() - 1),
+            "1FFFFFFF0: 00 00 00 00 00 00 00 00 00 00 00 00 00 01 02 03 ; ................");
+  // Go to Offset finds the last byte in the node's dump.
+  EXPECT_EQ(window.GoToOffset(QString::number(size - 1)), "");
+  const TextPos c = info->caret();
+  EXPECT_EQ(doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column)), size - 1);
+
+  // The whole file: its first byte on line 2, the mdat's bytes marked.
+  Action("DumpWholeFile1")->trigger();
+  EXPECT_EQ(doc.dump.start, 0u);
+  EXPECT_EQ(doc.dump.count, size);
+  EXPECT_EQ(info->lineCount(), static_cast<qsizetype>(2 + size / 16));
+  EXPECT_TRUE(info->lineText(2).startsWith("000000000: 00 00 00 10 66 74 79 70"));
+  EXPECT_TRUE(info->marksOf(info->lineCount() - 1).size() > 0);
+  EXPECT_TRUE(info->marksOf(2).empty());  // ftyp is not the mdat
+  // A selection of the whole dump copies a bounded part of it.
+  info->selectAll();
+  info->copy();
+  EXPECT_LE(QApplication::clipboard()->text().size(), 100 * (1 << 18));
+}
+
+// A chunk offset is a link: Enter (or Ctrl+click) on it shows the chunk's
+// first byte in its mdat; Go Back and Go Forward walk the places left.
+TEST_F(WindowTest, APointerIsFollowedAndBack) {
+  OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/iso/h264_aac.mp4");
+  int stco = 1;
+  while (stco < window.TreeNodeCount() && window.TreeNodeText(stco) != "stco") ++stco;
+  ASSERT_LT(stco, window.TreeNodeCount());
+  Tree()->setCurrentIndex(Node(stco));
+  LineView* description = Pane("BOX_Description");
+  LineView* info = Pane("FILEInfo");
+  const qsizetype chunk = PaneLines("BOX_Description").indexOf(QRegularExpression("   Chunk #1 .*"));
+  ASSERT_GT(chunk, 0);
+  EXPECT_FALSE(description->isLinkLine(chunk - 1));  // the entry count
+  ASSERT_TRUE(description->isLinkLine(chunk));
+  const FileOffset target = *window.LinkTarget(chunk);
+  const int holder = InnermostNodeAt(doc, target);
+  ASSERT_NE(holder, stco);
+  const auto caretByte = [&] {
+    const TextPos c = info->caret();
+    return doc.dump.ByteAt(static_cast<std::size_t>(c.line), static_cast<int>(c.column));
+  };
+  const auto checkAt = [&](int node, const char* what) {
+    EXPECT_EQ(window.TreeSelectedIndex(), node) << what;
+    if (node == holder) {
+      EXPECT_EQ(caretByte(), target) << what;
+    }
+    if (node == stco) {
+      EXPECT_EQ(description->caret().line, chunk) << what;
+    }
+  };
+  description->setFocus();
+  description->placeCaret(chunk);
+  QTest::keyClick(description, Qt::Key_Return);
+  checkAt(holder, "followed by Enter");
+  Action("GoBack1")->trigger();
+  checkAt(stco, "back");
+  EXPECT_TRUE(Action("GoForward1")->isEnabled());
+  Action("GoForward1")->trigger();
+  checkAt(holder, "forward");
+  QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+  checkAt(stco, "Alt+Left");
+  // Ctrl+click on the link follows it too.
+  const int y = static_cast<int>((chunk - description->firstVisibleLine()) * description->lineHeight() +
+                                 description->lineHeight() / 2);
+  QTest::mouseClick(description->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(60, y));
+  checkAt(holder, "Ctrl+click");
 }
 
 // The caret on a value line marks that value's bytes in the dump (keys

@@ -112,11 +112,11 @@ void ShowAvcCFields(Document& doc, const AvcCFields& f) {
       .Field(1, "H.264 level   : ", FormatCount8(f.levelIndication))
       .Field(1, "Reserved      : ", FormatBitField(f.packedLengthByte & 0x3F, 6))
       .Again(1, "NAL length    : ", FormatBitField(f.packedLengthByte >> 6, 2))
-      .Field(1, "Number of SPS : ", FormatCount8(f.spsCountByte));
+      .Field(1, "Number of SPS : ", FormatCountInByte(f.spsCountByte & 0x1F, f.spsCountByte));
   AppendParameterSets(doc, "SPS Length    : ", "   SPS NAL ", f.sps);
   // Without a PPS count byte in the box, the line shows the 0 it reads as.
   AppendField(doc, f.ppsCountAt ? PayloadRange(doc, f.ppsCountAt, 1) : ByteRange{},
-              "Number of PPS : ", FormatCount8(f.ppsCountByte));
+              "Number of PPS : ", FormatCountInByte(f.ppsCountByte, f.ppsCountByte));
   AppendParameterSets(doc, "PPS Length    : ", "   PPS NAL ", f.pps);
 }
 
