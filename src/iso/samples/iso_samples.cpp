@@ -26,6 +26,19 @@ std::uint64_t SatMul(std::uint64_t a, std::uint64_t b) {
   return a != 0 && b > kNone / a ? kNone : a * b;
 }
 
+// Times are held below a quarter of the 64-bit range: hostile tables add
+// up to more, and sums of held times and 32-bit offsets cannot overflow.
+constexpr std::int64_t kTimeLimit = std::numeric_limits<std::int64_t>::max() / 4;
+
+std::int64_t Held(std::uint64_t v) {
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(v, kTimeLimit));
+}
+
+// A time plus a duration, held.
+std::int64_t After(std::int64_t t, std::uint64_t d) {
+  return std::min(t + Held(d), kTimeLimit);
+}
+
 // The big-endian value of `width` bytes.
 std::uint64_t BeValue(const std::uint8_t* p, std::uint32_t width) {
   std::uint64_t v = 0;
@@ -248,8 +261,10 @@ void IsoTrackSamples::MakeEdits(const IsoTrack& track) {
   for (std::size_t k = 0; k + stride <= bytes.size(); k += stride) {
     const std::uint8_t* p = bytes.data() + k;
     const std::uint64_t segment = BeValue(p, wide ? 8 : 4);
-    const std::int64_t mediaTime = wide ? static_cast<std::int64_t>(BeValue(p + 8, 8))
-                                        : static_cast<std::int32_t>(BeValue(p + 4, 4));
+    const std::int64_t mediaTime =
+        std::clamp<std::int64_t>(wide ? static_cast<std::int64_t>(BeValue(p + 8, 8))
+                                      : static_cast<std::int32_t>(BeValue(p + 4, 4)),
+                                 -kTimeLimit, kTimeLimit);
     const std::int16_t rate = static_cast<std::int16_t>(BeValue(p + (wide ? 16 : 8), 2));
     // In the media timescale, rounded down; without a movie timescale as given.
     std::uint64_t duration = segment;
@@ -258,11 +273,11 @@ void IsoTrackSamples::MakeEdits(const IsoTrack& track) {
                         segment % movieScale * timescale / movieScale);
     duration = std::min<std::uint64_t>(duration, std::numeric_limits<std::int64_t>::max() / 4);
     if (mediaTime < 0) {  // an empty edit: the movie shows nothing of this track
-      at += static_cast<std::int64_t>(duration);
+      at = After(at, duration);
       continue;
     }
     edits_.push_back({mediaTime, duration, at, segment == 0, rate == 0});
-    at += static_cast<std::int64_t>(duration);
+    at = After(at, duration);
   }
 }
 
@@ -363,7 +378,7 @@ void IsoTrackSamples::SkipTable(TableState& st, std::uint64_t k) const {
       }
       if (st.sttsRun >= counts.size()) break;
       const std::uint64_t m = std::min<std::uint64_t>(left, counts[st.sttsRun] - st.sttsUsed);
-      st.dts += static_cast<std::int64_t>(m * stts_->sampleDeltas[st.sttsRun]);
+      st.dts = After(st.dts, SatMul(m, stts_->sampleDeltas[st.sttsRun]));
       st.sttsUsed += m;
       left -= m;
     }
@@ -425,7 +440,7 @@ void IsoTrackSamples::MakeCheckpoints() {
     std::int64_t dts = run.dts;
     for (std::uint64_t k = run.first; next < end; next += kCheckpointStride) {
       for (; k < next; ++k)
-        dts += static_cast<std::int64_t>(EntryValue(r, k - run.first, kTrunDuration, r.defaultDuration));
+        dts = After(dts, EntryValue(r, k - run.first, kTrunDuration, r.defaultDuration));
       checkpointTimes_.push_back(dts);
     }
   }
@@ -447,7 +462,7 @@ bool IsoTrackSamples::StepTable(TableState& st, Sample& s) const {
       s.duration = stts_->sampleDeltas[st.sttsRun];
       s.AddSource(sttsAt_ + 8 * std::uint64_t{st.sttsRun}, 8);
       ++st.sttsUsed;
-      st.dts += static_cast<std::int64_t>(s.duration);
+      st.dts = After(st.dts, s.duration);
     }
   }
   // Composition offset: the ctts run (signed, as players read both versions).
@@ -569,16 +584,6 @@ void IsoTrackSamples::Present(Sample& s) const {
   s.presented = false;
   s.pts = 0;
 }
-
-namespace {
-
-constexpr std::int64_t kTimeLimit = std::numeric_limits<std::int64_t>::max() / 4;
-
-std::int64_t Held(std::uint64_t v) {
-  return static_cast<std::int64_t>(std::min<std::uint64_t>(v, kTimeLimit));
-}
-
-}  // namespace
 
 bool IsoTrackSamples::PresentSpan(std::int64_t from, std::int64_t to, std::int64_t& start,
                                   std::int64_t& end) const {
@@ -827,7 +832,7 @@ class IsoCursor final : public SampleCursor {
     const Run& run = track_.runs_[run_];
     const TrunRecord& r = track_.t_.trunTable.At(static_cast<std::int32_t>(run.row));
     at_ += track_.EntryValue(r, entry_, kTrunSize, r.defaultSize);
-    dts_ += static_cast<std::int64_t>(track_.EntryValue(r, entry_, kTrunDuration, r.defaultDuration));
+    dts_ = After(dts_, track_.EntryValue(r, entry_, kTrunDuration, r.defaultDuration));
     ++entry_;
   }
 
