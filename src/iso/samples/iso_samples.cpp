@@ -120,6 +120,7 @@ class IsoTrackSamples final : public TrackSamples {
   // ---- The sample table ----
   bool StepTable(TableState& st, Sample& s) const;
   void SkipTable(TableState& st, std::uint64_t k) const;
+  void EnterChunk(TableState& st) const;
   std::uint64_t SizesOf(std::uint64_t first, std::uint64_t n, std::uint64_t inChunk) const;
   // ---- The fragments ----
   void FragmentSample(const Run& run, std::uint64_t e, FileOffset at, std::int64_t dts,
@@ -366,6 +367,22 @@ std::uint64_t IsoTrackSamples::SizesOf(std::uint64_t first, std::uint64_t n,
   return sum;
 }
 
+// The next chunk that holds samples (the first, before any): its run of
+// stsc, its samples, its offset; past the last chunk when none is left.
+void IsoTrackSamples::EnterChunk(TableState& st) const {
+  const auto& firsts = stsc_->firstChunks;
+  for (;;) {
+    if (st.placed) ++st.chunk;
+    st.placed = true;
+    if (st.chunk >= chunkCount_) return;
+    while (st.stscRun + 1 < firsts.size() && firsts[st.stscRun + 1] <= st.chunk + 1) ++st.stscRun;
+    st.chunkSamples = firsts[st.stscRun] <= st.chunk + 1 ? stsc_->samplesPerChunk[st.stscRun] : 0;
+    st.inChunk = 0;
+    st.next = ChunkOffset(st.chunk);
+    if (st.chunkSamples > 0) return;
+  }
+}
+
 // Where k steps of StepTable would leave `st`, run by run and chunk by
 // chunk: the sizes are added up only inside the chunk the steps end in.
 void IsoTrackSamples::SkipTable(TableState& st, std::uint64_t k) const {
@@ -395,19 +412,9 @@ void IsoTrackSamples::SkipTable(TableState& st, std::uint64_t k) const {
     st.cttsUsed += m;
     left -= m;
   }
-  const auto& firsts = stsc_->firstChunks;
   for (std::uint64_t left = k; left > 0;) {
     if (!st.placed || st.inChunk >= st.chunkSamples) {
-      for (;;) {
-        if (st.placed) ++st.chunk;
-        st.placed = true;
-        if (st.chunk >= chunkCount_) break;
-        while (st.stscRun + 1 < firsts.size() && firsts[st.stscRun + 1] <= st.chunk + 1) ++st.stscRun;
-        st.chunkSamples = firsts[st.stscRun] <= st.chunk + 1 ? stsc_->samplesPerChunk[st.stscRun] : 0;
-        st.inChunk = 0;
-        st.next = ChunkOffset(st.chunk);
-        if (st.chunkSamples > 0) break;
-      }
+      EnterChunk(st);
       if (st.chunk >= chunkCount_) break;
     }
     const std::uint64_t m = std::min<std::uint64_t>(left, st.chunkSamples - st.inChunk);
@@ -480,19 +487,7 @@ bool IsoTrackSamples::StepTable(TableState& st, Sample& s) const {
     }
   }
   // Place: the chunk holding the sample, by the stsc runs.
-  if (!st.placed || st.inChunk >= st.chunkSamples) {
-    const auto& firsts = stsc_->firstChunks;
-    for (;;) {
-      if (st.placed) ++st.chunk;
-      st.placed = true;
-      if (st.chunk >= chunkCount_) break;
-      while (st.stscRun + 1 < firsts.size() && firsts[st.stscRun + 1] <= st.chunk + 1) ++st.stscRun;
-      st.chunkSamples = firsts[st.stscRun] <= st.chunk + 1 ? stsc_->samplesPerChunk[st.stscRun] : 0;
-      st.inChunk = 0;
-      st.next = ChunkOffset(st.chunk);
-      if (st.chunkSamples > 0) break;
-    }
-  }
+  if (!st.placed || st.inChunk >= st.chunkSamples) EnterChunk(st);
   // Size.
   if (stsz_) {
     if (stsz_->sampleSize != 0) {
