@@ -325,6 +325,10 @@ void ShowTestBox(Document& doc, const IsoNodeEntry&) {
                          FormatCount32(static_cast<std::uint32_t>(lastTestValue)));
 }
 
+TEST(IsoWalk, EveryVersionedOrCountedLayoutReadsItsRecord) {
+  EXPECT_TRUE(EveryLayoutNamesItsReader());
+}
+
 TEST(IsoWalk, ANewBoxIsOneRow) {
   auto boxes = std::make_shared<BoxTable>(*DefaultBoxTable());
   // Found in moov and in trak; 8 bytes of fields after the header.

@@ -445,15 +445,6 @@ constexpr bool EachPairOnce() {
 }
 static_assert(EachPairOnce(), "two rows of one box type name the same container");
 
-// The size check takes a versioned layout's version and a layout's entry
-// count from the box's record: such a row names the record's reader.
-constexpr bool LayoutsRead() {
-  for (const BoxRow& r : kRows)
-    if ((r.layout.size1 != 0 || r.layout.entrySize != 0) && r.layout.fields == nullptr)
-      return false;
-  return true;
-}
-static_assert(LayoutsRead(), "a versioned or counted layout without its record's reader");
 
 // An open-addressed table from each type to its rows (the rows of one type
 // in table order), made when the program is compiled: a file of 700,000
@@ -518,6 +509,15 @@ const BoxRow* BoxTable::Find(std::uint32_t parent, std::uint32_t type) const {
 
 void BoxTable::Add(const BoxRow& row) {
   added_.insert(added_.begin(), row);
+}
+
+bool EveryLayoutNamesItsReader() {
+  // (Tested rather than asserted when compiled: with the sanitizers' null
+  // checks kept, a function's address is not a constant.)
+  for (const BoxRow& r : kRows)
+    if ((r.layout.size1 != 0 || r.layout.entrySize != 0) && r.layout.fields == nullptr)
+      return false;
+  return true;
 }
 
 std::shared_ptr<const BoxTable> DefaultBoxTable() {

@@ -98,6 +98,11 @@ class BoxTable {
 // The program's own rows; every document starts with these.
 std::shared_ptr<const BoxTable> DefaultBoxTable();
 
+// The size check takes a versioned layout's version and a layout's entry
+// count from the box's record: whether every such row names the record's
+// reader.
+bool EveryLayoutNamesItsReader();
+
 // The fixed-layout readers of the record tables.
 template <auto Table>
 LayoutFields VersionFields(const Document& doc, const IsoNodeEntry& node) {
