@@ -6,6 +6,7 @@
 #   docs/screenshot-find.png  find over both panes, the second match selected
 #   docs/screenshot-menu.png  the tree's context menu
 #   docs/screenshot-field.png a tkhd field selected, its bytes marked in the dump
+#   docs/screenshot-samples.png the Samples view of a video track, a sample chosen
 # With arguments, one picture as before: FILE open, the tree's selection
 # moved DOWN nodes down, saved as OUT (docs/screenshot.png).
 # Usage: scripts/screenshot.sh [FILE [DOWN [OUT]]]
@@ -66,9 +67,9 @@ stop() {
   app=""
 }
 # Without a window manager the keyboard follows the pointer: a click on the
-# root (the selected node) puts it on the tree.
+# root (the selected node, under the tree's filter box) puts it on the tree.
 focus_tree() {
-  xdotool mousemove --window "$window" 60 58 click 1
+  xdotool mousemove --window "$window" 60 82 click 1
   sleep 0.3
 }
 keys() {
@@ -143,7 +144,7 @@ stop
 # The context menu of a node (moov, the fifth row; rows are 16 pixels).
 start "$sample"
 focus_tree
-xdotool mousemove --window "$window" 60 $((58 + 4 * 16)) click 3
+xdotool mousemove --window "$window" 60 $((82 + 4 * 16)) click 3
 sleep 2
 shoot docs/screenshot-menu.png menu
 stop
@@ -160,4 +161,19 @@ keys Down Down Down Down Down Down Down Down
 xdotool mousemove 1919 1079
 sleep 1
 shoot docs/screenshot-field.png
+stop
+
+# The Samples view: the first trak typed into the tree, View > Samples, then
+# sample 6 typed into its Go to box (which takes the focus).
+start "$here/tests/data/iso/h264_aac_stereo.mp4"
+focus_tree
+xdotool type --delay 60 trak
+sleep 0.5
+keys ctrl+shift+m
+sleep 0.5
+xdotool type --delay 60 6
+keys Return
+xdotool mousemove 1919 1079
+sleep 1
+shoot docs/screenshot-samples.png
 stop

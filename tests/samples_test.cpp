@@ -450,7 +450,41 @@ TEST(SampleModel, CheckpointsMatchSteppingThrough) {
     EXPECT_EQ(at->key, want.key) << i;
     EXPECT_EQ(at->chunk, want.chunk) << i;
     EXPECT_EQ(track.AtDecodeTime(want.dts), i) << i;
+    const auto place = SampleAtOffset(tracks, want.offset + want.size - 1);
+    ASSERT_TRUE(place) << i;
+    EXPECT_EQ(place->sample, i);
   }
+  EXPECT_FALSE(SampleAtOffset(tracks, 0));
+}
+
+// Times typed by the user, and seconds back in a track's timescale.
+TEST(SampleModel, ClockText) {
+  const struct {
+    const char* text;
+    std::optional<double> seconds;
+  } rows[] = {
+      {"12.5", 12.5},        {" 1:02.5 ", 62.5},   {"0:01:02.500", 62.5}, {"2:00:00", 7200.0},
+      {"-1.25", -1.25},      {"90", 90.0},         {"1:60", std::nullopt}, {"1.5:00", std::nullopt},
+      {"1:2:3:4", std::nullopt}, {"", std::nullopt}, {"1:", std::nullopt}, {"abc", std::nullopt},
+      {"1e3", std::nullopt}, {"0x10", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    const auto got = ParseClock(row.text);
+    ASSERT_EQ(got.has_value(), row.seconds.has_value()) << row.text;
+    if (got) EXPECT_DOUBLE_EQ(*got, *row.seconds) << row.text;
+  }
+  EXPECT_DOUBLE_EQ(*ParseClock(FormatClock(3725.042)), 3725.042);
+
+  struct Track final : TrackSamples {
+    std::uint64_t count() const override { return 0; }
+    std::unique_ptr<SampleCursor> From(std::uint64_t) const override { return nullptr; }
+  } avi;
+  avi.timescale = 30000;
+  avi.timeUnit = 1001;
+  EXPECT_EQ(avi.TimeOf(avi.Seconds(1234)), 1234);
+  EXPECT_EQ(avi.TimeOf(1e30), static_cast<std::int64_t>(9.2e18));
+  avi.timescale = 0;
+  EXPECT_EQ(avi.TimeOf(5), 0);
 }
 
 // Hostile counts cost no more than the tables hold: a sample table that

@@ -3,6 +3,8 @@
 #include "core/timeline.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -31,6 +33,15 @@ std::optional<std::uint64_t> TrackSamples::AtDecodeTime(std::int64_t t) const {
     found = s.index;
   }
   return found;
+}
+
+std::int64_t TrackSamples::TimeOf(double seconds) const {
+  if (timescale == 0 || timeUnit == 0 || !(seconds == seconds)) return 0;
+  const double t = seconds * timescale / timeUnit;
+  constexpr double kLimit = 9.2e18;
+  if (t >= kLimit) return static_cast<std::int64_t>(kLimit);
+  if (t <= -kLimit) return -static_cast<std::int64_t>(kLimit);
+  return static_cast<std::int64_t>(std::floor(t + 1e-9));
 }
 
 std::optional<std::uint64_t> TrackSamples::AtOffset(FileOffset offset) const {
@@ -88,6 +99,45 @@ std::string FormatClock(double seconds) {
                 static_cast<unsigned long long>(ms / 1000 % 60),
                 static_cast<unsigned long long>(ms % 1000));
   return buf;
+}
+
+std::optional<double> ParseClock(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && text.front() == '-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  // Up to three fields: hours, minutes, seconds; the last may have a fraction.
+  double total = 0;
+  int fields = 0;
+  while (true) {
+    const std::size_t colon = text.find(':');
+    const std::string_view part = text.substr(0, colon);
+    const bool last = colon == std::string_view::npos;
+    if (part.empty() || ++fields > 3) return std::nullopt;
+    double value = 0;
+    const auto r = std::from_chars(part.data(), part.data() + part.size(), value,
+                                   std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != part.data() + part.size()) return std::nullopt;
+    // Only the seconds may have a fraction; minutes and seconds after a
+    // colon stay below 60.
+    if (!last && part.find('.') != std::string_view::npos) return std::nullopt;
+    if (fields > 1 && value >= 60) return std::nullopt;
+    total = total * 60 + value;
+    if (last) break;
+    text.remove_prefix(colon + 1);
+  }
+  return negative ? -total : total;
+}
+
+std::optional<SamplePlace> SampleAtOffset(const std::vector<std::unique_ptr<TrackSamples>>& tracks,
+                                          FileOffset offset) {
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    if (const auto n = tracks[t]->AtOffset(offset)) return SamplePlace{t, *n};
+  }
+  return std::nullopt;
 }
 
 }  // namespace tav

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/file_span.h"
@@ -123,6 +124,9 @@ class TrackSamples {
   double Seconds(std::int64_t t) const {
     return timescale ? double(t) * timeUnit / timescale : 0.0;
   }
+  // A time in this track's timescale of seconds (held inside the 64-bit
+  // range); 0 for a track without a timescale.
+  std::int64_t TimeOf(double seconds) const;
 
   // What the samples say about time (core/timeline.h), in one pass: by
   // default sample by sample; a format may add up its table runs instead.
@@ -133,6 +137,10 @@ class TrackSamples {
 
   // The cursors start from a checkpoint every kCheckpointStride samples.
   static constexpr std::uint64_t kCheckpointStride = 4096;
+  // The bytes the checkpoints made so far hold.
+  virtual std::size_t CheckpointBytes() const {
+    return checkpointTimes_.capacity() * sizeof(std::int64_t);
+  }
 
  protected:
   // The checkpoints are made on first need (a cursor past the first
@@ -154,5 +162,16 @@ std::vector<std::unique_ptr<TrackSamples>> SampleTracks(const Document& doc);
 
 // Seconds as h:mm:ss.mmm.
 std::string FormatClock(double seconds);
+// Seconds of a time typed by the user: "12.5", "1:02.5" or "0:01:02.500"
+// (a leading "-" allowed); nothing for other text.
+std::optional<double> ParseClock(std::string_view text);
+
+// The track (its place in `tracks`) and the sample whose bytes hold `offset`.
+struct SamplePlace {
+  std::size_t track = 0;
+  std::uint64_t sample = 0;
+};
+std::optional<SamplePlace> SampleAtOffset(const std::vector<std::unique_ptr<TrackSamples>>& tracks,
+                                          FileOffset offset);
 
 }  // namespace tav

@@ -204,11 +204,15 @@ void MainWindow::showProblemNode(qsizetype line) {
 }
 
 void MainWindow::ShowProblem(const Problem& p) {
-  if (p.node <= 0 || p.node >= TreeNodeCount()) return;
-  TreeSelect(p.node);
+  showNodeLine(p.node, p.offset);
+}
+
+void MainWindow::showNodeLine(int node, FileOffset at) {
+  if (node <= 0 || node >= TreeNodeCount()) return;
+  TreeSelect(node);
   displayNode();
-  // The caret on the line that shows the problem's byte, which marks it.
-  const qsizetype line = InnermostLineHolding(*descriptionPane_, p.offset);
+  // The caret on the line that shows the byte, which marks it.
+  const qsizetype line = InnermostLineHolding(*descriptionPane_, at);
   if (line >= 0) descriptionPane_->placeCaret(line);
 }
 

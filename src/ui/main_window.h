@@ -12,8 +12,8 @@
 // window_navigate.cpp (Go to Offset), window_dump.cpp (the dump over any
 // span), window_links.cpp (pointers, history), window_docks.cpp (Problems,
 // Tracks, Find in File), window_filter.cpp (the tree filter),
-// window_watch.cpp (Watch File). panes.h, byte_marks.h, find_in_panes.h,
-// dump_find.h and file_find_dock.h are units of their own.
+// window_watch.cpp (Watch File), window_samples.cpp (the Samples dock). panes.h, byte_marks.h, find_in_panes.h,
+// dump_find.h, file_find_dock.h and samples_dock.h are units of their own.
 #pragma once
 
 #include <QMainWindow>
@@ -51,6 +51,8 @@ class FindInPanes;
 class LineView;
 class NodeTreeModel;
 class NodeTreeView;
+class SamplesDock;
+struct Sample;
 
 class MainWindow : public QMainWindow, public Toolkit {
   Q_OBJECT
@@ -144,6 +146,11 @@ class MainWindow : public QMainWindow, public Toolkit {
   // Selects the trak (strl) of the track listed at `track` (window_docks.cpp).
   void SelectTrack(int track);
 
+  // View > Samples (window_samples.cpp): the dock shown with the samples of
+  // the track listed at `track` (-1: the track of the selected node).
+  void ShowSamples(int track = -1);
+  SamplesDock* samplesDock() const { return samplesDock_; }
+
   // Pointers and the history of selections (window_links.cpp).
   // Where description line `line` points, when its value is a file position.
   std::optional<FileOffset> LinkTarget(qsizetype line) const;
@@ -186,6 +193,9 @@ class MainWindow : public QMainWindow, public Toolkit {
   void showChangedNode();
   void showClickedNode();
   void showProblemNode(qsizetype line);
+  // Selects node and puts the description's caret on the line that shows
+  // byte `at` (which marks it).
+  void showNodeLine(int node, FileOffset at);
   void updateEditActions();
   // window_actions.cpp
   void createActions();
@@ -205,6 +215,14 @@ class MainWindow : public QMainWindow, public Toolkit {
   // window_docks.cpp
   void createDocks();
   void fillDocks();
+  // window_samples.cpp
+  void createSamplesDock();
+  void fillSamplesDock();
+  void samplesShown();
+  void samplesFileLoaded();
+  void clearSamplesDock();
+  void followTrackOfNode();
+  void dumpSample(const Sample& s);
   // window_links.cpp
   struct Place {
     int node = -1;
@@ -261,6 +279,7 @@ class MainWindow : public QMainWindow, public Toolkit {
   QTableWidget* problemsTable_ = nullptr;
   QTableWidget* tracksTable_ = nullptr;
   FileFindDock* fileFind_ = nullptr;
+  SamplesDock* samplesDock_ = nullptr;
   QAction* watchAction_ = nullptr;
   QTimer* watchTimer_ = nullptr;
   QString watchedStamp_;

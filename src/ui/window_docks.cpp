@@ -2,7 +2,8 @@
 // offset, text), sortable, a click selecting the problem's node and line;
 // and the tracks' facts as a table, a click selecting the track's trak or
 // strl. Both stay while the user moves about the file; View shows or hides
-// them, and the Problems dock shows itself when a file has problems.
+// them, and the Problems dock shows itself when a file has errors or
+// warnings.
 #include <QAction>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -116,6 +117,7 @@ void MainWindow::createDocks() {
   tracks->setText("&Tracks");
   viewMenu_->addSeparator();
   viewMenu_->addActions({problems, tracks});
+  createSamplesDock();
 }
 
 void MainWindow::fillDocks() {
@@ -137,7 +139,8 @@ void MainWindow::fillDocks() {
   }
   problemsTable_->setSortingEnabled(true);
   problemsTable_->resizeColumnsToContents();
-  problemsDock_->setVisible(!items.empty());
+  // Notes are listed too, but only faults bring the dock up by themselves.
+  problemsDock_->setVisible(doc_->problems.faults() > 0);
 
   tracksTable_->setSortingEnabled(false);
   const std::vector<TrackInfo> tracks = ListTracks(*doc_);

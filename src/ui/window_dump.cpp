@@ -42,6 +42,7 @@ void MainWindow::displayNode() {
   extendNodeDump();
   shownNode_ = treeView_->currentNode();
   nodeShown(previous);
+  followTrackOfNode();
 }
 
 void MainWindow::extendNodeDump() {

@@ -57,6 +57,7 @@ void MainWindow::FileLoaded() {
   addRecentFile(QFileInfo(FileName(doc_->file.fullName)).absoluteFilePath());
   updateNodeActions();
   fillDocks();
+  samplesFileLoaded();
   FilterTree(filterEdit_->text());  // a new tree: the filter again
   if (watchAction_->isChecked()) SetWatching(true);  // the file as loaded now
   fitTreeToLabels();

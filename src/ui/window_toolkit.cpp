@@ -20,6 +20,8 @@ namespace tav {
 // ---- Toolkit: tree ----
 
 void MainWindow::TreeClear() {
+  // The sample tracks read the document that is about to load anew.
+  clearSamplesDock();
   const QSignalBlocker blocker(treeView_);
   treeModel_->setTree(nullptr);
 }

@@ -18,7 +18,9 @@
 //     comparison, a QTreeView over the same model, expanded and painted.
 //   - with --whole-dump: the whole-file dump of a 100 GiB sparse file
 //     scrolled to places far apart and painted.
-// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing [--boxes|--nested-boxes|--whole-dump]
+//   - with --samples-view: the Samples view of a 10,000,000-sample track,
+//     opened and painted, then scrolled to rows far apart and painted.
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/tavrelin_pane_timing [--boxes|--nested-boxes|--whole-dump|--samples-view]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -50,6 +52,10 @@
 #include "ui/main_window.h"
 #include "ui/node_tree_model.h"
 #include "ui/node_tree_view.h"
+#include "ui/samples_dock.h"
+#include "support/iso_builders.h"
+#include "support/iso_entries.h"
+#include "core/samples.h"
 
 namespace {
 
@@ -427,8 +433,68 @@ int MeasureWholeDump() {
   return 0;
 }
 
+// The Samples view of one video track of 10,000,000 samples (sizes listed
+// one by one, 100 samples a chunk): the dock opened and painted, then the
+// table scrolled to 21 rows far apart and painted (median, worst), the
+// first of them paying for the checkpoints; and the checkpoints' bytes.
+int MeasureSamplesView() {
+  using namespace tav::test;
+  constexpr std::uint32_t kSamples = 10000000, kPerChunk = 100;
+  Bytes stts, stsc, stsz, stco;
+  for (std::uint32_t w : {1u, kSamples, 1001u}) PutU32BE(stts, w);
+  for (std::uint32_t w : {1u, 1u, kPerChunk, 1u}) PutU32BE(stsc, w);
+  PutU32BE(stsz, 0);
+  PutU32BE(stsz, kSamples);
+  for (std::uint32_t i = 0; i < kSamples; ++i) PutU32BE(stsz, 1 + i % 7);
+  PutU32BE(stco, kSamples / kPerChunk);
+  for (std::uint32_t c = 0; c < kSamples / kPerChunk; ++c) PutU32BE(stco, 64 + c * 400);
+  Bytes table = Concat({Stsd(1, {VisualEntry("avc1", 64, 48, "")}), FullBox("stts", 0, 0, stts),
+                        FullBox("stsc", 0, 0, stsc), FullBox("stsz", 0, 0, stsz),
+                        FullBox("stco", 0, 0, stco)});
+  const Bytes mdia = Box("mdia", {Mdhd(30000, 0), Hdlr("vide", std::string_view("Video\0", 6)),
+                                  Box("minf", {Box("stbl", table)})});
+  const Bytes moov =
+      Box("moov", {Mvhd(1000, 0, 2), Box("trak", Concat({Tkhd({.trackId = 1}), mdia}))});
+  const TempFile file(Concat({Ftyp("isom", 0, {"isom"}), moov}), "samples-10m.mp4");
+
+  const QTemporaryDir settings;
+  tav::MainWindow window(nullptr, settings.filePath("settings.ini"));
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  tav::OpenFile(window.document(), file.path());
+  QElapsedTimer timer;
+  timer.start();
+  window.ShowSamples(0);
+  tav::SamplesDock* dock = window.samplesDock();
+  Paint(dock->table->viewport());
+  const double open = Ms(timer);
+  if (dock->table->lineCount() != static_cast<qsizetype>(kSamples)) {
+    std::fprintf(stderr, "the track did not list its samples\n");
+    return 1;
+  }
+  std::vector<double> ms;
+  std::uint64_t seed = 11;
+  for (int i = 0; i <= 20; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const std::uint64_t row = i == 0 ? kSamples - 1 : (seed >> 11) % kSamples;
+    timer.restart();
+    dock->selectSample(row);
+    Paint(dock->table->viewport());
+    ms.push_back(Ms(timer));
+  }
+  const double first = ms.front();
+  const double worst = *std::max_element(ms.begin(), ms.end());
+  const std::size_t checkpoints = dock->track()->CheckpointBytes();
+  std::printf("Samples view of a %u-sample track: opened and painted %.2f ms; a row far apart "
+              "selected and painted: first (makes the checkpoints) %.2f ms, median %.2f ms, worst "
+              "%.2f ms; the checkpoints hold %zu bytes (%.4f a sample)\n",
+              kSamples, open, first, Median(ms), worst, checkpoints, static_cast<double>(checkpoints) / kSamples);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--samples-view") == 0) return MeasureSamplesView();
   if (argc > 1 && std::strcmp(argv[1], "--whole-dump") == 0) return MeasureWholeDump();
   if (argc > 2 && std::strcmp(argv[1], "--file") == 0) return MeasureFile(argv[2]);
   if (argc > 1 && std::strcmp(argv[1], "--boxes") == 0) return MeasureBoxes(false);

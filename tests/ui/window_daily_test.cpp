@@ -12,7 +12,9 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QComboBox>
+#include <QTableView>
 #include <QTableWidget>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +44,7 @@
 #include "ui/main_window.h"
 #include "ui/node_tree_model.h"
 #include "ui/node_tree_view.h"
+#include "ui/samples_dock.h"
 
 namespace tav {
 namespace {
@@ -583,8 +586,12 @@ TEST_F(DailyTest, TheProblemsAndTracksDocks) {
   EXPECT_TRUE(problems->isVisible());
   EXPECT_EQ(table->rowCount(), 2);
 
+  // A note alone (the movie box last) does not bring the dock up.
+  problems->hide();
   OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
-  EXPECT_EQ(problems->isVisible(), !doc.problems.empty());
+  ASSERT_EQ(doc.problems.faults(), 0u);
+  ASSERT_FALSE(doc.problems.empty());
+  EXPECT_FALSE(problems->isVisible());
   Action("ViewTracks1")->trigger();
   auto* tracks = Child<QTableWidget>("TracksTable");
   ASSERT_EQ(tracks->rowCount(), 2);
@@ -595,6 +602,69 @@ TEST_F(DailyTest, TheProblemsAndTracksDocks) {
   const int second = NodeAt({{"moov", 0}, {"trak", 1}});
   ASSERT_GT(second, 0);
   EXPECT_EQ(window.TreeSelectedIndex(), second);
+}
+
+// View > Samples: the table of the selected track's samples, its moves, the
+// sample's bytes in the dump and its table entries shown in their nodes.
+TEST_F(DailyTest, TheSamplesView) {
+  OpenFile(doc, kDataDir + "/iso/h264_aac.mp4");
+  const auto tracks = SampleTracks(doc);
+  ASSERT_EQ(tracks.size(), 2u);
+  Action("ViewSamples1")->trigger();
+  auto* dock = window.samplesDock();
+  ASSERT_TRUE(dock->isVisible());
+  ASSERT_EQ(dock->trackBox->count(), 2);
+  EXPECT_TRUE(dock->trackBox->itemText(0).startsWith("1 video")) << dock->trackBox->itemText(0).toStdString();
+  EXPECT_EQ(dock->table->lineCount(), static_cast<int>(tracks[0]->count()));
+
+  // The track follows the tree: any node of the second trak.
+  Select(NodeAt({{"moov", 0}, {"trak", 1}, {"mdia", 0}}));
+  EXPECT_EQ(dock->currentTrack(), 1);
+  EXPECT_EQ(dock->table->lineCount(), static_cast<int>(tracks[1]->count()));
+  Select(NodeAt({{"moov", 0}, {"trak", 0}}));
+  EXPECT_EQ(dock->currentTrack(), 0);
+
+  // Go to sample: the row selected, its bytes dumped, its entries listed.
+  EXPECT_EQ(dock->goToSample("2"), "");
+  const Sample want = *tracks[0]->At(2);
+  ASSERT_TRUE(dock->selectedSample());
+  EXPECT_EQ(dock->selectedSample()->index, 2u);
+  EXPECT_EQ(doc.dump.start, want.offset);
+  EXPECT_EQ(doc.dump.count, want.size);
+  EXPECT_TRUE(window.StatusText().startsWith("Sample 2 of track 1")) << window.StatusText().toStdString();
+  ASSERT_EQ(dock->sourceList->count(), want.sourceCount);
+  ASSERT_GT(want.sourceCount, 0);
+  // A click on an entry shows it in its node, the caret on its line.
+  QListWidgetItem* entry = dock->sourceList->item(dock->sourceList->count() - 1);
+  dock->sourceList->itemClicked(entry);
+  const FileOffset at = want.sources[want.sourceCount - 1].offset;
+  EXPECT_EQ(window.TreeSelectedIndex(), InnermostNodeAt(doc, at));
+  const auto range = Pane("BOX_Description")->lineRange(Pane("BOX_Description")->caret().line);
+  EXPECT_TRUE(range.offset <= at && at < range.offset + range.size) << range.offset;
+
+  // Sample at offset finds the other track's sample; Go to time the sample
+  // presented then.
+  const Sample audio = *tracks[1]->At(3);
+  EXPECT_EQ(dock->sampleAtOffset("0x" + QString::number(audio.offset + 1, 16)), "");
+  EXPECT_EQ(dock->currentTrack(), 1);
+  EXPECT_EQ(dock->selectedSample()->index, 3u);
+  dock->showTrack(0);
+  const Sample second = *tracks[0]->At(1);
+  const double when = tracks[0]->Seconds(second.pts) + 0.001;
+  EXPECT_EQ(dock->goToTime(QString::number(when, 'f', 3)), "");
+  EXPECT_EQ(dock->selectedSample()->index, 1u);
+
+  // What cannot be done says why.
+  EXPECT_FALSE(dock->goToSample("99999999").isEmpty());
+  EXPECT_FALSE(dock->goToTime("soon").isEmpty());
+  EXPECT_TRUE(dock->sampleAtOffset("0").startsWith("No sample holds 0x0"));
+
+  // Another file: its own tracks, while the dock is shown.
+  OpenFile(doc, kDataDir + "/avi/mjpeg_pcm.avi");
+  const auto others = SampleTracks(doc);
+  ASSERT_FALSE(others.empty());
+  EXPECT_EQ(dock->trackBox->count(), static_cast<int>(others.size()));
+  EXPECT_EQ(dock->table->lineCount(), static_cast<int>(others[0]->count()));
 }
 
 // The tree filter: a type, a path with "*", an offset; the matches with

@@ -110,6 +110,9 @@ class IsoTrackSamples final : public TrackSamples {
   std::unique_ptr<SampleCursor> From(std::uint64_t n) const override;
   TrackTimeline Measure() const override;
   std::unique_ptr<ChunkCursor> Chunks() const override;
+  std::size_t CheckpointBytes() const override {
+    return TrackSamples::CheckpointBytes() + checkpoints_.capacity() * sizeof(TableState);
+  }
   const TableState& CheckpointBefore(std::uint64_t n) const {
     static const TableState kStart{};
     if (n < kCheckpointStride) return kStart;
