@@ -56,6 +56,8 @@ struct FrameFacts {
   // The NAL unit types that start in the bytes read (H.264, HEVC), in order.
   std::array<std::uint8_t, 24> nalTypes{};
   std::uint8_t nalCount = 0;
+  // MPEG-4 Visual: a VOP that is not coded (it repeats the picture before).
+  bool coded = true;
   // AVI MPEG-4 packed B-frames: a second picture (VOP) follows the first
   // in the same chunk.
   bool packed = false;

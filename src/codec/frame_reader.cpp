@@ -109,7 +109,7 @@ FrameFacts FrameReader::Read(SampleBytes& sample) {
     case VideoCodec::kVp8:
       return ReadVp8(sample);
     case VideoCodec::kMpeg4:
-      return ReadMpeg4Visual(sample);
+      return ReadMpeg4Visual(sample, mpeg4TimeBits_);
     case VideoCodec::kH263:
       return ReadH263(sample);
     case VideoCodec::kMjpeg:

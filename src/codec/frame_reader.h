@@ -110,6 +110,7 @@ class FrameReader {
   std::map<std::uint32_t, HevcPps> hevcPps_;
   std::map<std::uint32_t, HevcSps> hevcSps_;
   Av1Sequence av1_;
+  std::uint32_t mpeg4TimeBits_ = 0;
   // The kind each of the eight reference slots holds (AV1, VP9).
   std::array<FrameKind, 8> slots_{};
 };

@@ -7,7 +7,9 @@
 namespace tav {
 
 FrameFacts ReadVp8(SampleBytes& sample);
-FrameFacts ReadMpeg4Visual(SampleBytes& sample);
+// timeBits: the bits of vop_time_increment, from the object layer met
+// last (0: none met yet).
+FrameFacts ReadMpeg4Visual(SampleBytes& sample, std::uint32_t& timeBits);
 FrameFacts ReadH263(SampleBytes& sample);
 FrameFacts ReadJpeg(SampleBytes& sample);
 

@@ -20,9 +20,26 @@ bool StartsGroup(const FrameFacts& f, const Sample& s) {
          (s.key && (f.kind == FrameKind::kUnknown || FrameKindLetter(f.kind) == 'I'));
 }
 
-std::string Pattern(std::vector<std::pair<std::int64_t, char>> frames) {
+// frames: the first group's (composition time, letter) in decode order.
+// Without composition offsets (AVI) the pictures are put in presentation
+// order as MPEG-4 Visual and H.263 decoders do: an I or P picture shows
+// after the B pictures that follow it in decode order.
+std::string Pattern(std::vector<std::pair<std::int64_t, char>> frames, bool decodeOrderOnly) {
+  std::erase_if(frames, [](const auto& f) { return f.second == '?'; });
   if (frames.empty()) return {};
   const char first = frames.front().second;
+  if (decodeOrderOnly) {
+    std::int64_t at = 0, anchorAt = -1;
+    for (auto& f : frames) {
+      if (f.second == 'B') {
+        f.first = 2 * at++;
+      } else {
+        if (anchorAt >= 0) frames[static_cast<std::size_t>(anchorAt)].first = 2 * at++;
+        anchorAt = &f - frames.data();
+      }
+    }
+    if (anchorAt >= 0) frames[static_cast<std::size_t>(anchorAt)].first = 2 * at++;
+  }
   std::stable_sort(frames.begin(), frames.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::map<std::string, std::pair<std::size_t, std::size_t>> runs;  // count, first met
@@ -76,6 +93,8 @@ GopTable MeasureGops(const TrackSamples& track, FrameKinds& kinds) {
   bool durationsDiffer = false;
   std::uint64_t previousDuration = 0;
   std::vector<std::pair<std::int64_t, char>> firstFrames;
+  bool compositionOffsets = false;  // some sample shows at another time than it decodes
+  std::uint64_t anchors = 0;        // I and P pictures of the group after its first
   std::deque<std::pair<double, std::uint64_t>> window;
   std::uint64_t windowBytes = 0, peakBytes = 0;
   const VideoCodec codec = kinds.codec();
@@ -113,15 +132,23 @@ GopTable MeasureGops(const TrackSamples& track, FrameKinds& kinds) {
       startClean = f.clean || (intraIsClean && FrameKindLetter(f.kind) == 'I');
       startCts = s.cts;
       leadingSkipped = false;
+      anchors = 0;
     } else {
       g.last = s.index;
       g.firstByte = std::min(g.firstByte, s.offset);
       g.endByte = std::max(g.endByte, AddOffset(s.offset, s.size));
       if (f.skippedLeading || (s.cts < startCts && !f.decodableLeading)) leadingSkipped = true;
+      // Without composition offsets, a B picture of these codecs between
+      // the first picture and the next I or P shows before the first and
+      // refers to the group before.
+      if (intraIsClean && s.cts == s.dts && f.kind == FrameKind::kB && anchors == 0)
+        leadingSkipped = true;
+      if (f.kind != FrameKind::kB && f.kind != FrameKind::kUnknown) ++anchors;
     }
+    if (s.cts != s.dts) compositionOffsets = true;
     g.end = s.dts + static_cast<std::int64_t>(std::min<std::uint64_t>(s.duration, 1ull << 40));
     if (t.gops.empty() && firstFrames.size() < kPatternFrames)
-      firstFrames.emplace_back(s.cts, FrameKindLetter(f.kind));
+      firstFrames.emplace_back(s.cts, f.coded ? FrameKindLetter(f.kind) : '?');
     // The bytes of the samples that decode within one second.
     const double at = track.Seconds(s.dts);
     window.emplace_back(at, s.size);
@@ -152,7 +179,7 @@ GopTable MeasureGops(const TrackSamples& track, FrameKinds& kinds) {
     st.frameRate = double(count) / seconds;
   }
   st.variableFrameRate = durationsDiffer;
-  st.pattern = Pattern(std::move(firstFrames));
+  st.pattern = Pattern(std::move(firstFrames), !compositionOffsets);
   return t;
 }
 

@@ -43,6 +43,11 @@ CodecSetup IsoCodecSetup(const Document& doc, std::size_t trackIndex) {
   const std::uint32_t entry =
       track.originalFormat != 0 ? track.originalFormat : track.entryType;
   setup.codec = VideoCodecOf(TypeText(entry));
+  // mp4v carries whatever its descriptor's object type names: MPEG-4
+  // Visual (0x20), JPEG (0x6C), MPEG-1 and MPEG-2 video (not read here).
+  if (setup.codec == VideoCodec::kMpeg4 && track.media.streamObjectType != 0 &&
+      track.media.streamObjectType != 0x20)
+    setup.codec = track.media.streamObjectType == 0x6C ? VideoCodec::kMjpeg : VideoCodec::kNone;
   std::uint32_t configType = 0;
   switch (setup.codec) {
     case VideoCodec::kH264:
