@@ -19,8 +19,17 @@ class FrameKinds::FileSample final : public SampleBytes {
  public:
   FileSample(FrameKinds& k, const Sample& s) : k_(k), at_(s.offset) {
     size = s.size;
-    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(s.size, kHeadBytes));
-    head_ = ReadView(k.handle_, k.head_, count, s.offset).bytes();
+    const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(s.size, kHeadBytes));
+    const std::span<const std::uint8_t> b = k.blockBytes_;
+    if (s.offset >= k.blockAt_ && s.offset - k.blockAt_ <= b.size() &&
+        want <= b.size() - (s.offset - k.blockAt_)) {
+      head_ = b.subspan(static_cast<std::size_t>(s.offset - k.blockAt_), want);
+    } else {
+      const std::uint32_t count = s.size < kHeadBytes ? kBlockBytes : kHeadBytes;
+      k.blockBytes_ = ReadView(k.handle_, k.block_, count, s.offset).bytes();
+      k.blockAt_ = s.offset;
+      head_ = k.blockBytes_.subspan(0, std::min<std::size_t>(want, k.blockBytes_.size()));
+    }
     headSize = head_.size();
   }
   std::span<const std::uint8_t> At(std::uint64_t pos, std::uint32_t count) override {
@@ -39,7 +48,7 @@ class FrameKinds::FileSample final : public SampleBytes {
 };
 
 FrameKinds::FrameKinds(const Document& doc, std::size_t k)
-    : reader_(TrackCodecSetup(doc, k)), head_(kHeadBytes), more_(kMoreBytes) {
+    : reader_(TrackCodecSetup(doc, k)), block_(kBlockBytes), more_(kMoreBytes) {
   if (reader_.codec() != VideoCodec::kNone) handle_ = OpenFileHandle(LoadedFileName(doc));
 }
 

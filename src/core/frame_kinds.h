@@ -1,6 +1,8 @@
 // The frame kinds of a video track's samples, read from the file without
-// decoding: each sample's first bytes (one positioned read into a buffer
-// the track keeps) go to the track's frame reader (codec/frame_reader.h).
+// decoding: each sample's first bytes go to the track's frame reader
+// (codec/frame_reader.h). They come from one positioned read into a block
+// the track keeps: a small sample's read takes 32 KiB, so that the samples
+// after it in its chunk are served from the same block.
 // The reader keeps what earlier samples carried (in-band parameter sets,
 // the kinds of AV1 and VP9 reference slots): ask in decode order.
 #pragma once
@@ -32,12 +34,15 @@ class FrameKinds {
   // Bytes of a sample read at once: enough for the parameter sets and the
   // first slice header of the first NAL units, or for a frame header.
   static constexpr std::uint32_t kHeadBytes = 4096;
+  static constexpr std::uint32_t kBlockBytes = 32768;
 
  private:
   class FileSample;
   FileHandle handle_;
   FrameReader reader_;
-  ScratchBuffer head_;
+  ScratchBuffer block_;
+  FileOffset blockAt_ = 0;
+  std::span<const std::uint8_t> blockBytes_;
   ScratchBuffer more_;
 };
 
