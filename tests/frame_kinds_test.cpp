@@ -133,45 +133,146 @@ TEST(FrameKinds, H264Slices) {
   const Bytes sps = {0x67, 100, 0, 30, 0xAC};
   const Bytes pps = Nal({0x68}, BitWriter().Ue(0).Ue(0).U(0, 2).Rbsp());
   const H264Row rows[] = {
-      {"IDR, I slice (type 7)", Prefixed({H264Slice(0x65, 0, 7, 0)}), true, FrameKind::kI, true,
-       true, true, {5}},
-      {"P slice (type 0), SEI before it", Prefixed({{0x06, 0x05, 0x01, 0x00, 0x80}, H264Slice(0x41, 0, 0, 0)}),
-       true, FrameKind::kP, false, false, true, {6, 1}},
-      {"B slice (type 6), not a reference", Prefixed({H264Slice(0x01, 0, 6, 0)}), true,
-       FrameKind::kB, false, false, false, {1}},
-      {"SP slice (type 3)", Prefixed({H264Slice(0x21, 0, 3, 0)}), true, FrameKind::kSP, false,
-       false, true, {1}},
-      {"SI slice (type 9)", Prefixed({H264Slice(0x21, 0, 9, 0)}), true, FrameKind::kSI, false,
-       false, true, {1}},
+      {"IDR, I slice (type 7)",
+       Prefixed({H264Slice(0x65, 0, 7, 0)}),
+       true,
+       FrameKind::kI,
+       true,
+       true,
+       true,
+       {5}},
+      {"P slice (type 0), SEI before it",
+       Prefixed({{0x06, 0x05, 0x01, 0x00, 0x80}, H264Slice(0x41, 0, 0, 0)}),
+       true,
+       FrameKind::kP,
+       false,
+       false,
+       true,
+       {6, 1}},
+      {"B slice (type 6), not a reference",
+       Prefixed({H264Slice(0x01, 0, 6, 0)}),
+       true,
+       FrameKind::kB,
+       false,
+       false,
+       false,
+       {1}},
+      {"SP slice (type 3)",
+       Prefixed({H264Slice(0x21, 0, 3, 0)}),
+       true,
+       FrameKind::kSP,
+       false,
+       false,
+       true,
+       {1}},
+      {"SI slice (type 9)",
+       Prefixed({H264Slice(0x21, 0, 9, 0)}),
+       true,
+       FrameKind::kSI,
+       false,
+       false,
+       true,
+       {1}},
       // first_mb_in_slice 2^24 - 1: its code opens with 24 zero bits, so
       // an emulation prevention byte stands inside it.
       {"slice of a later macroblock, with an emulation prevention byte",
-       Prefixed({H264Slice(0x41, (1u << 24) - 1, 1, 0)}), true, FrameKind::kB, false, false, true, {1}},
+       Prefixed({H264Slice(0x41, (1u << 24) - 1, 1, 0)}),
+       true,
+       FrameKind::kB,
+       false,
+       false,
+       true,
+       {1}},
       {"recovery point, then an I slice: an open GOP's start",
-       Prefixed({kRecoverySei, H264Slice(0x61, 0, 2, 0)}), true, FrameKind::kI, true, false, true,
+       Prefixed({kRecoverySei, H264Slice(0x61, 0, 2, 0)}),
+       true,
+       FrameKind::kI,
+       true,
+       false,
+       true,
        {6, 1}},
-      {"recovery point before a P slice is no start", Prefixed({kRecoverySei, H264Slice(0x61, 0, 5, 0)}),
-       true, FrameKind::kP, false, false, true, {6, 1}},
-      {"PPS 1 given in the sample", Prefixed({Nal({0x68}, BitWriter().Ue(1).Ue(0).U(0, 2).Rbsp()), H264Slice(0x41, 0, 5, 1)}),
-       true, FrameKind::kP, false, false, true, {8, 1}},
-      {"start codes: SPS, PPS, IDR", AnnexB({sps, pps, H264Slice(0x65, 0, 2, 0)}), false,
-       FrameKind::kI, true, true, true, {7, 8, 5}},
+      {"recovery point before a P slice is no start",
+       Prefixed({kRecoverySei, H264Slice(0x61, 0, 5, 0)}),
+       true,
+       FrameKind::kP,
+       false,
+       false,
+       true,
+       {6, 1}},
+      {"PPS 1 given in the sample",
+       Prefixed({Nal({0x68}, BitWriter().Ue(1).Ue(0).U(0, 2).Rbsp()), H264Slice(0x41, 0, 5, 1)}),
+       true,
+       FrameKind::kP,
+       false,
+       false,
+       true,
+       {8, 1}},
+      {"start codes: SPS, PPS, IDR",
+       AnnexB({sps, pps, H264Slice(0x65, 0, 2, 0)}),
+       false,
+       FrameKind::kI,
+       true,
+       true,
+       true,
+       {7, 8, 5}},
       // Hostile and incomplete samples.
-      {"PPS 2 never given", Prefixed({H264Slice(0x41, 0, 5, 2)}), true, FrameKind::kUnknown,
-       false, false, true, {1}},
-      {"slice type 10", Prefixed({H264Slice(0x41, 0, 10, 0)}), true, FrameKind::kUnknown, false,
-       false, true, {1}},
-      {"no slice: SEI only", Prefixed({kRecoverySei}), true, FrameKind::kUnknown, false, false,
-       true, {6}},
-      {"NAL length past the sample", Bytes{0, 0, 0, 40, 0x65, 0x88}, true, FrameKind::kUnknown,
-       false, false, true, {}},
-      {"NAL length of 0", Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0x65}, true, FrameKind::kUnknown, false,
-       false, true, {}},
+      {"PPS 2 never given",
+       Prefixed({H264Slice(0x41, 0, 5, 2)}),
+       true,
+       FrameKind::kUnknown,
+       false,
+       false,
+       true,
+       {1}},
+      {"slice type 10",
+       Prefixed({H264Slice(0x41, 0, 10, 0)}),
+       true,
+       FrameKind::kUnknown,
+       false,
+       false,
+       true,
+       {1}},
+      {"no slice: SEI only",
+       Prefixed({kRecoverySei}),
+       true,
+       FrameKind::kUnknown,
+       false,
+       false,
+       true,
+       {6}},
+      {"NAL length past the sample",
+       Bytes{0, 0, 0, 40, 0x65, 0x88},
+       true,
+       FrameKind::kUnknown,
+       false,
+       false,
+       true,
+       {}},
+      {"NAL length of 0",
+       Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0x65},
+       true,
+       FrameKind::kUnknown,
+       false,
+       false,
+       true,
+       {}},
       {"length field cut short", Bytes{0, 0}, true, FrameKind::kUnknown, false, false, true, {}},
-      {"slice header cut short", Prefixed({Bytes{0x41}}), true, FrameKind::kUnknown, false,
-       false, true, {1}},
-      {"forbidden bit set", Prefixed({H264Slice(0xC1, 0, 5, 0)}), true, FrameKind::kUnknown,
-       false, false, true, {}},
+      {"slice header cut short",
+       Prefixed({Bytes{0x41}}),
+       true,
+       FrameKind::kUnknown,
+       false,
+       false,
+       true,
+       {1}},
+      {"forbidden bit set",
+       Prefixed({H264Slice(0xC1, 0, 5, 0)}),
+       true,
+       FrameKind::kUnknown,
+       false,
+       false,
+       true,
+       {}},
   };
   ASSERT_EQ(Escape(BitWriter().Ue((1u << 24) - 1).Rbsp())[2], 3);
   for (const H264Row& row : rows) {
@@ -190,9 +291,9 @@ TEST(FrameKinds, H264Slices) {
 }
 
 TEST(FrameKinds, EmptySampleIsUnknown) {
-  for (VideoCodec c : {VideoCodec::kH264, VideoCodec::kHevc, VideoCodec::kAv1, VideoCodec::kVp9,
-                       VideoCodec::kVp8, VideoCodec::kMpeg4, VideoCodec::kH263,
-                       VideoCodec::kMjpeg}) {
+  for (VideoCodec c :
+       {VideoCodec::kH264, VideoCodec::kHevc, VideoCodec::kAv1, VideoCodec::kVp9, VideoCodec::kVp8,
+        VideoCodec::kMpeg4, VideoCodec::kH263, VideoCodec::kMjpeg}) {
     FrameReader reader({c, {}, c == VideoCodec::kH264 || c == VideoCodec::kHevc});
     EXPECT_EQ(ReadOne(reader, {}).kind, FrameKind::kUnknown);
   }
@@ -201,7 +302,8 @@ TEST(FrameKinds, EmptySampleIsUnknown) {
 // ---- HEVC ----
 
 Bytes HevcPpsNal(std::uint32_t id, bool dependent, std::uint32_t extraBits) {
-  return Nal({0x44, 0x01}, BitWriter().Ue(id).Ue(0).U(dependent, 1).U(0, 1).U(extraBits, 3).U(0, 8).Rbsp());
+  return Nal({0x44, 0x01},
+             BitWriter().Ue(id).Ue(0).U(dependent, 1).U(0, 1).U(extraBits, 3).U(0, 8).Rbsp());
 }
 
 // An SPS of one sub-layer for a picture of width x height with coding
@@ -210,16 +312,15 @@ Bytes HevcSpsNal(std::uint32_t width, std::uint32_t height, std::uint32_t log2Ct
   BitWriter w;
   w.U(0, 4).U(0, 3).U(1, 1);
   w.U(0x01600000, 32).U(0, 32).U(0, 24).U(0, 8);  // profile_tier_level: 88 bits + level
-  w.Ue(0).Ue(1).Ue(width).Ue(height).U(0, 1);      // id, 4:2:0, size, no window
-  w.Ue(0).Ue(0).Ue(4).U(1, 1).Ue(1).Ue(0).Ue(0);   // depths, poc bits, ordering
-  w.Ue(0).Ue(log2Ctb - 3);                         // min CB 8, CTB size
+  w.Ue(0).Ue(1).Ue(width).Ue(height).U(0, 1);     // id, 4:2:0, size, no window
+  w.Ue(0).Ue(0).Ue(4).U(1, 1).Ue(1).Ue(0).Ue(0);  // depths, poc bits, ordering
+  w.Ue(0).Ue(log2Ctb - 3);                        // min CB 8, CTB size
   return Nal({0x42, 0x01}, w.Rbsp());
 }
 
 // dependent: -1 when the PPS has no dependent slice segments (no flag).
 Bytes HevcSlice(std::uint32_t type, std::uint32_t tid, bool first, std::uint32_t ppsId,
-                int addressBits, int dependent, std::uint32_t extraBits,
-                std::uint32_t sliceType) {
+                int addressBits, int dependent, std::uint32_t extraBits, std::uint32_t sliceType) {
   BitWriter w;
   w.U(first, 1);
   if (type >= 16 && type <= 23) w.U(0, 1);
@@ -243,43 +344,135 @@ TEST(FrameKinds, HevcSlices) {
     std::uint8_t temporalId;
   };
   const Row rows[] = {
-      {"IDR_W_RADL, I", {sps, HevcPpsNal(0, false, 0), HevcSlice(19, 0, true, 0, 0, -1, 0, 2)},
-       FrameKind::kI, true, true, false, false, 0},
-      {"IDR_N_LP, I", {sps, HevcPpsNal(0, false, 0), HevcSlice(20, 0, true, 0, 0, -1, 0, 2)},
-       FrameKind::kI, true, true, false, false, 0},
-      {"CRA: random access, not clean", {sps, HevcPpsNal(0, false, 0), HevcSlice(21, 0, true, 0, 0, -1, 0, 2)},
-       FrameKind::kI, true, false, false, false, 0},
-      {"BLA_W_LP: random access, not clean", {sps, HevcPpsNal(0, false, 0), HevcSlice(16, 0, true, 0, 0, -1, 0, 2)},
-       FrameKind::kI, true, false, false, false, 0},
-      {"TRAIL_R, P", {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, true, 0, 0, -1, 0, 1)},
-       FrameKind::kP, false, false, false, false, 0},
-      {"RASL_N, B, temporal id 2", {sps, HevcPpsNal(0, false, 0), HevcSlice(8, 2, true, 0, 0, -1, 0, 0)},
-       FrameKind::kB, false, false, false, true, 2},
-      {"RADL_R, B", {sps, HevcPpsNal(0, false, 0), HevcSlice(7, 0, true, 0, 0, -1, 0, 0)},
-       FrameKind::kB, false, false, true, false, 0},
+      {"IDR_W_RADL, I",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(19, 0, true, 0, 0, -1, 0, 2)},
+       FrameKind::kI,
+       true,
+       true,
+       false,
+       false,
+       0},
+      {"IDR_N_LP, I",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(20, 0, true, 0, 0, -1, 0, 2)},
+       FrameKind::kI,
+       true,
+       true,
+       false,
+       false,
+       0},
+      {"CRA: random access, not clean",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(21, 0, true, 0, 0, -1, 0, 2)},
+       FrameKind::kI,
+       true,
+       false,
+       false,
+       false,
+       0},
+      {"BLA_W_LP: random access, not clean",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(16, 0, true, 0, 0, -1, 0, 2)},
+       FrameKind::kI,
+       true,
+       false,
+       false,
+       false,
+       0},
+      {"TRAIL_R, P",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, true, 0, 0, -1, 0, 1)},
+       FrameKind::kP,
+       false,
+       false,
+       false,
+       false,
+       0},
+      {"RASL_N, B, temporal id 2",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(8, 2, true, 0, 0, -1, 0, 0)},
+       FrameKind::kB,
+       false,
+       false,
+       false,
+       true,
+       2},
+      {"RADL_R, B",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(7, 0, true, 0, 0, -1, 0, 0)},
+       FrameKind::kB,
+       false,
+       false,
+       true,
+       false,
+       0},
       {"two extra slice header bits before the type",
-       {sps, HevcPpsNal(0, false, 2), HevcSlice(1, 0, true, 0, 0, -1, 2, 1)}, FrameKind::kP,
-       false, false, false, false, 0},
-      {"PPS 5", {sps, HevcPpsNal(5, false, 0), HevcSlice(1, 0, true, 5, 0, -1, 0, 0)},
-       FrameKind::kB, false, false, false, false, 0},
+       {sps, HevcPpsNal(0, false, 2), HevcSlice(1, 0, true, 0, 0, -1, 2, 1)},
+       FrameKind::kP,
+       false,
+       false,
+       false,
+       false,
+       0},
+      {"PPS 5",
+       {sps, HevcPpsNal(5, false, 0), HevcSlice(1, 0, true, 5, 0, -1, 0, 0)},
+       FrameKind::kB,
+       false,
+       false,
+       false,
+       false,
+       0},
       {"a later segment: 7 address bits",
-       {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, false, 0, 7, -1, 0, 1)}, FrameKind::kP,
-       false, false, false, false, 0},
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, false, 0, 7, -1, 0, 1)},
+       FrameKind::kP,
+       false,
+       false,
+       false,
+       false,
+       0},
       {"a later segment with the dependent flag in the PPS",
-       {sps, HevcPpsNal(0, true, 0), HevcSlice(1, 0, false, 0, 7, 0, 0, 1)}, FrameKind::kP,
-       false, false, false, false, 0},
+       {sps, HevcPpsNal(0, true, 0), HevcSlice(1, 0, false, 0, 7, 0, 0, 1)},
+       FrameKind::kP,
+       false,
+       false,
+       false,
+       false,
+       0},
       // Unknown.
       {"a dependent segment takes the type of the one before",
        {sps, HevcPpsNal(0, true, 0), HevcSlice(1, 0, false, 0, 7, 1, 0, 1)},
-       FrameKind::kUnknown, false, false, false, false, 0},
-      {"PPS 1 never given", {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, true, 1, 0, -1, 0, 1)},
-       FrameKind::kUnknown, false, false, false, false, 0},
-      {"a later segment without its SPS", {HevcPpsNal(0, false, 0), HevcSlice(1, 0, false, 0, 7, -1, 0, 1)},
-       FrameKind::kUnknown, false, false, false, false, 0},
-      {"slice type 3", {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, true, 0, 0, -1, 0, 3)},
-       FrameKind::kUnknown, false, false, false, false, 0},
-      {"TemporalId + 1 of 0", {sps, HevcPpsNal(0, false, 0), Bytes{0x02, 0x00, 0xA0}},
-       FrameKind::kUnknown, false, false, false, false, 0},
+       FrameKind::kUnknown,
+       false,
+       false,
+       false,
+       false,
+       0},
+      {"PPS 1 never given",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, true, 1, 0, -1, 0, 1)},
+       FrameKind::kUnknown,
+       false,
+       false,
+       false,
+       false,
+       0},
+      {"a later segment without its SPS",
+       {HevcPpsNal(0, false, 0), HevcSlice(1, 0, false, 0, 7, -1, 0, 1)},
+       FrameKind::kUnknown,
+       false,
+       false,
+       false,
+       false,
+       0},
+      {"slice type 3",
+       {sps, HevcPpsNal(0, false, 0), HevcSlice(1, 0, true, 0, 0, -1, 0, 3)},
+       FrameKind::kUnknown,
+       false,
+       false,
+       false,
+       false,
+       0},
+      {"TemporalId + 1 of 0",
+       {sps, HevcPpsNal(0, false, 0), Bytes{0x02, 0x00, 0xA0}},
+       FrameKind::kUnknown,
+       false,
+       false,
+       false,
+       false,
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -303,13 +496,11 @@ TEST(FrameKinds, HevcConfigurationParameterSets) {
   hvcc.insert(hvcc.end(), {0x80 | 34, 0, 1, 0, static_cast<std::uint8_t>(pps.size())});
   hvcc.insert(hvcc.end(), pps.begin(), pps.end());
   FrameReader reader({VideoCodec::kHevc, hvcc, true});
-  EXPECT_EQ(ReadOne(reader, Prefixed({HevcSlice(1, 0, true, 3, 0, -1, 1, 1)})).kind,
-            FrameKind::kP);
+  EXPECT_EQ(ReadOne(reader, Prefixed({HevcSlice(1, 0, true, 3, 0, -1, 1, 1)})).kind, FrameKind::kP);
   // The array count claims more than the box holds: what is there is read.
   hvcc[22] = 200;
   FrameReader claims({VideoCodec::kHevc, hvcc, true});
-  EXPECT_EQ(ReadOne(claims, Prefixed({HevcSlice(1, 0, true, 3, 0, -1, 1, 2)})).kind,
-            FrameKind::kI);
+  EXPECT_EQ(ReadOne(claims, Prefixed({HevcSlice(1, 0, true, 3, 0, -1, 1, 2)})).kind, FrameKind::kI);
 }
 
 // ---- AV1 ----
@@ -342,12 +533,12 @@ Bytes SequenceHeader(const SeqOptions& o) {
   } else {
     w.U(o.decoderModel, 1);  // timing_info_present_flag
     if (o.decoderModel) {
-      w.U(1, 32).U(30, 32).U(0, 1);  // not an equal picture interval
-      w.U(1, 1);                     // decoder_model_info_present_flag
+      w.U(1, 32).U(30, 32).U(0, 1);        // not an equal picture interval
+      w.U(1, 1);                           // decoder_model_info_present_flag
       w.U(9, 5).U(1, 32).U(4, 5).U(6, 5);  // delays 10 bits, removal 5, presentation 7
     }
-    w.U(0, 1);        // initial_display_delay_present_flag
-    w.U(0, 5);        // one operating point
+    w.U(0, 1);                   // initial_display_delay_present_flag
+    w.U(0, 5);                   // one operating point
     w.U(0, 12).U(8, 5).U(0, 1);  // idc 0, level 8, tier
     if (o.decoderModel) w.U(1, 1).U(0, 10).U(0, 10).U(0, 1);
   }
@@ -390,11 +581,11 @@ Bytes FrameHeader(const SeqOptions& o, const Av1Frame& f) {
   const bool intra = f.type == 0 || f.type == 2;
   const bool forcedResilient = f.type == 3 || (f.type == 0 && f.show);
   if (!forcedResilient && !o.reduced) w.U(0, 1);
-  w.U(0, 1);                            // disable_cdf_update
-  if (o.frameIds) w.U(0, 15);           // current_frame_id
+  w.U(0, 1);                   // disable_cdf_update
+  if (o.frameIds) w.U(0, 15);  // current_frame_id
   if (f.type != 3 && !o.reduced) w.U(0, 1);
   if (o.orderHint && !o.reduced) w.U(0, 7);
-  if (!intra) w.U(0, 3);                // primary_ref_frame
+  if (!intra) w.U(0, 3);                  // primary_ref_frame
   if (o.decoderModel) w.U(1, 1).U(0, 5);  // buffer removal time of op 0
   if (!forcedResilient) w.U(f.refresh, 8);
   w.U(0xFFFF, 16);
@@ -414,16 +605,31 @@ TEST(FrameKinds, Av1FrameHeaders) {
       {"inter frame", {}, {{false, 0, 1, true, 0x01}}, FrameKind::kInter, false},
       {"intra-only frame", {}, {{false, 0, 2, true, 0x02}}, FrameKind::kIntraOnly, false},
       {"switch frame", {}, {{false, 0, 3, true, 0}}, FrameKind::kSwitch, false},
-      {"hidden inter frame, then a shown inter frame", {},
-       {{false, 0, 1, false, 0x10}, {false, 0, 1, true, 0}}, FrameKind::kInter, false},
-      {"hidden key frame alone: its kind, no start", {}, {{false, 0, 0, false, 0x04}},
-       FrameKind::kKey, false},
-      {"reduced still picture header", {.reduced = true}, {{false, 0, 0, true, 0}},
-       FrameKind::kKey, true},
+      {"hidden inter frame, then a shown inter frame",
+       {},
+       {{false, 0, 1, false, 0x10}, {false, 0, 1, true, 0}},
+       FrameKind::kInter,
+       false},
+      {"hidden key frame alone: its kind, no start",
+       {},
+       {{false, 0, 0, false, 0x04}},
+       FrameKind::kKey,
+       false},
+      {"reduced still picture header",
+       {.reduced = true},
+       {{false, 0, 0, true, 0}},
+       FrameKind::kKey,
+       true},
       {"decoder model: presentation and removal times",
-       {.decoderModel = true}, {{false, 0, 2, true, 0x04}}, FrameKind::kIntraOnly, false},
-      {"frame ids and no order hints", {.frameIds = true, .orderHint = false},
-       {{false, 0, 1, true, 0x01}}, FrameKind::kInter, false},
+       {.decoderModel = true},
+       {{false, 0, 2, true, 0x04}},
+       FrameKind::kIntraOnly,
+       false},
+      {"frame ids and no order hints",
+       {.frameIds = true, .orderHint = false},
+       {{false, 0, 1, true, 0x01}},
+       FrameKind::kInter,
+       false},
       {"a slot never filled shown again", {}, {{true, 5}}, FrameKind::kUnknown, false},
   };
   for (const Row& row : rows) {
@@ -531,8 +737,8 @@ TEST(FrameKinds, Vp9Frames) {
   // Hostile: a frame marker of 3, a superframe size past the sample, a
   // key frame without its sync code, one byte.
   EXPECT_EQ(ReadOne(reader, Bytes{0xC0, 0, 0}).kind, FrameKind::kUnknown);
-  Bytes past = Superframe({Vp9Frame(false, 0, false, false, false, 0x10),
-                           Vp9Frame(false, 0, false, true, false, 0)});
+  Bytes past = Superframe(
+      {Vp9Frame(false, 0, false, false, false, 0x10), Vp9Frame(false, 0, false, true, false, 0)});
   past[past.size() - 4] = 0xFF;  // the first frame's size
   EXPECT_EQ(ReadOne(reader, past).kind, FrameKind::kUnknown);
   EXPECT_EQ(ReadOne(reader, Bytes{0x82, 0x00, 0x00, 0x00}).kind, FrameKind::kUnknown);
@@ -579,8 +785,8 @@ TEST(FrameKinds, Mpeg4VisualPictures) {
   };
   // Resolution 25: 5 bits of time increment.
   const Row rows[] = {
-      {"object layer, then an I VOP", Join({ObjectLayer(25), Vop(0, 5, true)}), FrameKind::kI,
-       true, true, false},
+      {"object layer, then an I VOP", Join({ObjectLayer(25), Vop(0, 5, true)}), FrameKind::kI, true,
+       true, false},
       {"P VOP", Vop(1, 5, true), FrameKind::kP, false, true, false},
       {"B VOP", Vop(2, 5, true), FrameKind::kB, false, true, false},
       {"S VOP", Vop(3, 5, true), FrameKind::kP, false, true, false},
@@ -626,6 +832,57 @@ TEST(FrameKinds, H263AndJpegPictures) {
   FrameReader jpeg({VideoCodec::kMjpeg, {}, false});
   EXPECT_EQ(ReadOne(jpeg, Bytes{0xFF, 0xD8, 0xFF, 0xE0}).kind, FrameKind::kI);
   EXPECT_EQ(ReadOne(jpeg, Bytes{0xFF}).kind, FrameKind::kUnknown);
+}
+
+// Every prefix of a valid sample and every single-bit change of it is read
+// without leaving the bytes (the sanitizer builds check the reads); a
+// length-prefixed sample cut short is unknown.
+TEST(FrameKinds, CutAndFlippedSamplesStayInside) {
+  const SeqOptions seq;
+  Bytes av1c = {0x81, 0, 0, 0};
+  const Bytes sh = Obu(1, SequenceHeader(seq));
+  av1c.insert(av1c.end(), sh.begin(), sh.end());
+  struct Row {
+    CodecSetup setup;
+    Bytes sample;
+  };
+  const Row rows[] = {
+      {{VideoCodec::kH264, AvcC({0}), true}, Prefixed({kRecoverySei, H264Slice(0x65, 0, 7, 0)})},
+      {{VideoCodec::kH264, {}, false},
+       AnnexB({{0x67, 100, 0, 30},
+               Nal({0x68}, BitWriter().Ue(0).Ue(0).U(0, 2).Rbsp()),
+               H264Slice(0x65, 0, 7, 0)})},
+      {{VideoCodec::kHevc, {}, true},
+       Prefixed({HevcSpsNal(200, 120, 4), HevcPpsNal(0, true, 1),
+                 HevcSlice(1, 0, false, 0, 7, 0, 1, 1)})},
+      {{VideoCodec::kAv1, av1c, false},
+       Join({Obu(2, {}), Obu(6, FrameHeader(seq, {false, 0, 1, false, 0x10})),
+             Obu(3, FrameHeader(seq, {true, 4}))})},
+      {{VideoCodec::kVp9, {}, false},
+       Superframe({Vp9Frame(false, 0, false, false, true, 0x04, 1),
+                   Vp9Frame(true, 2, false, true, false, 0)})},
+      {{VideoCodec::kVp8, {}, false}, Bytes{0x50, 0x02, 0x00, 0x9D, 0x01, 0x2A, 0x40, 0}},
+      {{VideoCodec::kMpeg4, {}, false}, Join({ObjectLayer(25), Vop(0, 5, true), Vop(2, 5, true)})},
+      {{VideoCodec::kH263, {}, false}, H263Picture(7, 3, true, 1)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.setup.codec));
+    for (std::size_t n = 0; n < row.sample.size(); ++n) {
+      FrameReader reader(row.setup);
+      // A copy of exactly n bytes: a read past them reads past the heap block.
+      const Bytes cut(row.sample.begin(), row.sample.begin() + static_cast<std::ptrdiff_t>(n));
+      const FrameFacts f = ReadOne(reader, cut);
+      if (row.setup.lengthPrefixed) {
+        EXPECT_EQ(f.kind, FrameKind::kUnknown) << n << " bytes";
+      }
+    }
+    for (std::size_t bit = 0; bit < row.sample.size() * 8; ++bit) {
+      FrameReader reader(row.setup);
+      Bytes flipped = row.sample;
+      flipped[bit / 8] ^= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+      ReadOne(reader, flipped);
+    }
+  }
 }
 
 // ---- The bit reader ----

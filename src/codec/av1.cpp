@@ -122,8 +122,8 @@ bool ReadAv1FrameHeader(std::span<const std::uint8_t> bytes, const Av1Sequence& 
   const std::uint32_t screenContent =
       q.forceScreenContentTools == kSelect ? r.Bit() : q.forceScreenContentTools;
   if (screenContent && q.forceIntegerMv == kSelect) r.Skip(1);  // force_integer_mv
-  if (q.frameIdNumbers) r.Skip(q.frameIdBits);                    // current_frame_id
-  if (frameType != 3 && !q.reducedStillPicture) r.Skip(1);        // frame_size_override_flag
+  if (q.frameIdNumbers) r.Skip(q.frameIdBits);                  // current_frame_id
+  if (frameType != 3 && !q.reducedStillPicture) r.Skip(1);      // frame_size_override_flag
   r.Skip(q.orderHintBits);
   if (!intra && !errorResilient) r.Skip(3);  // primary_ref_frame
   if (q.decoderModelInfo && r.Flag()) {      // buffer_removal_time_present_flag
@@ -178,11 +178,13 @@ FrameFacts FrameReader::ReadAv1(SampleBytes& sample) {
     if (size > sample.size - pos - headerBytes) break;
     const std::uint64_t payloadAt = pos + headerBytes;
     if (type == kSequenceHeader) {
-      TakeAv1Sequence(sample.At(payloadAt, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kHeaderBytes))));
+      TakeAv1Sequence(sample.At(
+          payloadAt, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kHeaderBytes))));
     } else if (type == kFrameHeader || type == kFrame) {
       if (!av1_.present) break;
       Av1Frame fr;
-      const auto bytes = sample.At(payloadAt, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kHeaderBytes)));
+      const auto bytes = sample.At(
+          payloadAt, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kHeaderBytes)));
       if (!ReadAv1FrameHeader(bytes, av1_, temporalId, spatialId, slots_, fr)) break;
       if (!anyFrame) first = fr, anyFrame = true;
       f.temporalId = static_cast<std::uint8_t>(temporalId);

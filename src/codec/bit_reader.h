@@ -4,9 +4,9 @@
 // emulation prevention bytes of H.264 and HEVC units.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <span>
 
 namespace tav {
@@ -94,7 +94,7 @@ class BitReader {
 // every 00 00 03; an encoder writes one only before a byte of at most 03),
 // as far as `out` holds; returns the bytes written.
 inline std::size_t RemoveEmulationPrevention(std::span<const std::uint8_t> in,
-                                              std::span<std::uint8_t> out) {
+                                             std::span<std::uint8_t> out) {
   std::size_t n = 0;
   unsigned zeros = 0;
   for (std::size_t i = 0; i < in.size() && n < out.size(); ++i) {

@@ -42,8 +42,9 @@ class MemorySampleBytes final : public SampleBytes {
   }
   std::span<const std::uint8_t> At(std::uint64_t pos, std::uint32_t count) override {
     if (pos >= bytes_.size()) return {};
-    return bytes_.subspan(static_cast<std::size_t>(pos),
-                          static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - pos)));
+    return bytes_.subspan(
+        static_cast<std::size_t>(pos),
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - pos)));
   }
 
  private:

@@ -241,8 +241,8 @@ FrameFacts FrameReader::ReadH26x(SampleBytes& sample) {
         ok = false;
         break;
       }
-      const std::size_t have = static_cast<std::size_t>(
-          std::min<std::uint64_t>(length, bytes.size() - lengthSize_));
+      const std::size_t have =
+          static_cast<std::size_t>(std::min<std::uint64_t>(length, bytes.size() - lengthSize_));
       readNal(bytes.subspan(lengthSize_, have));
       pos += lengthSize_ + length;
     }
@@ -266,8 +266,7 @@ FrameFacts FrameReader::ReadH26x(SampleBytes& sample) {
         ++i;
       }
     }
-    if (start != std::size_t(-1) && start < head.size() && ok)
-      readNal(head.subspan(start));
+    if (start != std::size_t(-1) && start < head.size() && ok) readNal(head.subspan(start));
   }
   if (!ok || !sliceRead || f.kind == FrameKind::kUnknown) {
     f.kind = FrameKind::kUnknown;

@@ -53,7 +53,8 @@ void TakeMpeg4ObjectLayer(std::span<const std::uint8_t> bytes, std::uint32_t& ti
 // chunk of packed B-frames holds a second VOP after the first.
 FrameFacts ReadMpeg4Visual(SampleBytes& sample, std::uint32_t& timeBits) {
   FrameFacts f;
-  const auto b = sample.At(0, static_cast<std::uint32_t>(std::min<std::uint64_t>(sample.headSize, kSearchBytes)));
+  const auto b = sample.At(
+      0, static_cast<std::uint32_t>(std::min<std::uint64_t>(sample.headSize, kSearchBytes)));
   int vops = 0;
   for (std::size_t i = 0; i + 4 < b.size() && vops < 2; ++i) {
     if (b[i] != 0 || b[i + 1] != 0 || b[i + 2] != 1) continue;
@@ -63,7 +64,8 @@ FrameFacts ReadMpeg4Visual(SampleBytes& sample, std::uint32_t& timeBits) {
       if (vops++ == 0) {
         BitReader r(b.subspan(i + 4));
         const std::uint32_t type = r.Bits(2);
-        constexpr FrameKind kKinds[4] = {FrameKind::kI, FrameKind::kP, FrameKind::kB, FrameKind::kP};
+        constexpr FrameKind kKinds[4] = {FrameKind::kI, FrameKind::kP, FrameKind::kB,
+                                         FrameKind::kP};
         f.kind = kKinds[type];
         f.randomAccess = type == 0;
         if (timeBits != 0) {
@@ -105,8 +107,8 @@ FrameFacts ReadH263(SampleBytes& sample) {
     f.kind = r.Bit() == 0 ? FrameKind::kI : FrameKind::kP;
   } else {
     if (r.Bits(3) == 1) r.Skip(18);
-    constexpr FrameKind kKinds[8] = {FrameKind::kI, FrameKind::kP, FrameKind::kP,
-                                     FrameKind::kB, FrameKind::kI, FrameKind::kP,
+    constexpr FrameKind kKinds[8] = {FrameKind::kI,       FrameKind::kP,      FrameKind::kP,
+                                     FrameKind::kB,       FrameKind::kI,      FrameKind::kP,
                                      FrameKind::kUnknown, FrameKind::kUnknown};
     f.kind = kKinds[r.Bits(3)];
   }

@@ -28,7 +28,8 @@ std::vector<std::uint64_t> SuperframeSizes(SampleBytes& sample) {
   std::vector<std::uint64_t> sizes;
   for (std::uint32_t i = 0; i < frames; ++i) {
     std::uint64_t v = 0;
-    for (std::uint32_t b = 0; b < width; ++b) v |= std::uint64_t{index[1 + i * width + b]} << (8 * b);
+    for (std::uint32_t b = 0; b < width; ++b)
+      v |= std::uint64_t{index[1 + i * width + b]} << (8 * b);
     sizes.push_back(v);
   }
   return sizes;
@@ -96,7 +97,8 @@ FrameFacts FrameReader::ReadVp9(SampleBytes& sample) {
     if (size == 0 || size > sample.size - pos) break;
     FrameFacts one;
     bool shown = false;
-    const auto bytes = sample.At(pos, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kVp9HeaderBytes)));
+    const auto bytes =
+        sample.At(pos, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kVp9HeaderBytes)));
     if (!ReadVp9Frame(bytes, one, shown)) break;
     if (!any) first = one, any = true;
     if (shown) {

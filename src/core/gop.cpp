@@ -83,8 +83,8 @@ GopTable MeasureGops(const TrackSamples& track, FrameKinds& kinds) {
   auto cursor = track.From(0);
   Sample s;
   GopSpan g;
-  bool open = false;         // a group is being gathered
-  bool startClean = false;   // its first picture is a clean random access point
+  bool open = false;        // a group is being gathered
+  bool startClean = false;  // its first picture is a clean random access point
   std::int64_t startCts = 0;
   bool leadingSkipped = false;
   std::uint64_t bytes = 0, count = 0;
@@ -120,7 +120,8 @@ GopTable MeasureGops(const TrackSamples& track, FrameKinds& kinds) {
     previousDuration = s.duration;
     ++count;
     bytes += s.size;
-    endDts = std::max(endDts, s.dts + static_cast<std::int64_t>(std::min<std::uint64_t>(s.duration, 1ull << 40)));
+    endDts = std::max(
+        endDts, s.dts + static_cast<std::int64_t>(std::min<std::uint64_t>(s.duration, 1ull << 40)));
     if (!open || StartsGroup(f, s)) {
       close();
       open = true;

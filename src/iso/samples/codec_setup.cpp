@@ -40,8 +40,7 @@ CodecSetup IsoCodecSetup(const Document& doc, std::size_t trackIndex) {
   CodecSetup setup;
   if (!doc.iso || trackIndex >= doc.iso->tracks.size()) return setup;
   const IsoTrack& track = doc.iso->tracks[trackIndex];
-  const std::uint32_t entry =
-      track.originalFormat != 0 ? track.originalFormat : track.entryType;
+  const std::uint32_t entry = track.originalFormat != 0 ? track.originalFormat : track.entryType;
   setup.codec = VideoCodecOf(TypeText(entry));
   // mp4v carries whatever its descriptor's object type names: MPEG-4
   // Visual (0x20), JPEG (0x6C), MPEG-1 and MPEG-2 video (not read here).
