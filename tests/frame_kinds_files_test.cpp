@@ -153,5 +153,17 @@ TEST(FrameKindFiles, GroupHoldingASample) {
   EXPECT_FALSE(t.Holding(track.count()).has_value());
 }
 
+// An encrypted track's samples hold their headers in the clear only in
+// part: its kinds are not read (they read as a P, B, P, unknown, I that
+// ffprobe, given the key, calls I, P, P, P, P).
+TEST(FrameKindFiles, EncryptedTracksAreNotRead) {
+  for (const char* name : {"iso/cenc.mp4", "iso/frag_cenc.mp4"}) {
+    SCOPED_TRACE(name);
+    Loaded f(name);
+    ASSERT_LT(f.video, f.tracks.size());
+    EXPECT_FALSE(FrameKinds(f.doc, f.video).readable());
+  }
+}
+
 }  // namespace
 }  // namespace tav

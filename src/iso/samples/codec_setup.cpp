@@ -1,5 +1,6 @@
 // The codec of each track's first sample entry and the payload of its
 // decoder configuration box, for the frame kinds (core/frame_kinds.h).
+// Encrypted tracks give none.
 #include <algorithm>
 
 #include "base/bytes.h"
@@ -40,8 +41,10 @@ CodecSetup IsoCodecSetup(const Document& doc, std::size_t trackIndex) {
   CodecSetup setup;
   if (!doc.iso || trackIndex >= doc.iso->tracks.size()) return setup;
   const IsoTrack& track = doc.iso->tracks[trackIndex];
-  const std::uint32_t entry = track.originalFormat != 0 ? track.originalFormat : track.entryType;
-  setup.codec = VideoCodecOf(TypeText(entry));
+  // An encrypted entry's samples hold the headers of its codec in the
+  // clear only in part (the scheme decides which bytes): not read.
+  if (track.originalFormat != 0) return setup;
+  setup.codec = VideoCodecOf(TypeText(track.entryType));
   // mp4v carries whatever its descriptor's object type names: MPEG-4
   // Visual (0x20), JPEG (0x6C), MPEG-1 and MPEG-2 video (not read here).
   if (setup.codec == VideoCodec::kMpeg4 && track.media.streamObjectType != 0 &&

@@ -15,8 +15,8 @@ namespace tav {
 class Document;
 
 std::vector<std::unique_ptr<TrackSamples>> IsoSampleTracks(const Document& doc);
-// The codec of track k's first sample entry (the original format of an
-// encrypted one) and the payload of its avcC, hvcC or av1C.
+// The codec of track k's first sample entry and the payload of its avcC,
+// hvcC or av1C; none for an encrypted entry.
 CodecSetup IsoCodecSetup(const Document& doc, std::size_t k);
 
 }  // namespace tav
