@@ -16,7 +16,7 @@ enum class VideoCodec : std::uint8_t {
   kAv1,
   kVp9,
   kVp8,
-  kMpeg4,  // MPEG-4 Visual (Part 2): XviD, DivX 5 and later
+  kMpeg4,  // MPEG-4 Visual: XviD, DivX 5 and later
   kH263,
   kMjpeg,
 };
