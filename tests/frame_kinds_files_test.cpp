@@ -55,6 +55,7 @@ TEST(FrameKindFiles, KindsAgreeWithFfprobe) {
       {"iso/h264_bpyramid.mp4", "IPBBBPBBIPBBBPBB"},  // b-pyramid: B references
       {"iso/h264_open_gop.mp4", "IPBBIBBPBBIBBPBB"},
       {"iso/hevc_open_gop.mp4", "IPBBBIBBBPBBBPBB"},
+      {"iso/hevc_radl.mp4", "IPBBBPIBBPBBBPPB"},
       {"iso/av1_altref.mp4", "KNNNNNNNKNNNNNNN"},
       {"iso/vp9_altref.mp4", "KNNNNNNNKNNNNNNN"},
       {"iso/hev1_ac3.mp4", "IPB"},  // parameter sets in the samples
@@ -105,6 +106,9 @@ TEST(FrameKindFiles, GopStatistics) {
       {"iso/h264_open_gop.mp4", 3, 4, 6, false, "IBBP", 10},
       // A CRA with RASL pictures.
       {"iso/hevc_open_gop.mp4", 2, 5, 11, false, "IBBBP", 10},
+      // An IDR_W_RADL whose RADL pictures show before it: they refer only
+      // to it, so the GOP stays closed.
+      {"iso/hevc_radl.mp4", 2, 6, 10, true, "IBBBP", 10},
       {"iso/av1_altref.mp4", 2, 8, 8, true, "IP", 10},
       {"iso/vp9_altref.mp4", 2, 8, 8, true, "IP", 10},
       {"iso/mjpeg_tx3g.mp4", 2, 1, 1, true, "I", 5},
