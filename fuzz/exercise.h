@@ -10,6 +10,8 @@
 #include <string>
 
 #include "core/document.h"
+#include "core/frame_kinds.h"
+#include "core/gop.h"
 #include "core/headless.h"
 #include "core/hexdump.h"
 #include "output/format.h"
@@ -46,6 +48,13 @@ inline void ExerciseDocument(const std::uint8_t* data, std::size_t size) {
     ui.SetOffsetEditText(FormatHexPlain(r[0]));
     ui.SetSizeEditText(FormatHexPlain(r[1]));
     RunReadMemory(doc);
+  }
+  // Every video sample's frame header, and the groups of pictures.
+  const auto tracks = SampleTracks(doc);
+  for (std::size_t k = 0; k < tracks.size(); ++k) {
+    if (tracks[k]->kind != TrackKind::kVideo) continue;
+    FrameKinds kinds(doc, k);
+    MeasureGops(*tracks[k], kinds);
   }
 }
 

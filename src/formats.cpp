@@ -4,6 +4,7 @@
 #include "core/format.h"
 
 #include "avi/avi.h"
+#include "avi/codec_setup.h"
 #include "avi/tables.h"
 #include "core/document.h"
 #include "iso/iso.h"
@@ -26,11 +27,11 @@ constexpr FormatRow kFormats[] = {
      [](Document& doc) { doc.iso = std::make_shared<IsoState>(); },
      [](Document& doc) { FreeIsoTables(*doc.iso); },
      [](Document& doc) { ClearIsoTables(*doc.iso); }, LoadIso, ShowIsoSummary, ShowIsoNode,
-     ListIsoTracks, IsoSampleTracks, IsoChecks, IsoLinkTarget},
+     ListIsoTracks, IsoSampleTracks, IsoCodecSetup, IsoChecks, IsoLinkTarget},
     {"RIFF/AVI", kFormatAvi, [](Document& doc) { doc.avi = std::make_shared<AviState>(); },
      [](Document& doc) { FreeAviTables(*doc.avi); },
      [](Document& doc) { ClearAviTables(*doc.avi); }, WalkAviFile, ShowAviSummary, ShowAviNode,
-     ListAviTracks, AviSampleTracks, AviChecks,
+     ListAviTracks, AviSampleTracks, AviCodecSetup, AviChecks,
      [](const Document&, int, const TypedField&) -> std::optional<FileOffset> { return std::nullopt; }},
 };
 

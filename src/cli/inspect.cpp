@@ -32,6 +32,7 @@ int InspectOneFile(const Options& o, std::ostream& out, std::ostream& err) {
   request.read = o.read;
   request.check = o.check;
   request.fields = o.fields;
+  request.gop = o.gop || o.all;
   request.nodes = o.nodes;
   if (o.all)
     for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
@@ -60,6 +61,7 @@ FileReport RenderBatchItem(const Options& o, Document& doc, HeadlessToolkit& ui,
   request.header = true;
   request.check = o.check;
   request.fields = o.fields;
+  request.gop = o.gop || o.all;
   if (o.all)
     for (int i = 0; i < ui.TreeNodeCount(); ++i) request.nodes.push_back(i);
   if (item.error)

@@ -29,6 +29,9 @@ const char* const kHelp =
     "                      file,tracks,problems (\"error\" is kept in any case)\n"
     "  --fields            each selection also gives its value lines as typed fields:\n"
     "                      name, label, value, unit and bytes\n"
+    "  --gop               each video track also gives its GOP statistics: frames by\n"
+    "                      kind, GOP lengths, pattern, bitrates, frame rate (read from\n"
+    "                      every sample's frame header; --all gives them too)\n"
     "Files:\n"
     "  -r, --recursive     walk folders: regular files in name order; a symbolic link\n"
     "                      to a folder already walked is skipped\n"
@@ -40,8 +43,8 @@ const char* const kHelp =
     "                      \"problems\"); exit status 3 when there is one\n"
     "Samples:\n"
     "  --samples           every sample of every track in decode order, one JSON object\n"
-    "                      a line: times, bytes, key flag and the table entries it came\n"
-    "                      from\n"
+    "                      a line: times, bytes, key flag, frame type (video) and the\n"
+    "                      table entries it came from\n"
     "  --track ID          only the samples of the track with this ID (AVI: stream number)\n"
     "Panes:\n"
     "  --all               select every node in turn and print the panes\n"
@@ -142,6 +145,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
       o.check = true;
     } else if (a == "--fields") {
       o.fields = true;
+    } else if (a == "--gop") {
+      o.gop = true;
     } else if (a == "--samples") {
       o.samples = true;
     } else if (Names(a, "--track")) {
@@ -190,8 +195,11 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
   if ((!o.nodes.empty() || o.read) && o.batch())
     return "--node and --read take one FILE (node numbers differ from file to file)";
   if (o.track && !o.samples) return "--track chooses the track of --samples";
-  if (o.samples && (o.batch() || o.all || !o.nodes.empty() || o.read || o.check || o.fields))
+  if (o.samples &&
+      (o.batch() || o.all || !o.nodes.empty() || o.read || o.check || o.fields || o.gop))
     return "--samples takes one FILE and no other output option";
+  if (o.gop && o.form == OutputForm::Text)
+    return "--gop adds the GOP statistics to the JSON tracks: give --json or --jsonl";
   if (o.fields && o.form == OutputForm::Text)
     return "--fields adds the typed fields to the JSON: give --json or --jsonl";
   if (o.onlyGiven && o.form == OutputForm::Text)

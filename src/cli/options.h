@@ -50,6 +50,7 @@ struct Options {
   bool check = false;  // list the integrity checks' problems; exit status 3 when any
   bool fields = false;  // JSON: each selection's typed fields
   bool samples = false;  // every sample, one JSON object a line
+  bool gop = false;      // JSON: video tracks' GOP statistics (also with --all)
   std::optional<std::uint32_t> track;  // --track: the samples of one track
   bool recursive = false;
   bool help = false;

@@ -12,7 +12,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/frame_kinds.h"
+#include "core/gop.h"
 #include "core/hexdump.h"
+#include "core/samples.h"
 #include "output/format.h"
 
 namespace tav {
@@ -242,9 +245,35 @@ void WriteTreeJson(JsonWriter& w, const Document& doc, const HeadlessToolkit& ui
   w.EndArray();
 }
 
-// One object per track or stream, in file order.
-Json TracksJson(const std::vector<TrackInfo>& tracks) {
+// A video track's groups of pictures, read from every sample's frame header.
+Json GopJson(const Document& doc, const TrackSamples& track, std::size_t k) {
+  FrameKinds kinds(doc, k);
+  const GopStats st = MeasureGops(track, kinds).stats;
+  Json frames = Json::object();
+  for (std::size_t i = 1; i <= kFrameKindCount; ++i) {
+    const std::size_t kind = i % kFrameKindCount;  // "unknown" last
+    if (st.frames[kind] != 0)
+      frames[std::string(FrameKindName(static_cast<FrameKind>(kind)))] = st.frames[kind];
+  }
+  return {{"frames", frames},
+          {"min", st.minLength},
+          {"mean", st.meanLength},
+          {"max", st.maxLength},
+          {"closed", st.closed},
+          {"keyInterval", st.keyInterval},
+          {"pattern", st.pattern},
+          {"bitrateMean", st.bitrateMean},
+          {"bitratePeak", st.bitratePeak},
+          {"frameRate", st.frameRate},
+          {"variableFrameRate", st.variableFrameRate}};
+}
+
+// One object per track or stream, in file order; with `gop`, video tracks
+// give their GOP statistics.
+Json TracksJson(const Document& doc, const std::vector<TrackInfo>& tracks, bool gop) {
   auto arr = Json::array();
+  std::vector<std::unique_ptr<TrackSamples>> samples;
+  if (gop) samples = SampleTracks(doc);
   for (std::size_t i = 0; i < tracks.size(); ++i) {
     const TrackInfo& t = tracks[i];
     arr.push_back({{"index", i},
@@ -263,6 +292,8 @@ Json TracksJson(const std::vector<TrackInfo>& tracks) {
                    {"bytes", t.bytes},
                    {"duration", t.duration},
                    {"fragmented", t.fragmented}});
+    if (gop && t.kind == TrackKind::kVideo && i < samples.size())
+      arr.back()["gop"] = GopJson(doc, *samples[i], i);
   }
   return arr;
 }
@@ -331,7 +362,7 @@ void WriteJson(std::ostream& out, bool pretty, Document& doc, HeadlessToolkit& u
   }
   if (keys.has(JsonKey::Tracks)) {
     w.Key("tracks");
-    w.Value(TracksJson(ListTracks(doc)));
+    w.Value(TracksJson(doc, ListTracks(doc), request.gop));
   }
   if (keys.has(JsonKey::Problems) && request.check) {
     w.Key("problems");

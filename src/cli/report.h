@@ -35,6 +35,7 @@ struct ReportRequest {
   std::optional<std::pair<std::string, std::string>> read;
   bool check = false;                // list the problems (--check)
   bool fields = false;               // each selection's typed fields (--fields)
+  bool gop = false;                  // video tracks' GOP statistics (--gop, --all)
   bool header = false;               // the batch's "=== file: PATH ===" line before the text
   std::optional<std::string> error;  // why the file could not be opened, for JSON Lines
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/document.h"
+#include "core/frame_kinds.h"
 #include "core/headless.h"
 #include "core/samples.h"
 
@@ -59,7 +60,8 @@ class Line {
   bool first_ = true;
 };
 
-void WriteSample(const TrackSamples& track, const Sample& s, Line& line) {
+// kinds: a video track's frame reader, else null.
+void WriteSample(const TrackSamples& track, const Sample& s, FrameKinds* kinds, Line& line) {
   line.Start();
   line.UInt("track", track.trackId);
   line.UInt("index", s.index);
@@ -84,8 +86,24 @@ void WriteSample(const TrackSamples& track, const Sample& s, Line& line) {
     line.Int("fragment", s.fragment);
   else
     line.Null("fragment");
-  line.Key("source");
   std::string& t = line.Text();
+  if (kinds) {
+    const FrameFacts f = kinds->Kind(s);
+    line.Key("frameType");
+    t += '"';
+    t += FrameKindName(f.kind);
+    t += '"';
+    if (kinds->codec() == VideoCodec::kH264 || kinds->codec() == VideoCodec::kHevc) {
+      line.Key("nalTypes");
+      t += '[';
+      for (std::uint8_t k = 0; k < f.nalCount; ++k) {
+        if (k) t += ',';
+        line.Number(f.nalTypes[k]);
+      }
+      t += ']';
+    }
+  }
+  line.Key("source");
   t += '[';
   for (std::uint8_t k = 0; k < s.sourceCount; ++k) {
     t += k ? ",[" : "[";
@@ -112,13 +130,16 @@ int WriteSamples(const std::string& path, std::optional<std::uint32_t> trackId, 
   bool found = !trackId;
   Line line;
   std::string block;
-  for (const auto& track : tracks) {
+  for (std::size_t k = 0; k < tracks.size(); ++k) {
+    const auto& track = tracks[k];
     if (trackId && track->trackId != *trackId) continue;
     found = true;
+    std::unique_ptr<FrameKinds> kinds;
+    if (track->kind == TrackKind::kVideo) kinds = std::make_unique<FrameKinds>(doc, k);
     auto cursor = track->From(0);
     Sample s;
     while (cursor->Next(s)) {
-      WriteSample(*track, s, line);
+      WriteSample(*track, s, kinds.get(), line);
       block += line.Text();
       if (block.size() >= 1 << 16) {
         out << block;

@@ -28,7 +28,7 @@ _tavrelin_inspect() {
       ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "--json --jsonl --fields --samples --track --check --only --recursive -r --jobs -j --all
+    mapfile -t COMPREPLY < <(compgen -W "--json --jsonl --fields --gop --samples --track --check --only --recursive -r --jobs -j --all
       --node --read --version --help -h --" -- "$cur")
     return
   fi

@@ -115,6 +115,11 @@ std::vector<std::unique_ptr<TrackSamples>> SampleTracks(const Document& doc) {
   return f && f->sampleTracks ? f->sampleTracks(doc) : std::vector<std::unique_ptr<TrackSamples>>{};
 }
 
+CodecSetup TrackCodecSetup(const Document& doc, std::size_t k) {
+  const FormatRow* f = FormatOf(doc);
+  return f && f->codecSetup ? f->codecSetup(doc, k) : CodecSetup{};
+}
+
 std::optional<FileOffset> LinkTargetOfLine(const Document& doc, int n, const LineBuffer& lines,
                                            std::size_t i) {
   const FormatRow* f = FormatOf(doc);

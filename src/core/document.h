@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/file_access.h"
+#include "codec/video_codec.h"
 #include "core/node_tree.h"
 #include "core/hexdump.h"
 #include "core/problems.h"
@@ -113,6 +114,9 @@ const std::string& LoadedFileName(const Document& doc);
 
 // The tracks (ISO) or streams (AVI) of the loaded file, in file order.
 std::vector<TrackInfo> ListTracks(const Document& doc);
+// The video codec of track k (the order of ListTracks) and its decoder
+// configuration; kNone for a track whose frame headers are not read.
+CodecSetup TrackCodecSetup(const Document& doc, std::size_t k);
 // Where line i of node n's display (lines) points in the file, when its
 // value is a file position (the format row's linkTarget); nothing else.
 std::optional<FileOffset> LinkTargetOfLine(const Document& doc, int n, const LineBuffer& lines,

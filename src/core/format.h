@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_span.h"
+#include "codec/video_codec.h"
 #include "core/problems.h"
 #include "core/samples.h"
 #include "output/field.h"
@@ -38,6 +39,9 @@ struct FormatRow {
   std::vector<TrackInfo> (*listTracks)(const Document& doc);
   // Every sample of each track, in the order of listTracks.
   std::vector<std::unique_ptr<TrackSamples>> (*sampleTracks)(const Document& doc);
+  // The video codec of track k (the order of listTracks) and its decoder
+  // configuration, for the frame kinds; kNone for any other track.
+  CodecSetup (*codecSetup)(const Document& doc, std::size_t k);
   // The integrity checks run after the load, in this order.
   std::span<const CheckRow> (*checks)();
   // Where the value of a line of node n's display points in the file, when

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "codec/video_codec.h"
 #include "core/samples.h"
 
 namespace tav {
@@ -14,5 +15,8 @@ namespace tav {
 class Document;
 
 std::vector<std::unique_ptr<TrackSamples>> IsoSampleTracks(const Document& doc);
+// The codec of track k's first sample entry and the payload of its avcC,
+// hvcC or av1C; none for an encrypted entry.
+CodecSetup IsoCodecSetup(const Document& doc, std::size_t k);
 
 }  // namespace tav
