@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/document.h"
 #include "core/headless.h"
+#include "core/frame_kinds.h"
+#include "core/sample_lines.h"
 #include "core/samples.h"
 #include "support/builders.h"
 #include "support/iso_builders.h"
@@ -502,6 +505,49 @@ TEST(SampleModel, HostileCountsAreBounded) {
   EXPECT_EQ(tracks[0]->count(), 2u);  // the sizes present
   EXPECT_FALSE(tracks[0]->At(2));
   EXPECT_EQ(tracks[0]->At(1)->offset, 901u);
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+// The Samples view's lines: one per sample, made in any order, each naming
+// its sample's values and holding its bytes as its range; the frame kind
+// read from the headers beside the key flag.
+TEST(SampleModel, LinesOfTheSamplesView) {
+  HeadlessToolkit ui;
+  Document doc(ui);
+  ASSERT_TRUE(OpenFile(doc, std::string(TAVRELIN_TEST_DATA) + "/iso/h264_aac_stereo.mp4").opened);
+  const auto tracks = SampleTracks(doc);
+  ASSERT_FALSE(tracks.empty());
+  const TrackSamples& video = *tracks[0];
+  const SampleLines lines(video, std::make_unique<FrameKinds>(doc, 0));
+  ASSERT_EQ(lines.size(), video.count());
+  const std::string heading = SampleLinesHeading();
+  EXPECT_NE(heading.find("Sample"), std::string::npos);
+  LineSource::LineChars chars;
+  const auto text = [&](std::size_t i) { return std::string(chars.data(), lines.line(i, chars)); };
+  // Backwards, so that every block is a jump.
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    const Sample s = *video.At(i);
+    const std::string line = text(i);
+    ASSERT_LE(line.size(), LineSource::kMaxLine);
+    std::istringstream in(line);
+    std::string index, dts, cts;
+    in >> index >> dts >> cts;
+    EXPECT_EQ(index, std::to_string(i));
+    EXPECT_EQ(dts, std::to_string(s.dts)) << line;
+    EXPECT_EQ(cts, std::to_string(s.cts)) << line;
+    EXPECT_NE(line.find(s.presented ? FormatClock(video.Seconds(s.pts)) : "outside the edit"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(lines.range(i).offset, s.offset);
+    EXPECT_EQ(lines.range(i).size, s.size);
+    if (s.key) EXPECT_NE(line.find("I key"), std::string::npos) << line;
+  }
+  EXPECT_NE(text(1).find(" P "), std::string::npos) << text(1);
 }
 
 }  // namespace

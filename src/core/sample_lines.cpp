@@ -7,6 +7,17 @@
 namespace tav {
 
 const Sample* SampleRows::at(std::uint64_t n) const {
+  const Block* b = blockOf(n);
+  return b ? &b->samples[n - b->first] : nullptr;
+}
+
+std::optional<FrameKind> SampleRows::kindAt(std::uint64_t n) const {
+  const Block* b = blockOf(n);
+  if (!b || b->kinds.empty()) return std::nullopt;
+  return b->kinds[n - b->first];
+}
+
+const SampleRows::Block* SampleRows::blockOf(std::uint64_t n) const {
   if (n >= track_.count()) return nullptr;
   const std::uint64_t first = n / kBlock * kBlock;
   auto it = std::find_if(blocks_.begin(), blocks_.end(),
@@ -25,18 +36,21 @@ const Sample* SampleRows::at(std::uint64_t n) const {
     Sample s;
     while (b.samples.size() < kBlock && cursor_->Next(s)) b.samples.push_back(s);
     cursorNext_ = first + b.samples.size();
+    if (kinds_) {
+      b.kinds.reserve(b.samples.size());
+      for (const Sample& each : b.samples) b.kinds.push_back(kinds_->Kind(each).kind);
+    }
     if (blocks_.size() >= kBlocksKept) blocks_.pop_back();
     blocks_.push_front(std::move(b));
   }
   const Block& b = blocks_.front();
-  const std::uint64_t k = n - b.first;
-  return k < b.samples.size() ? &b.samples[k] : nullptr;
+  return n - b.first < b.samples.size() ? &b : nullptr;
 }
 
 namespace {
 
 // The columns' widths; a value wider than its column pushes the rest on.
-constexpr const char* kLineFormat = "%10s %12s %12s %16s %13s %9s %13s %11s %-3s %-5s %10s";
+constexpr const char* kLineFormat = "%9s %12s %12s %16s %13s %9s %12s %11s %-10s %-5s %8s";
 
 std::string Grouped(std::uint64_t v) {
   std::string digits = std::to_string(v), out;
@@ -52,7 +66,7 @@ std::string Grouped(std::uint64_t v) {
 std::string SampleLinesHeading() {
   char text[160];
   std::snprintf(text, sizeof text, kLineFormat, "Sample", "DTS", "CTS", "PTS", "Time",
-                "Duration", "Offset", "Size", "Key", "sdtp", "Chunk");
+                "Duration", "Offset", "Size", "Frame", "sdtp", "Chunk");
   return text;
 }
 
@@ -77,10 +91,15 @@ std::size_t SampleLines::line(std::size_t i, LineChars& out) const {
   else
     std::snprintf(chunk, sizeof chunk, "%llu", static_cast<unsigned long long>(s->chunk));
   const std::string time = FormatClock(track_.Seconds(s->presented ? s->pts : s->dts));
+  // The frame kind where it is read, and "key" for a sync sample.
+  std::string frame;
+  if (const auto kind = rows_.kindAt(i); kind && *kind != FrameKind::kUnknown)
+    frame = FrameKindName(*kind);
+  if (s->key) frame += frame.empty() ? "key" : " key";
   char text[256];
   const int n = std::snprintf(text, sizeof text, kLineFormat, std::to_string(s->index).c_str(), dts,
                               cts, pts, time.c_str(), duration, offset, Grouped(s->size).c_str(),
-                              s->key ? "key" : "", sdtp, chunk);
+                              frame.c_str(), sdtp, chunk);
   // Trailing blanks of empty columns are not part of the line.
   std::size_t length = n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), out.size());
   while (length > 0 && text[length - 1] == ' ') --length;

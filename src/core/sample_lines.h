@@ -8,30 +8,39 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/frame_kinds.h"
 #include "core/samples.h"
 #include "output/line_buffer.h"
 
 namespace tav {
 
-// Sample n of a track, through a small cache of blocks.
+// Sample n of a track, through a small cache of blocks; with the track's
+// frame kinds, each sample's kind read when its block is (in decode order).
 class SampleRows {
  public:
   static constexpr std::uint64_t kBlock = 256;
   static constexpr std::size_t kBlocksKept = 16;
 
-  explicit SampleRows(const TrackSamples& track) : track_(track) {}
+  explicit SampleRows(const TrackSamples& track, std::unique_ptr<FrameKinds> kinds = nullptr)
+      : track_(track), kinds_(kinds && kinds->readable() ? std::move(kinds) : nullptr) {}
   // Sample n; nullptr past the last.
   const Sample* at(std::uint64_t n) const;
+  // The frame kind of sample n, when the track's kinds are read.
+  std::optional<FrameKind> kindAt(std::uint64_t n) const;
 
  private:
   struct Block {
     std::uint64_t first = 0;
     std::vector<Sample> samples;
+    std::vector<FrameKind> kinds;
   };
+  const Block* blockOf(std::uint64_t n) const;
   const TrackSamples& track_;
+  std::unique_ptr<FrameKinds> kinds_;
   mutable std::list<Block> blocks_;  // most recently used first
   // The cursor of the last block read, and the sample its next Next gives.
   mutable std::unique_ptr<SampleCursor> cursor_;
@@ -43,11 +52,12 @@ std::string SampleLinesHeading();
 
 // One line per sample: number, decode, composition and presentation times
 // (track units), presentation time as h:mm:ss.mmm, duration, offset, size,
-// key, sdtp values, chunk (or movie fragment). A line's range is the
-// sample's bytes.
+// frame kind and key, sdtp values, chunk (or movie fragment). A line's
+// range is the sample's bytes.
 class SampleLines final : public LineSource {
  public:
-  explicit SampleLines(const TrackSamples& track) : track_(track), rows_(track) {}
+  explicit SampleLines(const TrackSamples& track, std::unique_ptr<FrameKinds> kinds = nullptr)
+      : track_(track), rows_(track, std::move(kinds)) {}
   std::size_t size() const override { return static_cast<std::size_t>(track_.count()); }
   std::size_t line(std::size_t i, LineChars& out) const override;
   std::size_t maxLength() const override;

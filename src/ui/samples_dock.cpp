@@ -105,8 +105,9 @@ SamplesDock::SamplesDock(QWidget* parent) : QDockWidget("Samples", parent) {
   table->setObjectName("SamplesTable");
   table->setFont(PaneFont());
   table->setCaretLineMarked(true);
-  SetHint(table, "Every sample of the track: times in the track's timescale, sdtp as "
-                 "depends on/is depended on/has redundancy");
+  SetHint(table, "Every sample of the track: times in the track's timescale, the frame kind "
+                 "read from the bitstream's headers, sdtp as depends on/is depended on/has "
+                 "redundancy");
   heading = new SampleHeading(table, tablePanel);
   tableLayout->addWidget(heading);
   tableLayout->addWidget(table, 1);
@@ -174,7 +175,8 @@ void SamplesDock::showTrack(int track) {
   shown_ = track;
   chosenLine_ = -1;
   table->clear();
-  lines_ = std::make_shared<SampleLines>(t);
+  lines_ = std::make_shared<SampleLines>(
+      t, kindsOf ? kindsOf(static_cast<std::size_t>(track)) : nullptr);
   LineBuffer lines;
   lines.appendSource(lines_);
   table->takeLines(lines);

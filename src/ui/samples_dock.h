@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace tav {
 
+class FrameKinds;
 class LineView;
 class SampleLines;
 
@@ -38,6 +39,9 @@ class SamplesDock : public QDockWidget {
 
   // The path of the node holding a byte, for the list of table entries.
   std::function<std::string(FileOffset)> nodeAt;
+  // The frame kinds of the track listed at k (nullptr, or kinds that read
+  // nothing, for a track without them).
+  std::function<std::unique_ptr<FrameKinds>(std::size_t k)> kindsOf;
 
   // The loaded file's tracks, and a name for each ("1 video avc1").
   void setTracks(std::vector<std::unique_ptr<TrackSamples>> tracks, const QStringList& names);

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "core/file_dump.h"
+#include "core/frame_kinds.h"
 #include "core/node_info.h"
 #include "core/problems.h"
 #include "output/format.h"
@@ -25,6 +26,7 @@ void MainWindow::createSamplesDock() {
     const int node = InnermostNodeAt(*doc_, at);
     return node > 0 ? PathText(PathOf(doc_->tree, node)) : std::string();
   };
+  samplesDock_->kindsOf = [this](std::size_t k) { return std::make_unique<FrameKinds>(*doc_, k); };
   addDockWidget(Qt::BottomDockWidgetArea, samplesDock_);
   tabifyDockWidget(tracksDock_, samplesDock_);
   samplesDock_->hide();
