@@ -12,6 +12,18 @@
 
 namespace tav {
 
+// Big-endian values at p, for callers that have checked the bytes are there
+// (a run of whole table entries).
+inline std::uint32_t LoadBe32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+// The value of `width` bytes (up to 8).
+inline std::uint64_t LoadBe(const std::uint8_t* p, std::uint32_t width) {
+  std::uint64_t v = 0;
+  for (std::uint32_t i = 0; i < width; ++i) v = v << 8 | p[i];
+  return v;
+}
+
 class ByteView {
  public:
   ByteView() = default;

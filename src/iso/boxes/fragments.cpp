@@ -2,6 +2,8 @@
 // gather each track's fragment totals, and the displays.
 #include "iso/boxes/fragments.h"
 
+#include "base/bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -17,10 +19,6 @@
 
 namespace tav {
 namespace {
-
-inline std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
 
 // Sums held at the largest value rather than wrapping.
 inline void AddHeld(std::uint64_t& sum, std::uint64_t v) {
@@ -459,7 +457,7 @@ ParseStatus ParseTrun(Document& doc, const FileSpan& box) {
           const std::uint8_t* q = run.data();
           std::uint32_t* to = out + index * stride;
           for (std::size_t e = 0, count = run.size() / width; e < count; ++e) {
-            for (std::uint32_t k = 0; k < stride; ++k, q += 4) to[k] = Be32(q);
+            for (std::uint32_t k = 0; k < stride; ++k, q += 4) to[k] = LoadBe32(q);
             duration += durationAt >= 0 ? to[durationAt] : c.duration;
             bytes += sizeAt >= 0 ? to[sizeAt] : c.size;
             std::uint32_t sampleFlags = flagsAt >= 0 ? to[flagsAt] : c.flags;

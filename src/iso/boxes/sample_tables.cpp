@@ -1,5 +1,7 @@
 #include "iso/boxes/sample_tables.h"
 
+#include "base/bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -30,10 +32,6 @@ namespace {
 // Each run of whole entries is taken without a check per byte; a large
 // table is read a piece at a time. A read that delivers less leaves the
 // columns at the entries it delivered.
-inline std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
 // Big-endian 32-bit words as numbers, four at a time where the processor
 // has 128-bit registers: the bytes of each 16-bit half swapped, then the
 // halves.
@@ -53,7 +51,7 @@ void SwapWords(const std::uint8_t* p, std::uint32_t* to, std::size_t n) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), SwapWords4(v));
   }
 #endif
-  for (; i < n; ++i) to[i] = Be32(p + i * 4);
+  for (; i < n; ++i) to[i] = LoadBe32(p + i * 4);
 }
 
 // As SwapWords, returning the sum of the numbers.
@@ -74,7 +72,7 @@ std::uint64_t SwapWordsAndAdd(const std::uint8_t* p, std::uint32_t* to, std::siz
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
   total = lanes[0] + lanes[1];
 #endif
-  for (; i < n; ++i) total += to[i] = Be32(p + i * 4);
+  for (; i < n; ++i) total += to[i] = LoadBe32(p + i * 4);
   return total;
 }
 
@@ -316,7 +314,7 @@ DurationSum SwapTimeToSample(const std::uint8_t* p, std::uint32_t* counts,
   sum = {lanes[0] + lanes[1], lanes[2] + lanes[3], lanes[4] + lanes[5]};
 #endif
   for (; i < n; ++i) {
-    const std::uint32_t c = Be32(p + i * 8), d = Be32(p + i * 8 + 4);
+    const std::uint32_t c = LoadBe32(p + i * 8), d = LoadBe32(p + i * 8 + 4);
     counts[i] = c;
     deltas[i] = d;
     sum.samples += c;
@@ -389,7 +387,7 @@ ParseStatus DecodeStsc(const TablePayload& payload, StscRecord& rec) {
         const std::size_t m = run.size() / 12;
         if (i == 0 && m > 0) {
           // The first run: it starts at chunk 1 and places nothing before it.
-          const std::uint32_t first = Be32(p), count = Be32(p + 4), index = Be32(p + 8);
+          const std::uint32_t first = LoadBe32(p), count = LoadBe32(p + 4), index = LoadBe32(p + 8);
           firsts[0] = first;
           counts[0] = count;
           indexes[0] = index;
@@ -402,7 +400,7 @@ ParseStatus DecodeStsc(const TablePayload& payload, StscRecord& rec) {
           p += 12;
         }
         for (; k < m; ++k, p += 12) {
-          const std::uint32_t first = Be32(p), count = Be32(p + 4), index = Be32(p + 8);
+          const std::uint32_t first = LoadBe32(p), count = LoadBe32(p + 4), index = LoadBe32(p + 8);
           firsts[k] = first;
           counts[k] = count;
           indexes[k] = index;
@@ -460,7 +458,7 @@ ParseStatus DecodeCo64(const TablePayload& payload, Co64Record& rec) {
   ReadEntries(
       payload, 8, payload.EntriesPresent(8, rec.entryCount, 8), 8,
       [&](const std::uint8_t* p, std::size_t i) {
-        const std::uint64_t x = std::uint64_t{Be32(p)} << 32 | Be32(p + 4);
+        const std::uint64_t x = std::uint64_t{LoadBe32(p)} << 32 | LoadBe32(p + 4);
         rec.chunkOffsets[i] = x;
         low = x < low ? x : low;
         high = x > high ? x : high;

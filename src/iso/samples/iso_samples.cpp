@@ -39,13 +39,6 @@ std::int64_t After(std::int64_t t, std::uint64_t d) {
   return std::min(t + Held(d), kTimeLimit);
 }
 
-// The big-endian value of `width` bytes.
-std::uint64_t BeValue(const std::uint8_t* p, std::uint32_t width) {
-  std::uint64_t v = 0;
-  for (std::uint32_t i = 0; i < width; ++i) v = v << 8 | p[i];
-  return v;
-}
-
 // One edit of the edit list that presents media: the media from
 // `mediaTime` for `duration` (media timescale; open: to the end) shown from
 // `movieStart` on the movie timeline (in the media timescale too).
@@ -264,12 +257,12 @@ void IsoTrackSamples::MakeEdits(const IsoTrack& track) {
   std::int64_t at = 0;
   for (std::size_t k = 0; k + stride <= bytes.size(); k += stride) {
     const std::uint8_t* p = bytes.data() + k;
-    const std::uint64_t segment = BeValue(p, wide ? 8 : 4);
+    const std::uint64_t segment = LoadBe(p, wide ? 8 : 4);
     const std::int64_t mediaTime =
-        std::clamp<std::int64_t>(wide ? static_cast<std::int64_t>(BeValue(p + 8, 8))
-                                      : static_cast<std::int32_t>(BeValue(p + 4, 4)),
+        std::clamp<std::int64_t>(wide ? static_cast<std::int64_t>(LoadBe(p + 8, 8))
+                                      : static_cast<std::int32_t>(LoadBe(p + 4, 4)),
                                  -kTimeLimit, kTimeLimit);
-    const std::int16_t rate = static_cast<std::int16_t>(BeValue(p + (wide ? 16 : 8), 2));
+    const std::int16_t rate = static_cast<std::int16_t>(LoadBe(p + (wide ? 16 : 8), 2));
     // In the media timescale, rounded down; without a movie timescale as given.
     std::uint64_t duration = segment;
     if (movieScale != 0 && timescale != 0)
@@ -365,7 +358,7 @@ std::uint64_t IsoTrackSamples::SizesOf(std::uint64_t first, std::uint64_t n,
   for (std::uint64_t i = first; i < first + n; ++i) {
     const std::uint64_t bit = i * stz2Bits_;
     const std::uint8_t* p = stz2_.data() + bit / 8;
-    sum += stz2Bits_ == 4 ? (bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F) : BeValue(p, stz2Bits_ / 8);
+    sum += stz2Bits_ == 4 ? (bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F) : LoadBe(p, stz2Bits_ / 8);
   }
   return sum;
 }
@@ -405,13 +398,13 @@ void IsoTrackSamples::SkipTable(TableState& st, std::uint64_t k) const {
   }
   const std::size_t cttsRuns = ctts_.size() / 8;
   for (std::uint64_t left = k; left > 0;) {
-    while (st.cttsRun < cttsRuns && st.cttsUsed >= BeValue(ctts_.data() + 8 * st.cttsRun, 4)) {
+    while (st.cttsRun < cttsRuns && st.cttsUsed >= LoadBe(ctts_.data() + 8 * st.cttsRun, 4)) {
       ++st.cttsRun;
       st.cttsUsed = 0;
     }
     if (st.cttsRun >= cttsRuns) break;
     const std::uint64_t m =
-        std::min<std::uint64_t>(left, BeValue(ctts_.data() + 8 * st.cttsRun, 4) - st.cttsUsed);
+        std::min<std::uint64_t>(left, LoadBe(ctts_.data() + 8 * st.cttsRun, 4) - st.cttsUsed);
     st.cttsUsed += m;
     left -= m;
   }
@@ -479,12 +472,12 @@ bool IsoTrackSamples::StepTable(TableState& st, Sample& s) const {
   s.cts = s.dts;
   if (!ctts_.empty()) {
     const std::size_t runs = ctts_.size() / 8;
-    while (st.cttsRun < runs && st.cttsUsed >= BeValue(ctts_.data() + 8 * st.cttsRun, 4)) {
+    while (st.cttsRun < runs && st.cttsUsed >= LoadBe(ctts_.data() + 8 * st.cttsRun, 4)) {
       ++st.cttsRun;
       st.cttsUsed = 0;
     }
     if (st.cttsRun < runs) {
-      s.cts = s.dts + static_cast<std::int32_t>(BeValue(ctts_.data() + 8 * st.cttsRun + 4, 4));
+      s.cts = s.dts + static_cast<std::int32_t>(LoadBe(ctts_.data() + 8 * st.cttsRun + 4, 4));
       s.AddSource(cttsAt_ + 8 * std::uint64_t{st.cttsRun}, 8);
       ++st.cttsUsed;
     }
@@ -505,7 +498,7 @@ bool IsoTrackSamples::StepTable(TableState& st, Sample& s) const {
     const std::uint64_t bit = st.index * stz2Bits_;
     const std::uint8_t* p = stz2_.data() + bit / 8;
     s.size = stz2Bits_ == 4 ? (bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F)
-                            : BeValue(p, stz2Bits_ / 8);
+                            : LoadBe(p, stz2Bits_ / 8);
     s.AddSource(stszAt_ + bit / 8, stz2Bits_ == 16 ? 2 : 1);
   }
   s.chunk = st.chunk;
@@ -623,7 +616,7 @@ void IsoTrackSamples::MeasureTable(TrackTimeline& t, std::int64_t& minCts,
       ++si;
       sUsed = 0;
     }
-    while (ci < cttsRuns && cUsed >= BeValue(ctts_.data() + 8 * ci, 4)) {
+    while (ci < cttsRuns && cUsed >= LoadBe(ctts_.data() + 8 * ci, 4)) {
       ++ci;
       cUsed = 0;
     }
@@ -635,8 +628,8 @@ void IsoTrackSamples::MeasureTable(TrackTimeline& t, std::int64_t& minCts,
     }
     std::int64_t offset = 0;
     if (ci < cttsRuns) {
-      k = std::min<std::uint64_t>(k, BeValue(ctts_.data() + 8 * ci, 4) - cUsed);
-      offset = static_cast<std::int32_t>(BeValue(ctts_.data() + 8 * ci + 4, 4));
+      k = std::min<std::uint64_t>(k, LoadBe(ctts_.data() + 8 * ci, 4) - cUsed);
+      offset = static_cast<std::int32_t>(LoadBe(ctts_.data() + 8 * ci + 4, 4));
     }
     const std::int64_t span = Held(SatMul(k, delta));
     if (first) {
