@@ -110,8 +110,14 @@ TEST_F(AviDisplay, HeaderChunks) {
   EXPECT_EQ(Own("LIST strl", 1), (Lines{"[ Stream Header LIST [1] ]", kRule}));
   EXPECT_EQ(Own("LIST odml"), (Lines{"[ Open DML List ]", kRule}));
   EXPECT_EQ(Own("LIST INFO"), (Lines{"[ INFO ]", kRule}));
+  // The chunks as idx1 lists them (its made-up offsets from the movi list's type field).
   EXPECT_EQ(Own("LIST movi"),
-            (Lines{"[ MOVI List ]", "- contain Video, Audio, Subtitle etc.", kRule}));
+            (Lines{"[ MOVI List ]", "- contain Video, Audio, Subtitle etc.", kRule,
+                   "Chunks, as idx1 lists them",
+                   "Chunk #1   : 00dc at 0X00000384, 16 bytes, stream 0, key, idx1 entry 1",
+                   "Chunk #2   : 01wb at 0X0000039C, 8 bytes, stream 1, key, idx1 entry 2",
+                   "Chunk #3   : 00dc at 0X000003AC, 16 bytes, stream 0, not key, idx1 entry 3",
+                   "Chunk #4   : 00dc at 0X000003C4, 16 bytes, stream 0, key, idx1 entry 4"}));
   EXPECT_EQ(Own("strd"), (Lines{"[ Additional Header Data Chunk ]", kRule}));
   EXPECT_EQ(Own("strn"), (Lines{"[ Stream Name Chunk ]", kRule, " stream name      : Video"}));
   EXPECT_EQ(Own("dmlh"), (Lines{"[ Open DML Extended AVI Header ]", kRule,
