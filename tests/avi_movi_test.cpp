@@ -177,8 +177,7 @@ TEST(AviStandardIndex, EveryEntryFieldByField) {
       const std::size_t l = 10 + per * e;
       const std::uint64_t entryAt = ix + 32 + stride * e;
       const std::uint64_t data = b.headers[mine[e]] + 8;
-      EXPECT_EQ(lines[l], "Entry " + Printf("#%-4zu: ", e + 1) + "(" + FormatHexWide(entryAt) + ")")
-          << row.what;
+      EXPECT_EQ(lines[l], "Entry " + Printf("#%-4zu: ", e + 1)) << row.what;
       EXPECT_EQ(ranges[l], (ByteRange{entryAt, stride})) << row.what;
       EXPECT_EQ(lines[l + 1], "   Offset    : " + FormatHex32(static_cast<std::uint32_t>(
                                                        data - b.moviType)) +
@@ -261,7 +260,8 @@ TEST(AviMoviChunks, FromEachIndexAndFromAScan) {
       else
         want += ", scanned";
       EXPECT_EQ(lines[at], want) << row.what;
-      EXPECT_EQ(ranges[at], (ByteRange{b.headers[k], 8 + std::uint64_t{c.size}})) << row.what;
+      // The line's id and size are its chunk header's.
+      EXPECT_EQ(ranges[at], (ByteRange{b.headers[k], 8})) << row.what;
     }
   }
 }

@@ -74,6 +74,22 @@ class EntryReader {
     return true;
   }
 
+  // The id and size of the chunk header at `at`; false when the file holds
+  // no whole header there.
+  bool ReadHeader(FileOffset at, std::uint32_t& id, std::uint32_t& size) const {
+    std::lock_guard lock(mutex_);
+    if (!opened_) {
+      handle_ = OpenFileHandle(path_);
+      opened_ = true;
+    }
+    if (!handle_.valid()) return false;
+    const ByteView h = ReadView(handle_, header_, 8, at);
+    if (h.size() < 8) return false;
+    id = h.fourcc(0);
+    size = h.u32le(4);
+    return true;
+  }
+
   static void Decode(const ListedIndex& index, std::uint64_t k, const ByteView& e,
                      ListedChunk& out) {
     out = {};
@@ -110,6 +126,7 @@ class EntryReader {
   mutable bool opened_ = false;
   mutable FileHandle handle_;
   mutable ScratchBuffer block_{kBlockEntries * kWidestEntry};
+  mutable ScratchBuffer header_{8};
   mutable std::size_t blockIndex_ = ~std::size_t{0};
   mutable std::uint64_t blockFirst_ = 0, blockCount_ = 0;
 };
@@ -125,8 +142,8 @@ std::size_t CopyLine(const std::string& text, LineSource::LineChars& out) {
 Shown IxLine(const ListedIndex& index, const ListedChunk& c, std::size_t field) {
   switch (field) {
     case 0:
-      return {"Entry " + Number(c.entry) + "(" + FormatHexWide(c.entryAt) + ")",
-              FieldValue::Unsigned(c.entry + 1)};
+      // The heading names the whole entry; its bytes are the lines below.
+      return {"Entry " + Number(c.entry), FieldValue::Unsigned(c.entry + 1)};
     case 1: {
       const Shown stored = FormatHex32(c.stored);
       return {"   Offset    : " + stored + " (data at " +
@@ -211,23 +228,36 @@ class StandardIndexLines final : public LineSource {
 
 // ---- A movi list's chunks ----
 
-// "#12  : 00dc at 0X0000000000012A4C, 4,120 bytes, stream 0, key, idx1 entry 23"
+// "Chunk #12  : 00dc at 0X00012A4C, 4,120 bytes, stream 0, key, idx1 entry 23":
+// the id and size the chunk's header holds (what the entry says, where
+// the file holds no header there), then what the index says of it.
 Shown ChunkLine(const ListedChunk& c, std::uint64_t number) {
-  std::string text = "Chunk " + Number(number) + FormatFourCC(c.id) + " at " +
-                     FormatHexWide(c.header) + ", " + FormatGrouped(c.size) + " bytes";
-  const int stream = StreamOf(c.id);
-  if (stream >= 0 && (c.id >> 8 & 0xFF) != 'i') text += ", stream " + std::to_string(stream);
+  const std::uint32_t id = c.headerRead ? c.headerId : c.id;
+  const std::uint32_t size = c.headerRead ? c.headerSize : c.size;
+  std::string text = "Chunk " + Number(number) + FormatFourCC(id) + " at " +
+                     FormatHexWide(c.header) + ", " + FormatGrouped(size) + " bytes";
+  const int stream = StreamOf(id);
+  if (stream >= 0) text += ", stream " + std::to_string(stream);
   if (c.indexId != 0) {
     text += c.key ? ", key" : ", not key";
     text += ", " + FormatFourCC(c.indexId) + " entry " + FormatGrouped(c.entry + 1);
+    if (!c.headerRead)
+      text += " (no chunk header there)";
+    else if (c.headerId != c.id || c.headerSize != c.size)
+      text += " (" + FormatFourCC(c.id) + ", " + FormatGrouped(c.size) + " bytes)";
   } else {
     text += ", scanned";
   }
   return {std::move(text), FieldValue::Unsigned(c.header)};
 }
 
-ByteRange ChunkRange(const ListedChunk& c) {
-  return {c.header, 8 + std::uint64_t{c.size}};
+// The chunk header the line's id and size come from ("LIST rec ": its
+// list type too), where it lies in the movi list [first, end).
+ByteRange ChunkRange(const ListedChunk& c, FileOffset first, FileOffset end) {
+  if (!c.headerRead) return {};
+  const std::uint32_t bytes = c.headerId == FourCC("rec ") ? 12 : 8;
+  if (c.header < first || c.header > end || end - c.header < bytes) return {};
+  return {c.header, bytes};
 }
 
 std::size_t WidestChunkLine(std::uint64_t count, bool indexed) {
@@ -237,33 +267,47 @@ std::size_t WidestChunkLine(std::uint64_t count, bool indexed) {
   widest.indexId = indexed ? FourCC("ix00") : 0;
   widest.header = 0xFFFFFFFFFFFull;  // past any file: the widest hex
   widest.size = 0xFFFFFFFFu;
-  widest.key = false;
+  widest.headerRead = true;
+  widest.headerId = FourCC("01dc");
+  widest.headerSize = 0xFFFFFFFEu;
   return std::min(ChunkLine(widest, count - 1).size(), LineSource::kMaxLine);
 }
 
 class MoviChunkLines final : public LineSource {
  public:
-  MoviChunkLines(const std::string& path, std::vector<ListedIndex> indexes)
-      : reader_(path, std::move(indexes)), maxLength_(WidestChunkLine(reader_.count(), true)) {}
+  MoviChunkLines(const std::string& path, std::vector<ListedIndex> indexes, FileSpan movi)
+      : reader_(path, std::move(indexes)),
+        movi_(movi),
+        maxLength_(WidestChunkLine(reader_.count(), true)) {}
   std::size_t size() const override { return static_cast<std::size_t>(reader_.count()); }
   std::size_t line(std::size_t i, LineChars& out) const override {
     ListedChunk c;
-    if (!reader_.Get(i, c)) return CopyLine("Chunk " + Number(i) + "(missing)", out);
+    if (!Get(i, c)) return CopyLine("Chunk " + Number(i) + "(missing)", out);
     return CopyLine(ChunkLine(c, i), out);
   }
   std::size_t maxLength() const override { return maxLength_; }
   ByteRange range(std::size_t i) const override {
     ListedChunk c;
-    return reader_.Get(i, c) ? ChunkRange(c) : ByteRange{};
+    return Get(i, c) ? ChunkRange(c, movi_.offset, movi_.end()) : ByteRange{};
   }
   TypedField field(std::size_t i, std::string_view text, std::size_t index) const override {
     ListedChunk c;
-    if (!reader_.Get(i, c)) return FieldOfLineText(text, index);
+    if (!Get(i, c)) return FieldOfLineText(text, index);
     return FieldOfListedLine(text, index, ChunkLine(c, i).value);
   }
 
  private:
+  // The entry, and the header it names.
+  bool Get(std::size_t i, ListedChunk& c) const {
+    if (!reader_.Get(i, c)) return false;
+    c.headerRead = reader_.ReadHeader(c.header, c.headerId, c.headerSize);
+    // A "LIST rec " entry names the list: shown by its type.
+    if (c.headerRead && c.headerId == FourCC("LIST") && c.id == FourCC("rec "))
+      c.headerId = FourCC("rec ");
+    return true;
+  }
   EntryReader reader_;
+  FileSpan movi_;  // the list's bytes after its type
   std::size_t maxLength_;
 };
 
@@ -277,7 +321,10 @@ class ScannedChunkLines final : public LineSource {
     return CopyLine(ChunkLine(At(i), i), out);
   }
   std::size_t maxLength() const override { return maxLength_; }
-  ByteRange range(std::size_t i) const override { return ChunkRange(At(i)); }
+  ByteRange range(std::size_t i) const override {
+    const ListedChunk c = At(i);
+    return ChunkRange(c, c.header, AddOffset(c.header, 12));
+  }
   TypedField field(std::size_t i, std::string_view text, std::size_t index) const override {
     return FieldOfListedLine(text, index, FieldValue::Unsigned(At(i).header));
   }
@@ -289,8 +336,9 @@ class ScannedChunkLines final : public LineSource {
     c.entry = i;
     c.entryAt = c.header = s.offset;
     c.entryBytes = 8;
-    c.id = s.id;
-    c.size = s.size;
+    c.id = c.headerId = s.id;
+    c.size = c.headerSize = s.size;
+    c.headerRead = true;
     return c;
   }
   std::shared_ptr<const MoviScan> scan_;
@@ -307,12 +355,12 @@ void AppendStandardIndexLines(LineBuffer& lines, const std::string& path,
 }
 
 void AppendMoviChunkLines(LineBuffer& lines, const std::string& path,
-                          std::vector<ListedIndex> indexes) {
+                          std::vector<ListedIndex> indexes, FileSpan movi) {
   std::erase_if(indexes, [](const ListedIndex& x) {
     return x.entries == 0 || x.stride == 0 || x.stride > kWidestEntry;
   });
   if (indexes.empty()) return;
-  lines.appendSource(std::make_shared<MoviChunkLines>(path, std::move(indexes)));
+  lines.appendSource(std::make_shared<MoviChunkLines>(path, std::move(indexes), movi));
 }
 
 void AppendScannedChunkLines(LineBuffer& lines, std::shared_ptr<const MoviScan> scan,

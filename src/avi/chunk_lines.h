@@ -45,6 +45,10 @@ struct ListedChunk {
   std::uint32_t word = 0;    // idx1: dwFlags; standard: the size word, key bit included
   std::uint32_t field2 = 0;  // an index of fields: the second field's offset
   bool key = false;
+  // What the chunk header the entry names holds, when the file holds one.
+  bool headerRead = false;
+  std::uint32_t headerId = 0;
+  std::uint32_t headerSize = 0;
 };
 
 // The entries of a standard index chunk, field by field: the entry, its
@@ -54,9 +58,12 @@ void AppendStandardIndexLines(LineBuffer& lines, const std::string& path,
                               const ListedIndex& index);
 
 // The chunks of a movi list, one line each: from index entries, or from
-// chunks a scan found ([first, first + count) of scan->chunks).
+// chunks a scan found ([first, first + count) of scan->chunks). Each line
+// shows the id and size its chunk header holds, and names that header.
+// `movi`: the list's bytes after its type (a line's range is its chunk
+// header, when it lies there).
 void AppendMoviChunkLines(LineBuffer& lines, const std::string& path,
-                          std::vector<ListedIndex> indexes);
+                          std::vector<ListedIndex> indexes, FileSpan movi);
 void AppendScannedChunkLines(LineBuffer& lines, std::shared_ptr<const MoviScan> scan,
                              std::size_t first, std::size_t count);
 

@@ -238,7 +238,8 @@ void AppendMoviChunks(Document& doc) {
   }
   if (!indexes.empty()) {
     AppendDescriptionLine(doc, "Chunks, as idx1 lists them");
-    AppendMoviChunkLines(doc.descriptionLines, doc.file.fullName, std::move(indexes));
+    AppendMoviChunkLines(doc.descriptionLines, doc.file.fullName, std::move(indexes),
+                         {doc.fieldOrigin, end - doc.fieldOrigin, 0});
     return;
   }
   // Else the standard index chunks in this list, in file order.
@@ -251,7 +252,8 @@ void AppendMoviChunks(Document& doc) {
   }
   if (!indexes.empty()) {
     AppendDescriptionLine(doc, "Chunks, as the standard index chunks list them");
-    AppendMoviChunkLines(doc.descriptionLines, doc.file.fullName, std::move(indexes));
+    AppendMoviChunkLines(doc.descriptionLines, doc.file.fullName, std::move(indexes),
+                         {doc.fieldOrigin, end - doc.fieldOrigin, 0});
     return;
   }
   // Else the chunk headers themselves: the document's scan, or a scan of
