@@ -83,8 +83,13 @@ class EntryReader {
       opened_ = true;
     }
     if (!handle_.valid()) return false;
-    const ByteView h = ReadView(handle_, header_, 8, at);
-    if (h.size() < 8) return false;
+    // The headers of the chunks that follow mostly lie in the same block.
+    if (at < pageStart_ || at - pageStart_ + 8 > pageLength_) {
+      pageStart_ = at;
+      pageLength_ = ReadView(handle_, page_, kHeaderPage, at).size();
+      if (pageLength_ < 8) return false;
+    }
+    const ByteView h(std::span(page_.data() + (at - pageStart_), 8));
     id = h.fourcc(0);
     size = h.u32le(4);
     return true;
@@ -126,7 +131,10 @@ class EntryReader {
   mutable bool opened_ = false;
   mutable FileHandle handle_;
   mutable ScratchBuffer block_{kBlockEntries * kWidestEntry};
-  mutable ScratchBuffer header_{8};
+  static constexpr std::uint32_t kHeaderPage = 16 * 1024;
+  mutable ScratchBuffer page_{kHeaderPage};
+  mutable FileOffset pageStart_ = 0;
+  mutable std::size_t pageLength_ = 0;
   mutable std::size_t blockIndex_ = ~std::size_t{0};
   mutable std::uint64_t blockFirst_ = 0, blockCount_ = 0;
 };
