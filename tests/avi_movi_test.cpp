@@ -227,8 +227,9 @@ TEST(AviMoviChunks, FromEachIndexAndFromAScan) {
   };
   const Row rows[] = {
       {"idx1", Index::kIdx1, "Chunks, as idx1 lists them", {0, 1, 2, 3, 4}, "idx1"},
+      // Each ix## chunk lists one stream: their entries merged in file order.
       {"standard indexes", Index::kStandard, "Chunks, as the standard index chunks list them",
-       {0, 2, 4, 1, 3}, "ix"},
+       {0, 1, 2, 3, 4}, "ix"},
       {"no index", Index::kNone, "Chunks, as their headers give them (no index)", {0, 1, 2, 3, 4},
        ""},
   };
@@ -256,7 +257,7 @@ TEST(AviMoviChunks, FromEachIndexAndFromAScan) {
         want += std::string(c.key ? ", key" : ", not key") + ", idx1 entry " + std::to_string(k + 1);
       else if (std::string_view(row.source) == "ix")
         want += std::string(c.key ? ", key" : ", not key") + ", ix0" + c.id[1] + " entry " +
-                std::to_string(n < 3 ? n + 1 : n - 2);
+                std::to_string(k / 2 + 1);  // video chunks 0, 2, 4; audio 1, 3
       else
         want += ", scanned";
       EXPECT_EQ(lines[at], want) << row.what;

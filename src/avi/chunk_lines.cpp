@@ -1,6 +1,7 @@
 #include "avi/chunk_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <utility>
 
@@ -54,22 +55,26 @@ class EntryReader {
     const ListedIndex& index = indexes_[x];
     const std::uint64_t k = g - starts_[x];
     std::lock_guard lock(mutex_);
-    if (x != blockIndex_ || k < blockFirst_ || k - blockFirst_ >= blockCount_) {
+    // A block per index chunk, as far as kBlocks go: a listing merged from
+    // the chunks of two streams reads each chunk's blocks once.
+    Block& b = blocks_[x % kBlocks];
+    if (x != b.index || k < b.first || k - b.first >= b.count) {
       if (!opened_) {
         handle_ = OpenFileHandle(path_);
         opened_ = true;
       }
-      blockIndex_ = x;
-      blockFirst_ = k;
+      if (!b.bytes) b.bytes = std::make_unique<ScratchBuffer>(kBlockEntries * kWidestEntry);
+      b.index = x;
+      b.first = k;
       const std::uint64_t n = std::min<std::uint64_t>(kBlockEntries, index.entries - k);
-      const ByteView v = handle_.valid() ? ReadView(handle_, block_,
+      const ByteView v = handle_.valid() ? ReadView(handle_, *b.bytes,
                                                     static_cast<std::uint32_t>(n * index.stride),
                                                     AddOffset(index.entriesAt, k * index.stride))
                                          : ByteView{};
-      blockCount_ = v.size() / index.stride;
+      b.count = v.size() / index.stride;
     }
-    if (k - blockFirst_ >= blockCount_) return false;
-    const ByteView e(std::span(block_.data() + (k - blockFirst_) * index.stride, index.stride));
+    if (k - b.first >= b.count) return false;
+    const ByteView e(std::span(b.bytes->data() + (k - b.first) * index.stride, index.stride));
     Decode(index, k, e, out);
     return true;
   }
@@ -85,11 +90,12 @@ class EntryReader {
     if (!handle_.valid()) return false;
     // The headers of the chunks that follow mostly lie in the same block.
     if (at < pageStart_ || at - pageStart_ + 8 > pageLength_) {
+      if (!page_) page_ = std::make_unique<ScratchBuffer>(kHeaderPage);
       pageStart_ = at;
-      pageLength_ = ReadView(handle_, page_, kHeaderPage, at).size();
+      pageLength_ = ReadView(handle_, *page_, kHeaderPage, at).size();
       if (pageLength_ < 8) return false;
     }
-    const ByteView h(std::span(page_.data() + (at - pageStart_), 8));
+    const ByteView h(std::span(page_->data() + (at - pageStart_), 8));
     id = h.fourcc(0);
     size = h.u32le(4);
     return true;
@@ -130,13 +136,17 @@ class EntryReader {
   mutable std::mutex mutex_;
   mutable bool opened_ = false;
   mutable FileHandle handle_;
-  mutable ScratchBuffer block_{kBlockEntries * kWidestEntry};
+  struct Block {
+    std::size_t index = ~std::size_t{0};
+    std::uint64_t first = 0, count = 0;
+    std::unique_ptr<ScratchBuffer> bytes;  // made on the first read
+  };
+  static constexpr std::size_t kBlocks = 4;
+  mutable std::array<Block, kBlocks> blocks_;
   static constexpr std::uint32_t kHeaderPage = 16 * 1024;
-  mutable ScratchBuffer page_{kHeaderPage};
+  mutable std::unique_ptr<ScratchBuffer> page_;  // made on the first read
   mutable FileOffset pageStart_ = 0;
   mutable std::size_t pageLength_ = 0;
-  mutable std::size_t blockIndex_ = ~std::size_t{0};
-  mutable std::uint64_t blockFirst_ = 0, blockCount_ = 0;
 };
 
 std::size_t CopyLine(const std::string& text, LineSource::LineChars& out) {
@@ -286,7 +296,12 @@ class MoviChunkLines final : public LineSource {
   MoviChunkLines(const std::string& path, std::vector<ListedIndex> indexes, FileSpan movi)
       : reader_(path, std::move(indexes)),
         movi_(movi),
-        maxLength_(WidestChunkLine(reader_.count(), true)) {}
+        maxLength_(WidestChunkLine(reader_.count(), true)) {
+    // The standard index chunks list one stream each: their entries are
+    // put in file order (idx1 lists the chunks in file order already).
+    merged_ = reader_.indexes().size() > 1 && reader_.indexes().front().standard &&
+              reader_.count() <= kMaxMerged;
+  }
   std::size_t size() const override { return static_cast<std::size_t>(reader_.count()); }
   std::size_t line(std::size_t i, LineChars& out) const override {
     ListedChunk c;
@@ -307,16 +322,40 @@ class MoviChunkLines final : public LineSource {
  private:
   // The entry, and the header it names.
   bool Get(std::size_t i, ListedChunk& c) const {
-    if (!reader_.Get(i, c)) return false;
+    if (merged_) {
+      std::call_once(orderMade_, [this] { MakeOrder(); });
+      if (i >= order_.size()) return false;
+    }
+    if (!reader_.Get(merged_ ? order_[i] : i, c)) return false;
     c.headerRead = reader_.ReadHeader(c.header, c.headerId, c.headerSize);
     // A "LIST rec " entry names the list: shown by its type.
     if (c.headerRead && c.headerId == FourCC("LIST") && c.id == FourCC("rec "))
       c.headerId = FourCC("rec ");
     return true;
   }
+  // The entries by the offset of the chunk they name (ties in index
+  // order), made when a line is first read: one pass over the entries, 4
+  // bytes an entry kept (12 while it is made).
+  void MakeOrder() const {
+    std::vector<std::pair<FileOffset, std::uint32_t>> byOffset;
+    ListedChunk c;
+    for (std::uint64_t g = 0; g < reader_.count(); ++g)
+      byOffset.emplace_back(reader_.Get(g, c) ? c.header : ~FileOffset{0},
+                            static_cast<std::uint32_t>(g));
+    std::stable_sort(byOffset.begin(), byOffset.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    order_.reserve(byOffset.size());
+    for (const auto& [offset, g] : byOffset) order_.push_back(g);
+  }
+  // Merged listings hold at most this many entries (64 MiB of order).
+  static constexpr std::uint64_t kMaxMerged = std::uint64_t{1} << 24;
+
   EntryReader reader_;
   FileSpan movi_;  // the list's bytes after its type
   std::size_t maxLength_;
+  bool merged_ = false;
+  mutable std::once_flag orderMade_;
+  mutable std::vector<std::uint32_t> order_;
 };
 
 class ScannedChunkLines final : public LineSource {
