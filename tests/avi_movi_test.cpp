@@ -5,6 +5,8 @@
 // cancellable and able to resynchronise after damage.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -17,6 +19,7 @@
 #include "support/builders.h"
 #include "support/inspect.h"
 #include "support/riff_builders.h"
+#include "support/run_inspect.h"
 
 namespace tav {
 namespace {
@@ -305,6 +308,31 @@ TEST(AviScan, SamplesOfAFileWithoutAnIndexAreThoseOfItsIndex) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->offset, ta[t]->At(ta[t]->count() - 1)->offset);
   }
+}
+
+// tavrelin-inspect --samples gives the same lines for both files, but for
+// what names each sample's origin (the index entry, or the chunk header).
+TEST(AviScan, SamplesLinesOfAFileWithoutAnIndex) {
+  const std::vector<MoviChunk> chunks = {
+      {"00dc", 10, true}, {"01wb", 8, true}, {"00dc", 5, true}, {"01wb", 13, true}};
+  const test::TempFile a(Build(chunks, Index::kIdx1).file, "with.avi");
+  const test::TempFile b(Build(chunks, Index::kNone).file, "without.avi");
+  const auto lines = [](const std::string& path) {
+    const auto r = test::RunInspectBinary("--samples " + test::QuoteArg(path));
+    EXPECT_EQ(r.status, 0);
+    std::vector<nlohmann::json> out;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = r.out.find('\n', from)) != std::string::npos; from = nl + 1) {
+      nlohmann::json j = nlohmann::json::parse(r.out.substr(from, nl - from));
+      j.erase("chunk");
+      j.erase("source");
+      out.push_back(j);
+    }
+    return out;
+  };
+  const auto with = lines(a.path()), without = lines(b.path());
+  EXPECT_EQ(with.size(), 4u);
+  EXPECT_EQ(without, with);
 }
 
 // A movi list of the given payload after a header of two streams.
