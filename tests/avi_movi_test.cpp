@@ -336,10 +336,11 @@ TEST(AviScan, SamplesLinesOfAFileWithoutAnIndex) {
 }
 
 // A movi list of the given payload after a header of two streams.
-Bytes WithMovi(const Bytes& payload, std::uint32_t moviSizeFixup = 0) {
+Bytes WithMovi(const Bytes& payload, std::uint32_t moviSizeFixup = 0,
+               std::string_view video = "MJPG") {
   const Bytes hdrl = List(
       "hdrl", {test::Avih({.streams = 2}),
-               List("strl", {test::Strh({}), test::StrfVideo(8, 8, "MJPG")}),
+               List("strl", {test::Strh({}), test::StrfVideo(8, 8, video)}),
                List("strl", {test::Strh({.type = "auds", .handler = ""}),
                              test::StrfAudio(1, 2, 44100, 176400)})});
   Bytes movi = List("movi", {payload});
@@ -466,6 +467,39 @@ TEST(AviScan, ResynchronisesAfterDamage) {
               request.movis[0].offset + frame.size() + sound.size() + row.damage.size())
         << row.what;
     EXPECT_EQ(scan.chunks[3].id, FourCC("01wb")) << row.what;
+  }
+}
+
+// Chunk headers say nothing of key frames: a scanned chunk is one, but for
+// MPEG-4 video whose first bytes hold a VOP that is no I-VOP.
+TEST(AviScan, KeyFramesOfMpeg4VideoFromTheirVop) {
+  const Bytes intra = Chunk("00dc", {0, 0, 1, 0xB6, 0x10, 0x22});
+  const Bytes predicted = Chunk("00dc", {0, 0, 1, 0xB6, 0x50, 0x22});
+  const Bytes bidirectional = Chunk("00dc", {0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB6, 0x90});
+  const Bytes noVop = Chunk("00dc", {0, 0, 1, 0xB3, 0x40});
+  const Bytes sound = Chunk("01wb", {0, 0, 1, 0xB6, 0x50, 0});
+  const Bytes payload = test::Concat({intra, sound, predicted, bidirectional, noVop});
+  struct Row {
+    const char* what;
+    std::string_view compression;
+    std::vector<bool> videoKeys;
+  };
+  const Row rows[] = {
+      {"XVID", "XVID", {true, false, false, true}},
+      {"xvid, lower case", "xvid", {true, false, false, true}},
+      {"MJPG: no VOP is read", "MJPG", {true, true, true, true}},
+  };
+  for (const Row& row : rows) {
+    const test::TempFile f(WithMovi(payload, 0, row.compression), "vop.avi");
+    test::Session s;
+    s.Open(f.path());
+    const auto tracks = SampleTracks(s.doc);
+    ASSERT_EQ(tracks.size(), 2u) << row.what;
+    ASSERT_EQ(tracks[0]->count(), row.videoKeys.size()) << row.what;
+    for (std::size_t i = 0; i < row.videoKeys.size(); ++i)
+      EXPECT_EQ(tracks[0]->At(i)->key, row.videoKeys[i]) << row.what << " sample " << i;
+    ASSERT_EQ(tracks[1]->count(), 1u) << row.what;
+    EXPECT_TRUE(tracks[1]->At(0)->key) << row.what;  // audio: whatever its bytes
   }
 }
 

@@ -264,7 +264,8 @@ Shown ChunkLine(const ListedChunk& c, std::uint64_t number) {
     else if (c.headerId != c.id || c.headerSize != c.size)
       text += " (" + FormatFourCC(c.id) + ", " + FormatGrouped(c.size) + " bytes)";
   } else {
-    text += ", scanned";
+    // Only MPEG-4 video chunks say whether they are key frames (their VOP).
+    text += c.key ? ", scanned" : ", not key, scanned";
   }
   return {std::move(text), FieldValue::Unsigned(c.header)};
 }
@@ -386,6 +387,7 @@ class ScannedChunkLines final : public LineSource {
     c.id = c.headerId = s.id;
     c.size = c.headerSize = s.size;
     c.headerRead = true;
+    c.key = (s.flags & kScannedNotKey) == 0;
     return c;
   }
   std::shared_ptr<const MoviScan> scan_;
