@@ -471,33 +471,51 @@ TEST(AviScan, ResynchronisesAfterDamage) {
 }
 
 // Chunk headers say nothing of key frames: a scanned chunk is one, but for
-// MPEG-4 video whose first bytes hold a VOP that is no I-VOP.
-TEST(AviScan, KeyFramesOfMpeg4VideoFromTheirVop) {
-  const Bytes intra = Chunk("00dc", {0, 0, 1, 0xB6, 0x10, 0x22});
-  const Bytes predicted = Chunk("00dc", {0, 0, 1, 0xB6, 0x50, 0x22});
-  const Bytes bidirectional = Chunk("00dc", {0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB6, 0x90});
-  const Bytes noVop = Chunk("00dc", {0, 0, 1, 0xB3, 0x40});
+// video whose first bytes say otherwise (MPEG-4 VOP types, H.264 slice NAL
+// types, the VP8 and VP9 frame headers' bits).
+TEST(AviScan, KeyFramesOfVideoFromTheirFirstBytes) {
   const Bytes sound = Chunk("01wb", {0, 0, 1, 0xB6, 0x50, 0});
-  const Bytes payload = test::Concat({intra, sound, predicted, bidirectional, noVop});
   struct Row {
     const char* what;
     std::string_view compression;
-    std::vector<bool> videoKeys;
+    std::vector<Bytes> frames;
+    std::vector<bool> keys;
   };
+  const std::vector<Bytes> vops = {
+      {0, 0, 1, 0xB6, 0x10, 0x22},               // I-VOP
+      {0, 0, 1, 0xB6, 0x50, 0x22},               // P-VOP
+      {0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB6, 0x90},  // a VOL header, then a B-VOP
+      {0, 0, 1, 0xB3, 0x40}};                    // no VOP
+  const std::vector<Bytes> nals = {
+      {0, 0, 0, 1, 0x67, 0x64, 0, 0, 1, 0x68, 0xEB, 0, 0, 1, 0x65, 0x88},  // SPS, PPS, IDR slice
+      {0, 0, 0, 1, 0x41, 0x9A},                                           // a slice of no IDR
+      {0, 0, 0, 1, 0x06, 5, 0, 0, 0, 1, 0x01, 0x9E},                      // SEI, then a slice
+      {0, 0, 0, 1, 0x09, 0x10}};                                          // a delimiter alone
   const Row rows[] = {
-      {"XVID", "XVID", {true, false, false, true}},
-      {"xvid, lower case", "xvid", {true, false, false, true}},
-      {"MJPG: no VOP is read", "MJPG", {true, true, true, true}},
+      {"XVID", "XVID", vops, {true, false, false, true}},
+      {"xvid, lower case", "xvid", vops, {true, false, false, true}},
+      {"MJPG: nothing is read", "MJPG", vops, {true, true, true, true}},
+      {"H264", "H264", nals, {true, false, false, true}},
+      {"VP80", "VP80", {{0x10, 0x02, 0}, {0x31, 0x01, 0}}, {true, false}},
+      // Profile 0: a key frame, an inter frame, a shown existing frame;
+      // profile 3 (a reserved bit): an inter frame; no frame marker.
+      {"VP90", "VP90", {{0x82}, {0x86}, {0x88}, {0xB2}, {0x00}}, {true, false, false, false, true}},
   };
   for (const Row& row : rows) {
-    const test::TempFile f(WithMovi(payload, 0, row.compression), "vop.avi");
+    Bytes payload;
+    for (const Bytes& f : row.frames) {
+      const Bytes c = Chunk("00dc", f);
+      payload.insert(payload.end(), c.begin(), c.end());
+    }
+    payload.insert(payload.end(), sound.begin(), sound.end());
+    const test::TempFile f(WithMovi(payload, 0, row.compression), "keys.avi");
     test::Session s;
     s.Open(f.path());
     const auto tracks = SampleTracks(s.doc);
     ASSERT_EQ(tracks.size(), 2u) << row.what;
-    ASSERT_EQ(tracks[0]->count(), row.videoKeys.size()) << row.what;
-    for (std::size_t i = 0; i < row.videoKeys.size(); ++i)
-      EXPECT_EQ(tracks[0]->At(i)->key, row.videoKeys[i]) << row.what << " sample " << i;
+    ASSERT_EQ(tracks[0]->count(), row.keys.size()) << row.what;
+    for (std::size_t i = 0; i < row.keys.size(); ++i)
+      EXPECT_EQ(tracks[0]->At(i)->key, row.keys[i]) << row.what << " sample " << i;
     ASSERT_EQ(tracks[1]->count(), 1u) << row.what;
     EXPECT_TRUE(tracks[1]->At(0)->key) << row.what;  // audio: whatever its bytes
   }

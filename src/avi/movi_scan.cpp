@@ -1,7 +1,6 @@
 #include "avi/movi_scan.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "avi/tables.h"
 #include "base/bytes.h"
@@ -83,30 +82,80 @@ class PageReader {
   std::uint64_t reads_ = 0;
 };
 
-// The MPEG-4 video tags (case aside): what ffmpeg's and the common VfW
-// decoders take for MPEG-4 part 2.
-bool Mpeg4Video(std::uint32_t tag) {
+std::uint32_t UpperTag(std::uint32_t tag) {
   std::uint32_t upper = 0;
   for (int shift = 24; shift >= 0; shift -= 8) {
     std::uint32_t c = tag >> shift & 0xFF;
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
     upper = upper << 8 | c;
   }
-  static constexpr std::uint32_t kTags[] = {
-      FourCC("FMP4"), FourCC("DIVX"), FourCC("DX50"), FourCC("XVID"), FourCC("MP4S"),
-      FourCC("M4S2"), FourCC("MP4V"), FourCC("UMP4"), FourCC("3IV2"), FourCC("SMP4"),
-      FourCC("RMP4"), FourCC("DM4V"), FourCC("BLZ0"), FourCC("DIVF"), FourCC("XVIX"),
-      FourCC("DXGM"), FourCC("FFDS"), FourCC("FVFW"), FourCC("HDX4")};
-  return std::find(std::begin(kTags), std::end(kTags), upper) != std::end(kTags);
+  return upper;
 }
 
-// The first VOP start code (00 00 01 B6) in the bytes: whether its coding
-// type (the next byte's top two bits) is one of an I-VOP. None: true.
-bool IntraOrNoVop(const ByteView& v) {
-  std::uint32_t state = ~0u;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (state == 0x1B6) return (v.u8(i) & 0xC0) == 0;
-    state = state << 8 | v.u8(i);
+// The video of a compression tag (case aside): the tags ffmpeg's and the
+// common VfW decoders take for each.
+ScanVideo VideoOf(std::uint32_t tag) {
+  struct Row {
+    std::uint32_t tag;
+    ScanVideo video;
+  };
+  static constexpr Row kRows[] = {
+      {FourCC("FMP4"), ScanVideo::kMpeg4}, {FourCC("DIVX"), ScanVideo::kMpeg4},
+      {FourCC("DX50"), ScanVideo::kMpeg4}, {FourCC("XVID"), ScanVideo::kMpeg4},
+      {FourCC("MP4S"), ScanVideo::kMpeg4}, {FourCC("M4S2"), ScanVideo::kMpeg4},
+      {FourCC("MP4V"), ScanVideo::kMpeg4}, {FourCC("UMP4"), ScanVideo::kMpeg4},
+      {FourCC("3IV2"), ScanVideo::kMpeg4}, {FourCC("SMP4"), ScanVideo::kMpeg4},
+      {FourCC("RMP4"), ScanVideo::kMpeg4}, {FourCC("DM4V"), ScanVideo::kMpeg4},
+      {FourCC("BLZ0"), ScanVideo::kMpeg4}, {FourCC("DIVF"), ScanVideo::kMpeg4},
+      {FourCC("XVIX"), ScanVideo::kMpeg4}, {FourCC("DXGM"), ScanVideo::kMpeg4},
+      {FourCC("FFDS"), ScanVideo::kMpeg4}, {FourCC("FVFW"), ScanVideo::kMpeg4},
+      {FourCC("HDX4"), ScanVideo::kMpeg4}, {FourCC("H264"), ScanVideo::kH264},
+      {FourCC("X264"), ScanVideo::kH264},  {FourCC("AVC1"), ScanVideo::kH264},
+      {FourCC("DAVC"), ScanVideo::kH264},  {FourCC("VSSH"), ScanVideo::kH264},
+      {FourCC("VP80"), ScanVideo::kVp8},   {FourCC("VP90"), ScanVideo::kVp9},
+  };
+  const std::uint32_t upper = UpperTag(tag);
+  for (const Row& r : kRows)
+    if (r.tag == upper) return r.video;
+  return ScanVideo::kOther;
+}
+
+// Whether a chunk's first bytes leave it a key frame. MPEG-4: the first
+// VOP (00 00 01 B6) is an I-VOP (its next byte's top two bits 0). H.264:
+// the first slice's NAL (after 00 00 01) is an IDR slice (type 5), not
+// another (type 1). VP8: bit 0 of the frame tag is 0. VP9: the
+// uncompressed header (frame marker, profile, a reserved bit in profile
+// 3) shows no existing frame and has frame type 0. Bytes that say
+// nothing: a key frame.
+bool KeyFrame(ScanVideo video, const ByteView& v) {
+  if (v.empty()) return true;
+  switch (video) {
+    case ScanVideo::kOther:
+      return true;
+    case ScanVideo::kMpeg4:
+    case ScanVideo::kH264: {
+      std::uint32_t state = ~0u;
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (video == ScanVideo::kMpeg4 && state == 0x1B6) return (v.u8(i) & 0xC0) == 0;
+        if (video == ScanVideo::kH264 && (state & 0xFFFFFF) == 1) {
+          const std::uint32_t type = v.u8(i) & 0x1F;
+          if (type == 5) return true;
+          if (type == 1) return false;
+        }
+        state = state << 8 | v.u8(i);
+      }
+      return true;
+    }
+    case ScanVideo::kVp8:
+      return (v.u8(0) & 1) == 0;
+    case ScanVideo::kVp9: {
+      const std::uint32_t b = v.u8(0);
+      if ((b >> 6) != 2) return true;  // no frame marker
+      const std::uint32_t profile = (b >> 5 & 1) | (b >> 4 & 1) << 1;
+      const int next = profile == 3 ? 2 : 3;  // the bit after the profile (and reserved) bits
+      if (b >> next & 1) return false;         // show_existing_frame
+      return (b >> (next - 1) & 1) == 0;       // frame_type 0: a key frame
+    }
   }
   return true;
 }
@@ -141,7 +190,8 @@ MoviScanRequest MoviScanOf(const Document& doc) {
   r.streams = std::max(doc.avi->streamCount, 0);
   for (std::int32_t st = 0; st < r.streams; ++st) {
     const StrhRecord& h = StrhAt(*doc.avi, st);
-    r.mpeg4.push_back(h.fccType == FourCC("vids") && Mpeg4Video(h.videoFormat.biCompression));
+    r.video.push_back(h.fccType == FourCC("vids") ? VideoOf(h.videoFormat.biCompression)
+                                                  : ScanVideo::kOther);
   }
   const auto& reg = doc.registry.avi;
   for (const AviNodeEntry& m : reg) {
@@ -228,13 +278,15 @@ MoviScan ScanMovi(const MoviScanRequest& request, const ScanProgress& progress,
         }
       }
       ScannedChunk chunk{pos, 0, size, id};
-      // MPEG-4 video: the VOP's coding type, from the chunk's first bytes.
+      // Video whose first bytes say whether the chunk is a key frame.
       const std::uint32_t a = id >> 24, b = id >> 16 & 0xFF;
       if (Digit(a) && Digit(b) && (id & 0xFFFF) != ('p' << 8 | 'c')) {
         const auto st = static_cast<std::size_t>((a - '0') * 10 + (b - '0'));
-        if (st < request.mpeg4.size() && request.mpeg4[st]) {
-          const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>({size, room, 256}));
-          if (!IntraOrNoVop(reader.At(pos + 8, n))) chunk.flags = kScannedNotKey;
+        const ScanVideo video = st < request.video.size() ? request.video[st] : ScanVideo::kOther;
+        if (video != ScanVideo::kOther) {
+          const std::uint64_t want = video == ScanVideo::kH264 ? 1024 : 256;
+          const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>({size, room, want}));
+          if (!KeyFrame(video, reader.At(pos + 8, n))) chunk.flags = kScannedNotKey;
         }
       }
       out.chunks.push_back(chunk);

@@ -29,10 +29,9 @@ struct ScannedChunk {
   std::uint32_t size = 0;
   std::uint32_t id = 0;
 };
-// A chunk of MPEG-4 video whose first bytes hold a VOP that is no I-VOP:
-// no key frame. (Chunk headers say nothing of key frames; every other
-// chunk is taken for one, as a player that finds them without an index
-// takes it.)
+// A video chunk whose first bytes say it is no key frame (ScanVideo).
+// (Chunk headers say nothing of key frames; every other chunk is taken
+// for one, as a player that finds them without an index takes it.)
 inline constexpr std::uint8_t kScannedNotKey = 1;
 static_assert(sizeof(ScannedChunk) == 16);
 
@@ -59,14 +58,21 @@ struct MoviScan {
 // type, cut to their RIFF part and the file), and the streams avih and the
 // stream lists announce (a resynchronising scan takes only chunk ids of
 // those streams).
+// The video whose chunks' first bytes say whether they are key frames:
+// MPEG-4 part 2 (the first VOP's coding type), H.264 in start codes (the
+// first slice's NAL type: IDR or not), VP8 and VP9 (the frame header's
+// key-frame bit).
+enum class ScanVideo : std::uint8_t { kOther, kMpeg4, kH264, kVp8, kVp9 };
+
 struct MoviScanRequest {
   std::string path;
   std::uint64_t fileSize = 0;
   std::vector<FileSpan> movis;  // offset: first byte after the list type; size: bytes
   std::int32_t streams = 0;
-  // Per stream: MPEG-4 video, whose chunks' first 256 bytes are read for
-  // the VOP's coding type (they mostly lie in the header's page).
-  std::vector<bool> mpeg4;
+  // Per stream, its video by the format's compression tag: the first 256
+  // bytes of each chunk (1,024 for H.264) are read for the key frames (they
+  // mostly lie in the header's page).
+  std::vector<ScanVideo> video;
   // After bytes that are no chunk header, search on for the next plausible
   // header (an id of a stream below `streams` with a known suffix, an
   // index or JUNK chunk, or a LIST; a size inside the list) instead of
