@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,13 @@ inline void ExerciseDocument(const std::uint8_t* data, std::size_t size) {
   for (int n = 0; n < ui.TreeNodeCount(); ++n) {
     ui.TreeSelect(n);
     ShowSelectedNode(doc);
+    // Listings made when read (index entries, a movi list's chunks): read
+    // their first lines, as a pane would.
+    const std::size_t lines = std::min<std::size_t>(ui.description.size(), 4096);
+    for (std::size_t i = 0; i < lines; ++i) {
+      (void)ui.description[i];
+      (void)ui.description.range(i);
+    }
   }
   const std::uint32_t ranges[][2] = {{0, 0x40},
                                      {0, 0xFFFFFF},

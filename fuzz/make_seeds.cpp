@@ -282,6 +282,15 @@ std::vector<Seed> Seeds() {
                                    0x10, 0,    0x80, 0,    0,    0xAA, 0,    0x38, 0x9B, 0x71})})},
       {Skeleton::kIndexedMovi,
        Concat({StandardIndex("ix00"), Chunk("00dc", Bytes(8, 0x22)), StandardIndex("ix01")})},
+      // No index: the movi list's chunks come from a scan of their headers
+      // ("rec " lists entered, a header cut short at the end).
+      {Skeleton::kRiffAvi,
+       Concat({List("hdrl", {test::Avih({.streams = 2}), List("strl", {strl}),
+                             List("strl", {audioStrl})}),
+               List("movi", {List("rec ", {Chunk("00dc", Bytes(12, 0x11)),
+                                           Chunk("01wb", Bytes(6, 2))}),
+                             Chunk("JUNK", Bytes(4, 0)), Chunk("00dc", Bytes(3, 0x33)),
+                             Bytes{'0', '1', 'w', 'b', 9}})})},
       {Skeleton::kRiffAvix,
        Concat({List("movi", {StandardIndex("ix00"), Chunk("00dc", Bytes(9, 1))}),
                Chunk("JUNK", Bytes(4, 0))})},

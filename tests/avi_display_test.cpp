@@ -110,8 +110,18 @@ TEST_F(AviDisplay, HeaderChunks) {
   EXPECT_EQ(Own("LIST strl", 1), (Lines{"[ Stream Header LIST [1] ]", kRule}));
   EXPECT_EQ(Own("LIST odml"), (Lines{"[ Open DML List ]", kRule}));
   EXPECT_EQ(Own("LIST INFO"), (Lines{"[ INFO ]", kRule}));
+  // The chunks as idx1 lists them: the movi list holds the first alone, the
+  // others' made-up offsets name what the file has there, and the line says
+  // what the entry gave.
   EXPECT_EQ(Own("LIST movi"),
-            (Lines{"[ MOVI List ]", "- contain Video, Audio, Subtitle etc.", kRule}));
+            (Lines{"[ MOVI List ]", "- contain Video, Audio, Subtitle etc.", kRule,
+                   "Chunks, as idx1 lists them",
+                   "Chunk #1   : 00dc at 0X00000384, 16 bytes, stream 0, key, idx1 entry 1",
+                   "Chunk #2   : idx1 at 0X0000039C, 64 bytes, key, idx1 entry 2 (01wb, 8 bytes)",
+                   "Chunk #3   : 0X04000000 at 0X000003AC, 16 bytes, not key, idx1 entry 3 (00dc, "
+                   "16 bytes)",
+                   "Chunk #4   : 00dc at 0X000003C4, 0 bytes, stream 0, key, idx1 entry 4 (00dc, 16 "
+                   "bytes)"}));
   EXPECT_EQ(Own("strd"), (Lines{"[ Additional Header Data Chunk ]", kRule}));
   EXPECT_EQ(Own("strn"), (Lines{"[ Stream Name Chunk ]", kRule, " stream name      : Video"}));
   EXPECT_EQ(Own("dmlh"), (Lines{"[ Open DML Extended AVI Header ]", kRule,

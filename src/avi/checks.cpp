@@ -273,11 +273,6 @@ void CheckIdx1Offsets(Document& doc, ProblemList& out) {
     if (idx1.type != FourCC("idx1") || idx1.listType != 0) continue;
     const std::uint64_t count = PayloadPresent(doc, idx1) / 16;
     if (count == 0) continue;
-    // The movi list of the same RIFF part.
-    FileOffset moviType = 0;
-    for (const AviNodeEntry& m : reg)
-      if (m.type == kList && m.listType == FourCC("movi") && m.parent == idx1.parent)
-        moviType = AddOffset(m.offset, 8);
     struct Entry {
       std::uint64_t index;
       std::uint32_t id, offset, length;
@@ -298,9 +293,11 @@ void CheckIdx1Offsets(Document& doc, ProblemList& out) {
     if (entries.empty()) continue;
     // Offsets from the movi list's type field, or from the start of the
     // file: the first entry decided when the index was read.
-    const bool absolute = static_cast<std::size_t>(idx1.tableIndex) < doc.avi->idx1.size() &&
-                          doc.avi->idx1[static_cast<std::size_t>(idx1.tableIndex)].absolute;
-    const FileOffset base = absolute ? 0 : moviType;
+    const bool known = static_cast<std::size_t>(idx1.tableIndex) < doc.avi->idx1.size();
+    const Idx1Record& record =
+        known ? doc.avi->idx1[static_cast<std::size_t>(idx1.tableIndex)] : Idx1Record{};
+    const bool absolute = record.absolute;
+    const FileOffset base = absolute ? 0 : record.moviType;
     std::uint64_t bad = 0;
     const Entry* firstBad = nullptr;
     FileOffset badAt = 0;

@@ -44,6 +44,8 @@ constexpr ChunkRow kChunkRows[] = {
     {F("indx"), F("strl"), NodeKind::kStreamChunk, ParseIndx, ShowIndx, 0, IndxNeed},
     {F("dmlh"), F("odml"), NodeKind::kHeaderChunk, ParseDmlh, ShowDmlh, 4},
     {F("ISFT"), F("INFO"), NodeKind::kHeaderChunk, ParseIsft, ShowIsft},
+    // Every standard index chunk, "ix00" to "ix99": the walk adds them.
+    {F("ix##"), F("movi"), NodeKind::kChunk, nullptr, ShowIx},
 };
 // clang-format on
 
@@ -75,6 +77,10 @@ const ListRule* FindListRule(std::uint32_t listType) {
 }
 
 const ChunkRow* FindChunkRow(std::uint32_t container, std::uint32_t id) {
+  // The index chunks of all streams share one row.
+  const std::uint32_t c = id >> 8 & 0xFF, d = id & 0xFF;
+  if ((id >> 16) == ('i' << 8 | 'x') && c >= '0' && c <= '9' && d >= '0' && d <= '9')
+    id = F("ix##");
   const auto it = std::find_if(std::begin(kChunkRows), std::end(kChunkRows),
                                [&](const ChunkRow& r) { return r.id == id && r.in == container; });
   return it == std::end(kChunkRows) ? nullptr : &*it;

@@ -39,5 +39,11 @@ void ShowIsmp(Document& doc, std::int32_t row);
 // Index chunks.
 void ShowIdx1(Document& doc, std::int32_t stream);
 void ShowIndx(Document& doc, std::int32_t stream);
+// A standard index chunk (ix##): its header, then its entries field by field.
+void ShowIx(Document& doc, std::int32_t);
+// The chunks of the movi list being shown, one line each: from the idx1
+// index that counts from it, else from its standard index chunks, else
+// from a scan of its chunk headers (the document's, or one made here).
+void AppendMoviChunks(Document& doc);
 
 }  // namespace tav

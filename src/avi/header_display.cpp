@@ -64,6 +64,7 @@ void ShowInfoBanner(Document& doc, std::int32_t) {
 void ShowMoviBanner(Document& doc, std::int32_t) {
   AppendDescriptionLine(doc, "[ MOVI List ]");
   Banner(doc, "- contain Video, Audio, Subtitle etc.");
+  AppendMoviChunks(doc);
 }
 
 void ShowStrdBanner(Document& doc, std::int32_t) {

@@ -68,6 +68,10 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   // This chunk's own record; the file's counts go on over every idx1 chunk.
   const std::uint64_t start = std::uint64_t{chunk.offset} + 8;
   Idx1Record own{start, 0, false, 0, 0, 0, f.idx1VideoList.size(), f.idx1KeyList.size()};
+  // The movi list before the index: the last one ahead of it.
+  for (const AviNodeEntry& m : doc.registry.avi)
+    if (m.type == FourCC("LIST") && m.listType == FourCC("movi") && m.offset < chunk.offset)
+      own.moviType = AddOffset(m.offset, 8);
   Idx1Entry first{};
   // Each stream's counts, by the two digits of the id (streams met so far
   // only), added to its record at the end.
@@ -166,10 +170,7 @@ void ParseIdx1(Document& doc, const ChunkRef& chunk) {
   if (seenV && seenA && ordered && !interleave.measured) {
     interleave.measured = true;
     interleave.absolute = own.absolute;
-    // The movi list before the index: the last one ahead of it.
-    for (const AviNodeEntry& m : doc.registry.avi)
-      if (m.type == FourCC("LIST") && m.listType == FourCC("movi") && m.offset < chunk.offset)
-        interleave.moviType = AddOffset(m.offset, 8);
+    interleave.moviType = own.moviType;
   } else if (!ordered) {
     interleave = {};
   }

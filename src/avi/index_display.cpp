@@ -1,11 +1,14 @@
-// Displays of the idx1 index and the OpenDML super index.
+// Displays of the idx1 index, the OpenDML super index and standard index
+// chunks, and the chunk listing of a movi list.
 #include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "avi/chunk_lines.h"
 #include "avi/code_tables.h"
+#include "avi/movi_scan.h"
 #include "avi/display.h"
 #include "avi/tables.h"
 #include "core/document.h"
@@ -159,6 +162,119 @@ void ShowIndx(Document& doc, std::int32_t stream) {
   }
   AppendRecordLines(doc.descriptionLines, std::move(slots), kIndexSlotLines, IndexSlotLine, widest,
                     IndexSlotRange);
+}
+
+namespace {
+
+// The IxHeader of the index chunk whose header is at `at`; none when the
+// walk read no whole header there.
+const IxHeader* IxHeaderAt(const AviState& avi, FileOffset at) {
+  for (const IxHeader& ix : avi.ixHeaders)
+    if (ix.offset == at) return &ix;
+  return nullptr;
+}
+
+// An index of chunks (bIndexType 1) with an offset and a size per entry,
+// its entries as far as `present` payload bytes hold them.
+bool ListedFromIx(const IxHeader& ix, std::uint64_t present, ListedIndex& out) {
+  if (ix.indexType != 1 || ix.longsPerEntry < 2 || ix.longsPerEntry > 16) return false;
+  out.stride = 4u * ix.longsPerEntry;
+  out.entriesAt = AddOffset(ix.offset, 32);
+  out.entries = std::min<std::uint64_t>(
+      {ix.entriesInUse, present > 24 ? (present - 24) / out.stride : 0, std::uint64_t{ix.size} / out.stride});
+  out.standard = true;
+  out.indexId = ix.id;
+  out.base = ix.baseOffset;
+  out.chunkId = ix.chunkId;
+  // AVI_INDEX_2FIELD: each entry gives the second field's offset too.
+  out.fields = ix.indexSubType == 1 && ix.longsPerEntry >= 3;
+  return true;
+}
+
+}  // namespace
+
+// payload: wLongsPerEntry u16, bIndexSubType u8, bIndexType u8,
+// nEntriesInUse, dwChunkId, qwBaseOffset u64, dwReserved; then the entries:
+// dwOffset (from qwBaseOffset to the chunk's data), dwSize (bit 31 set: no
+// key frame) and, in an index of fields, the second field's dwOffset.
+void ShowIx(Document& doc, std::int32_t) {
+  const IxHeader* ix = doc.fieldOrigin >= 8 ? IxHeaderAt(*doc.avi, doc.fieldOrigin - 8) : nullptr;
+  AppendDescriptionLine(doc, "[ Standard Index Chunk ]");
+  AppendDescriptionLine(doc, kAviRule);
+  if (!ix) return;
+  FieldCursor(doc)
+      .Field(2, "Size of each Entry  : ", FormatCount16(ix->longsPerEntry))
+      .Field(1, "Sub   Type          : ", IndexSubTypeName(ix->indexSubType))
+      .Field(1, "Index Type          : ", IndexTypeName(ix->indexType))
+      .Field(4, "Entries in Use      : ", FormatCount32(ix->entriesInUse))
+      .Field(4, "Chunk ID            : ", FormatFourCCHex(ix->chunkId))
+      .Field(8, "Base Offset         : ", FormatHex64(ix->baseOffset))
+      .Field(4, "Reserved            : ", FormatCount32(ix->reserved));
+  AppendDescriptionLine(doc, kAviRule);
+  ListedIndex listed;
+  const std::uint64_t present = std::min(doc.fieldPayloadSize, doc.fieldPresentSize);
+  if (ListedFromIx(*ix, present, listed))
+    AppendStandardIndexLines(doc.descriptionLines, doc.file.fullName, listed);
+}
+
+void AppendMoviChunks(Document& doc) {
+  const AviState& avi = *doc.avi;
+  if (doc.fieldOrigin < 12) return;
+  const FileOffset moviAt = doc.fieldOrigin - 12;
+  const FileOffset moviType = moviAt + 8;
+  const FileOffset end = AddOffset(doc.fieldOrigin, std::min(doc.fieldPayloadSize, doc.fieldPresentSize));
+  // The idx1 index that counts from this list (or names its chunks from
+  // the start of the file).
+  std::vector<ListedIndex> indexes;
+  for (const Idx1Record& r : avi.idx1) {
+    if (r.moviType != moviType || r.entries == 0) continue;
+    ListedIndex x;
+    x.entriesAt = r.payloadOffset;
+    x.entries = r.entries;
+    x.stride = 16;
+    x.indexId = FourCC("idx1");
+    x.base = r.absolute ? 0 : r.moviType;
+    indexes.push_back(x);
+  }
+  if (!indexes.empty()) {
+    AppendDescriptionLine(doc, "Chunks, as idx1 lists them");
+    AppendMoviChunkLines(doc.descriptionLines, doc.file.fullName, std::move(indexes),
+                         {doc.fieldOrigin, end - doc.fieldOrigin, 0});
+    return;
+  }
+  // Else the standard index chunks in this list, in file order.
+  for (const IxHeader& ix : avi.ixHeaders) {
+    if (ix.offset < doc.fieldOrigin || ix.offset >= end) continue;
+    const std::uint64_t present =
+        std::min<std::uint64_t>(ix.size, end - std::min(end, AddOffset(ix.offset, 8)));
+    ListedIndex x;
+    if (ListedFromIx(ix, present, x)) indexes.push_back(x);
+  }
+  if (!indexes.empty()) {
+    AppendDescriptionLine(doc, "Chunks, as the standard index chunks list them");
+    AppendMoviChunkLines(doc.descriptionLines, doc.file.fullName, std::move(indexes),
+                         {doc.fieldOrigin, end - doc.fieldOrigin, 0});
+    return;
+  }
+  // Else the chunk headers themselves: the document's scan, or a scan of
+  // this list alone.
+  std::shared_ptr<const MoviScan> scan = avi.moviScan;
+  if (!scan) {
+    MoviScanRequest request = MoviScanOf(doc);
+    std::erase_if(request.movis, [&](const FileSpan& m) { return m.offset != doc.fieldOrigin; });
+    scan = std::make_shared<const MoviScan>(ScanMovi(request));
+  }
+  const auto& chunks = scan->chunks;
+  const auto first = std::lower_bound(chunks.begin(), chunks.end(), doc.fieldOrigin,
+                                      [](const ScannedChunk& c, FileOffset v) { return c.offset < v; });
+  const auto last = std::lower_bound(first, chunks.end(), end,
+                                     [](const ScannedChunk& c, FileOffset v) { return c.offset < v; });
+  AppendDescriptionLine(doc, "Chunks, as their headers give them (no index)");
+  if (scan->stop != ScanStop::kNone && scan->stoppedAt >= doc.fieldOrigin && scan->stoppedAt < end)
+    AppendUnrangedLine(doc, "Scan stopped at ", FormatHexWide(scan->stoppedAt), ": ",
+                       ScanStopText(scan->stop));
+  AppendScannedChunkLines(doc.descriptionLines, scan, static_cast<std::size_t>(first - chunks.begin()),
+                          static_cast<std::size_t>(last - first));
 }
 
 }  // namespace tav

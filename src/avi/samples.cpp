@@ -1,8 +1,11 @@
 #include "avi/samples.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "avi/movi_scan.h"
 #include "avi/stream_clock.h"
 #include "avi/tables.h"
 #include "base/bytes.h"
@@ -21,14 +24,16 @@ constexpr std::uint32_t kIdx1KeyFrame = 0x10;
 constexpr std::uint32_t kStandardDelta = 0x80000000u;
 
 // One list of index entries the stream's samples come from: an idx1 chunk
-// (16-byte entries of every stream; this stream's picked by their id) or a
-// standard index chunk (entries of this stream only).
+// (16-byte entries of every stream; this stream's picked by their id), a
+// standard index chunk (entries of this stream only), or the chunks a scan
+// of the movi lists found (records of every stream, held in memory).
 struct IndexPart {
   FileOffset entriesAt = 0;  // the first entry's file offset
   std::uint64_t entries = 0;
   std::uint32_t stride = 16;
   FileOffset base = 0;    // what the entries' offsets count from
   bool standard = false;  // a standard index: offsets name the data, not the header
+  const ScannedChunk* scanned = nullptr;  // the scan's records, in place of the file
 };
 
 // Where a cursor stands: the part and entry it reads next, the samples
@@ -63,6 +68,25 @@ class AviStreamSamples final : public TrackSamples {
     if (!StandardParts(doc, stream)) Idx1Parts(doc);
     Count();
   }
+  // A stream of a file without an index: the chunks a scan found.
+  AviStreamSamples(const Document& doc, std::int32_t stream, std::shared_ptr<const MoviScan> scan)
+      : AviStreamSamples(doc, stream) {
+    if (indexed() || !scan || scan->chunks.empty()) return;
+    parts_.clear();
+    scan_ = std::move(scan);
+    IndexPart part;
+    part.scanned = scan_->chunks.data();
+    part.entries = scan_->chunks.size();
+    part.stride = sizeof(ScannedChunk);
+    parts_.push_back(part);
+    checkpoints_.clear();
+    checkpointTimes_.clear();
+    Count();
+  }
+  // Whether an index gave any entry.
+  bool indexed() const {
+    return std::any_of(parts_.begin(), parts_.end(), [](const IndexPart& p) { return p.entries > 0; });
+  }
 
   std::uint64_t count() const override { return count_; }
   std::unique_ptr<SampleCursor> From(std::uint64_t n) const override;
@@ -73,6 +97,9 @@ class AviStreamSamples final : public TrackSamples {
                        ScratchBuffer& block) const {
     n = std::min(n, part.entries - std::min(part.entries, from));
     if (n == 0) return {};
+    if (part.scanned)
+      return ByteView({reinterpret_cast<const std::uint8_t*>(part.scanned + from),
+                       static_cast<std::size_t>(n * part.stride)});
     const ByteView v = ReadView(handle_, block, static_cast<std::uint32_t>(n * part.stride),
                                 part.entriesAt + from * part.stride);
     return v.view(0, v.size() / part.stride * part.stride);
@@ -87,7 +114,16 @@ class AviStreamSamples final : public TrackSamples {
     std::uint32_t size = 0;
     FileOffset offset = 0;
     bool key = false;
-    if (part.standard) {
+    if (part.scanned) {
+      ScannedChunk c;
+      std::memcpy(&c, e, sizeof c);
+      if ((c.id & 0xFFFF0000u) != digits_) return false;
+      const std::uint32_t type = c.id & 0xFFFF;
+      if (type == ('p' << 8 | 'c')) return false;
+      size = c.size;
+      offset = AddOffset(c.offset, 8);
+      key = (c.flags & kScannedNotKey) == 0;
+    } else if (part.standard) {
       const std::uint32_t word = v.u32le(4);
       size = word & ~kStandardDelta;
       key = (word & kStandardDelta) == 0;
@@ -110,7 +146,10 @@ class AviStreamSamples final : public TrackSamples {
     s.dts = static_cast<std::int64_t>(at.clock.now());
     s.duration = at.clock.DurationOf(size);
     s.cts = s.pts = s.dts;
-    s.AddSource(part.entriesAt + entry * part.stride, part.stride);
+    if (part.scanned)
+      s.AddSource(offset - 8, 8);  // the chunk header that named it
+    else
+      s.AddSource(part.entriesAt + entry * part.stride, part.stride);
     ++at.index;
     at.clock.Advance(size);
     return true;
@@ -130,6 +169,7 @@ class AviStreamSamples final : public TrackSamples {
   std::uint32_t digits_ = 0;
   StreamClock clock_;
   std::uint64_t count_ = 0;
+  std::shared_ptr<const MoviScan> scan_;  // held while parts_ point into it
 };
 
 // The standard index chunks the stream's super index names (indx, an index
@@ -166,18 +206,12 @@ bool AviStreamSamples::StandardParts(const Document& doc, std::int32_t stream) {
 // file or from the movi list of its RIFF part.
 void AviStreamSamples::Idx1Parts(const Document& doc) {
   const AviState& avi = *doc.avi;
-  const auto& reg = doc.registry.avi;
   for (std::size_t k = 0; k < avi.idx1.size(); ++k) {
     const Idx1Record& r = avi.idx1[k];
     IndexPart part;
     part.entriesAt = r.payloadOffset;
     part.entries = r.entries;
-    if (!r.absolute) {
-      // The movi list before the index in the file: the last one ahead of it.
-      for (const AviNodeEntry& m : reg)
-        if (m.type == FourCC("LIST") && m.listType == FourCC("movi") && m.offset < r.payloadOffset)
-          part.base = AddOffset(m.offset, 8);
-    }
+    if (!r.absolute) part.base = r.moviType;
     parts_.push_back(part);
   }
 }
@@ -264,8 +298,19 @@ std::vector<std::unique_ptr<TrackSamples>> AviSampleTracks(const Document& doc) 
   if (!doc.avi) return out;
   const auto streams = std::min<std::size_t>(
       doc.avi->strh.size(), static_cast<std::size_t>(std::max(doc.avi->streamCount, 0)));
-  for (std::size_t s = 0; s < streams; ++s)
+  bool indexed = false;
+  for (std::size_t s = 0; s < streams; ++s) {
     out.push_back(std::make_unique<AviStreamSamples>(doc, static_cast<std::int32_t>(s)));
+    indexed = indexed || static_cast<const AviStreamSamples&>(*out.back()).indexed();
+  }
+  if (indexed || streams == 0) return out;
+  // No stream has an index: the chunks of the movi lists, as a scan of
+  // their headers finds them (the document's scan when one has run).
+  std::shared_ptr<const MoviScan> scan = doc.avi->moviScan;
+  if (!scan) scan = std::make_shared<const MoviScan>(ScanMovi(MoviScanOf(doc)));
+  out.clear();
+  for (std::size_t s = 0; s < streams; ++s)
+    out.push_back(std::make_unique<AviStreamSamples>(doc, static_cast<std::int32_t>(s), scan));
   return out;
 }
 

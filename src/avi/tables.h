@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,10 @@ struct Idx1Record {
   std::uint32_t keyFrames = 0;
   std::size_t videoBegin = 0;
   std::size_t keyBegin = 0;
+  // The type field of the movi list its offsets count from when they are
+  // not absolute: the last movi list ahead of it in the file (0: none).
+  // The samples, the interleave measure and the checks all read this one.
+  FileOffset moviType = 0;
 };
 
 // Stream records (strh, strn, indx) are kept for this many streams. Every
@@ -180,6 +185,7 @@ struct IxHeader {
   bool firstEntry = false;
   std::uint32_t firstOffset = 0;
   std::uint32_t firstSize = 0;
+  std::uint32_t reserved = 0;  // dwReserved, after qwBaseOffset
 };
 
 // What the idx1 indexes say of the streams' times, added up in the pass
@@ -200,6 +206,8 @@ struct IndexInterleave {
   bool absolute = false;  // whether that offset counts from the start of the file
   FileOffset moviType = 0;  // else from here
 };
+
+struct MoviScan;  // avi/movi_scan.h
 
 struct AviState {
   // Stream lists met so far; while a strl list is walked, its stream number.
@@ -242,6 +250,10 @@ struct AviState {
   std::uint64_t topLevelEnd = 0;
   FileOffset strayBytes = ~FileOffset{0};
   std::uint32_t strayId = 0;
+  // The chunks a scan of the movi lists found (avi/movi_scan.h), once one
+  // has run: a front end may run it on a worker thread and set it here;
+  // the samples and the movi display of a file without an index read it.
+  std::shared_ptr<const MoviScan> moviScan;
 };
 
 // The run of empty chunks a node stands for; none (size 0) for any other node.

@@ -218,7 +218,7 @@ void WalkMovi(Document& doc, const ChunkRef& movi, int node) {
         avi.ixHeaders.push_back({at, doc.registry.currentNode, id, header.u32le(4),
                                  header.u16le(8), header.u8(10), header.u8(11), header.u32le(12),
                                  header.fourcc(16), header.u64le(20), header.size() >= 40,
-                                 header.u32le(32), header.u32le(36)});
+                                 header.u32le(32), header.u32le(36), header.u32le(28)});
     }
   }
 }
