@@ -236,20 +236,23 @@ int WriteDiff(const Options& o, std::ostream& out, std::ostream& err) {
     out << "{\n  \"a\": " << Dump(o.paths[0]) << ",\n  \"b\": " << Dump(o.paths[1])
         << ",\n  \"nodes\": [";
     bool any = false;
-    tally = CompareTrees(a, b, options, [&](const NodeDiff& d) {
+    FileDiff found = CompareFiles(a, b, options, [&](const NodeDiff& d) {
       out << (any ? ",\n    " : "\n    ") << Dump(NodeJson(d));
       any = true;
     });
+    tally = found.tally;
+    tracks = std::move(found.tracks);
     out << (any ? "\n  ]" : "]") << ",\n  \"tracks\": [";
-    tracks = CompareTracks(a, b, options);
     for (std::size_t i = 0; i < tracks.size(); ++i)
       out << (i ? ",\n    " : "\n    ") << Dump(TrackJson(tracks[i]));
     out << (tracks.empty() ? "]" : "\n  ]") << ",\n  \"summary\": "
         << Dump(DiffSummary(tally, tracks, chunks)) << "\n}\n";
   } else {
     bool first = true;
-    tally = CompareTrees(a, b, options, [&](const NodeDiff& d) { WriteNodeText(out, d, first); });
-    tracks = CompareTracks(a, b, options);
+    FileDiff found =
+        CompareFiles(a, b, options, [&](const NodeDiff& d) { WriteNodeText(out, d, first); });
+    tally = found.tally;
+    tracks = std::move(found.tracks);
     for (const TrackDiff& t : tracks) WriteTrackText(out, t, first);
     out << (first ? "" : "\n") << DiffSummary(tally, tracks, chunks) << '\n';
   }

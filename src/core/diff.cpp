@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <future>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -265,7 +268,21 @@ std::uint64_t CompareFields(ComparedFile& a, int na, ComparedFile& b, int nb,
   std::uint64_t differing = 0;
   for (std::size_t i = 0; i < std::max(na_, nb_); ++i) {
     const bool inA = i < na_, inB = i < nb_;
-    if (inA && inB && la[ha + i] == lb[hb + i]) continue;
+    if (inA && inB) {
+      // Runs of a listing that its source knows to be equal are passed over
+      // unmade; the rest are compared as text.
+      if (const std::size_t same = la.sameLines(ha + i, lb, hb + i, std::min(na_, nb_) - i)) {
+        i += same - 1;
+        continue;
+      }
+      if (la[ha + i] == lb[hb + i]) continue;
+    }
+    if (options.ignore.empty() && out.fields.size() >= options.fieldCap) {
+      // Past the listed ones nothing but the count is kept: no field made.
+      ++differing;
+      ++out.moreFields;
+      continue;
+    }
     FieldDiff d;
     d.inA = inA;
     d.inB = inB;
@@ -565,15 +582,26 @@ void CompareSamples(const TrackSamples& ta, const TrackSamples& tb, const DiffOp
 
 }  // namespace
 
-std::vector<TrackDiff> CompareTracks(ComparedFile& a, ComparedFile& b, const DiffOptions& options) {
-  const std::vector<TrackInfo> infoA = ListTracks(a.doc), infoB = ListTracks(b.doc);
-  const auto samplesA = SampleTracks(a.doc), samplesB = SampleTracks(b.doc);
-  std::unique_ptr<SampleBytes> bytesA, bytesB;
-  if (options.bytes) {
-    bytesA = std::make_unique<SampleBytes>(a.path);
-    bytesB = std::make_unique<SampleBytes>(b.path);
-  }
+namespace {
+
+// The tracks of both files matched, their facts compared; the samples of
+// each pair are left to StepPairs.
+struct TrackPairs {
   std::vector<TrackDiff> out;
+  std::vector<std::unique_ptr<TrackSamples>> samplesA, samplesB;
+  struct Pair {
+    std::size_t diff;  // into out
+    const TrackSamples* a;
+    const TrackSamples* b;
+  };
+  std::vector<Pair> pairs;
+};
+
+TrackPairs MatchTracks(ComparedFile& a, ComparedFile& b) {
+  TrackPairs t;
+  const std::vector<TrackInfo> infoA = ListTracks(a.doc), infoB = ListTracks(b.doc);
+  t.samplesA = SampleTracks(a.doc);
+  t.samplesB = SampleTracks(b.doc);
   std::vector<char> pairedB(infoB.size(), 0);
   const auto samplesOf = [](const auto& tracks, std::size_t i) -> const TrackSamples* {
     return i < tracks.size() ? tracks[i].get() : nullptr;
@@ -587,7 +615,7 @@ std::vector<TrackDiff> CompareTracks(ComparedFile& a, ComparedFile& b, const Dif
     if (j == infoB.size()) {
       d.state = TrackState::kOnlyA;
       d.samplesA = infoA[i].samples;
-      out.push_back(std::move(d));
+      t.out.push_back(std::move(d));
       continue;
     }
     pairedB[j] = 1;
@@ -595,11 +623,10 @@ std::vector<TrackDiff> CompareTracks(ComparedFile& a, ComparedFile& b, const Dif
     for (std::size_t f = 0; f < factsA.size(); ++f)
       if (!SameValue(factsA[f].second, factsB[f].second))
         d.facts.push_back({factsA[f].first, factsA[f].second, factsB[f].second});
-    const TrackSamples* sa = samplesOf(samplesA, i);
-    const TrackSamples* sb = samplesOf(samplesB, j);
-    if (sa && sb) CompareSamples(*sa, *sb, options, bytesA.get(), bytesB.get(), d);
-    d.state = d.facts.empty() && d.samplesDiffering == 0 ? TrackState::kSame : TrackState::kChanged;
-    out.push_back(std::move(d));
+    const TrackSamples* sa = samplesOf(t.samplesA, i);
+    const TrackSamples* sb = samplesOf(t.samplesB, j);
+    if (sa && sb) t.pairs.push_back({t.out.size(), sa, sb});
+    t.out.push_back(std::move(d));
   }
   for (std::size_t j = 0; j < infoB.size(); ++j) {
     if (pairedB[j]) continue;
@@ -608,8 +635,81 @@ std::vector<TrackDiff> CompareTracks(ComparedFile& a, ComparedFile& b, const Dif
     d.kind = infoB[j].kind;
     d.state = TrackState::kOnlyB;
     d.samplesB = infoB[j].samples;
-    out.push_back(std::move(d));
+    t.out.push_back(std::move(d));
   }
+  return t;
+}
+
+// Steps through the samples of every pair, a pair at a time taken by each
+// of `workers` threads (each with its own readers of the files' bytes).
+// The cursors read the records of the load only: the trees' comparison may
+// show nodes meanwhile.
+void StepPairs(TrackPairs& t, const std::string& pathA, const std::string& pathB,
+               const DiffOptions& options, unsigned workers) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    std::unique_ptr<SampleBytes> bytesA, bytesB;
+    if (options.bytes) {
+      bytesA = std::make_unique<SampleBytes>(pathA);
+      bytesB = std::make_unique<SampleBytes>(pathB);
+    }
+    for (std::size_t k = next++; k < t.pairs.size(); k = next++) {
+      const TrackPairs::Pair& p = t.pairs[k];
+      CompareSamples(*p.a, *p.b, options, bytesA.get(), bytesB.get(), t.out[p.diff]);
+    }
+  };
+  workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(t.pairs.size())));
+  std::vector<std::future<void>> running;
+  for (unsigned w = 1; w < workers; ++w) running.push_back(std::async(std::launch::async, work));
+  work();
+  for (auto& r : running) r.get();
+}
+
+void SettleStates(TrackPairs& t) {
+  for (const TrackPairs::Pair& p : t.pairs) {
+    TrackDiff& d = t.out[p.diff];
+    d.state = d.facts.empty() && d.samplesDiffering == 0 ? TrackState::kSame : TrackState::kChanged;
+  }
+  for (TrackDiff& d : t.out)
+    if (d.state == TrackState::kSame && !d.facts.empty()) d.state = TrackState::kChanged;
+}
+
+unsigned Cores() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+}  // namespace
+
+std::vector<TrackDiff> CompareTracks(ComparedFile& a, ComparedFile& b, const DiffOptions& options) {
+  TrackPairs t = MatchTracks(a, b);
+  StepPairs(t, a.path, b.path, options, Cores());
+  SettleStates(t);
+  return std::move(t.out);
+}
+
+FileDiff CompareFiles(ComparedFile& a, ComparedFile& b, const DiffOptions& options,
+                      const std::function<void(const NodeDiff&)>& sink) {
+  FileDiff out;
+  TrackPairs t = MatchTracks(a, b);
+  // The samples on other threads, a pair of tracks to each core, the trees
+  // here: the trees are done first, and the cores share the longest tracks.
+  const unsigned cores = Cores();
+  std::future<void> samples;
+  if (cores > 1 && !t.pairs.empty())
+    samples = std::async(std::launch::async,
+                         [&] { StepPairs(t, a.path, b.path, options, cores); });
+  else
+    StepPairs(t, a.path, b.path, options, 1);
+  try {
+    out.tally = CompareTrees(a, b, options, sink);
+  } catch (...) {
+    if (samples.valid()) samples.wait();
+    throw;
+  }
+  if (samples.valid()) samples.get();
+  SettleStates(t);
+  out.tracks = std::move(t.out);
   return out;
 }
 

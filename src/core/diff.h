@@ -157,6 +157,16 @@ struct TrackDiff {
 // compares each pair.
 std::vector<TrackDiff> CompareTracks(ComparedFile& a, ComparedFile& b, const DiffOptions& options);
 
+// The whole comparison: the trees compared in this thread (nodes to
+// `sink` as they are found) while the tracks' samples are stepped through
+// on the other cores.
+struct FileDiff {
+  TreeTally tally;
+  std::vector<TrackDiff> tracks;
+};
+FileDiff CompareFiles(ComparedFile& a, ComparedFile& b, const DiffOptions& options,
+                      const std::function<void(const NodeDiff&)>& sink);
+
 // The last line of a comparison: "12 boxes changed, 2 only in A, track 1:
 // 3 of 250,000 samples differ, first at sample 1,204"; "no differences".
 std::string DiffSummary(const TreeTally& tally, const std::vector<TrackDiff>& tracks, bool chunks);
