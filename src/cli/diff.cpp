@@ -188,7 +188,9 @@ void WriteTrackText(std::ostream& out, const TrackDiff& t, bool& first) {
   }
   if (t.firstDifference) {
     out << "  " << Grouped(t.samplesDiffering) << " of "
-        << Grouped(std::max(t.samplesA, t.samplesB)) << " samples differ, first at sample "
+        << Grouped(std::max(t.samplesA, t.samplesB))
+        << (std::max(t.samplesA, t.samplesB) == 1 ? " sample " : " samples ")
+        << (t.samplesDiffering == 1 ? "differs" : "differ") << ", first at sample "
         << Grouped(*t.firstDifference);
     if (!t.firstValues.empty()) {
       out << " (";
