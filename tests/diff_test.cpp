@@ -15,6 +15,7 @@
 #include "support/builders.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/riff_builders.h"
 #include "support/run_inspect.h"
 
 namespace tav {
@@ -254,6 +255,41 @@ TEST(Diff, SampleBytesAreComparedWhenAsked) {
   EXPECT_EQ(o.json["tracks"][0]["firstDifference"], 1) << o.text;
   EXPECT_EQ(o.json["tracks"][0]["samplesDiffering"], 1);
   EXPECT_EQ(o.json["tracks"][0]["firstValues"], nlohmann::json::array({"bytes"}));
+}
+
+// An AVI of two frames, with its recording date and the second frame's
+// size in idx1 as given.
+Bytes Avi(std::string_view date, std::uint32_t secondFrame) {
+  using test::Chunk;
+  using test::List;
+  const auto text = [](std::string_view t) { return Bytes(t.begin(), t.end()); };
+  const Bytes hdrl = List(
+      "hdrl", {test::Avih({.totalFrames = 2, .streams = 1, .width = 32, .height = 24}),
+               List("strl", {test::Strh({.length = 2}), test::StrfVideo(32, 24, "MJPG")}),
+               Chunk("IDIT", text(date))});
+  return test::Riff("AVI ", {hdrl, List("movi", {Chunk("00dc", Bytes(16, 0)),
+                                                  Chunk("00dc", Bytes(secondFrame, 0))}),
+                             test::Idx1({{"00dc", 0x10, 4, 16}, {"00dc", 0, 28, secondFrame}})});
+}
+
+TEST(Diff, AviChunksAndStreams) {
+  const Bytes a = Avi("MON JAN 02 00:00:00 2006\n", 16);
+  const Bytes later = Avi("TUE JAN 03 00:00:00 2006\n", 16);
+  Outcome o = Diff(a, later);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(Headings(o.text), (std::vector<std::string>{"RIFF AVI [0]/LIST hdrl[0]/IDIT[0]: changed"}))
+      << o.text;
+  EXPECT_EQ(Diff(a, later, "--ignore-times").status, 0);
+
+  // The second frame 4 bytes larger: the RIFF's size and idx1 (its entry,
+  // and where each entry lies) change; the chunks show no field but their
+  // headers.
+  o = Diff(a, Avi("MON JAN 02 00:00:00 2006\n", 20));
+  EXPECT_EQ(o.status, 1);
+  ASSERT_EQ(o.json["tracks"].size(), 1u) << o.text;
+  EXPECT_EQ(o.json["tracks"][0]["samplesDiffering"], 1);
+  EXPECT_EQ(o.json["tracks"][0]["firstDifference"], 1);
+  EXPECT_EQ(o.json["summary"].get<std::string>().rfind("2 chunks changed", 0), 0u) << o.text;
 }
 
 TEST(Diff, TroubleIsTwo) {
