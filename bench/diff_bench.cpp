@@ -101,8 +101,9 @@ void BM_DiffCompare250k(benchmark::State& state) {
         tav::CompareFiles(a, b, options, [&](const tav::NodeDiff&) { ++nodes; });
     summary = tav::DiffSummary(found.tally, found.tracks, false);
   }
-  if (summary != "1 box changed, track 1: bytes differs; 1 of 250,000 samples differs, first at "
-                 "sample 123,456")
+  if (summary !=
+      "1 box changed, track 1: bytes differs; 1 of 250,000 samples differs, first at "
+      "sample 123,456")
     state.SkipWithError(("the comparison found something else: " + summary).c_str());
   state.counters["nodes"] = static_cast<double>(nodes);
 }

@@ -1,17 +1,17 @@
 // Two files compared by their structure (core/diff.h, tavrelin-inspect
 // --diff): built pairs that differ in one way each, the blocks and the
 // summary they give, the siblings' match and its bound.
+#include "core/diff.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/diff.h"
 #include "support/builders.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
@@ -28,7 +28,9 @@ using test::FullBox;
 
 Bytes Counted(std::string_view type, std::vector<std::uint32_t> values) {
   Bytes p;
-  test::PutU32BE(p, static_cast<std::uint32_t>(values.size() / (type == "stsc" ? 3 : type == "stts" ? 2 : 1)));
+  test::PutU32BE(p, static_cast<std::uint32_t>(values.size() / (type == "stsc"   ? 3
+                                                                : type == "stts" ? 2
+                                                                                 : 1)));
   for (std::uint32_t v : values) test::PutU32BE(p, v);
   return FullBox(type, 0, 0, p);
 }
@@ -44,7 +46,8 @@ struct Movie {
   std::size_t mdatBytes = 0;   // an mdat of this payload before the movie (0: none)
 };
 
-Bytes VideoTrack(std::uint32_t id, std::uint64_t creation, const std::vector<std::uint32_t>& sizes) {
+Bytes VideoTrack(std::uint32_t id, std::uint64_t creation,
+                 const std::vector<std::uint32_t>& sizes) {
   Bytes stsz;
   test::PutU32BE(stsz, 0);
   test::PutU32BE(stsz, static_cast<std::uint32_t>(sizes.size()));
@@ -109,7 +112,8 @@ std::vector<std::string> Headings(const std::string& text) {
 std::string LastLine(const std::string& text) {
   const std::size_t end = text.size() && text.back() == '\n' ? text.size() - 1 : text.size();
   const std::size_t start = text.rfind('\n', end ? end - 1 : 0);
-  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1));
 }
 
 struct Row {
@@ -128,22 +132,37 @@ std::vector<Row> Rows() {
 
   Movie next = base;
   next.nextTrackId = 3;
-  rows.push_back({"one field changed", base, next, "", 1, {"moov[0]/mvhd[0]: changed"},
-                  "1 box changed"});
+  rows.push_back(
+      {"one field changed", base, next, "", 1, {"moov[0]/mvhd[0]: changed"}, "1 box changed"});
 
   // A free box before the movie and a udta before the track: both found,
   // the track behind them still matched.
   Movie inserted = base;
   inserted.freeAfterFtyp = true;
   inserted.udtaFirst = true;
-  rows.push_back({"boxes inserted early", base, inserted, "", 1,
-                  {"free[0]: only in B", "moov[0]/udta[0]: only in B"}, "2 only in B"});
-  rows.push_back({"boxes only in A", inserted, base, "", 1,
-                  {"free[0]: only in A", "moov[0]/udta[0]: only in A"}, "2 only in A"});
+  rows.push_back({"boxes inserted early",
+                  base,
+                  inserted,
+                  "",
+                  1,
+                  {"free[0]: only in B", "moov[0]/udta[0]: only in B"},
+                  "2 only in B"});
+  rows.push_back({"boxes only in A",
+                  inserted,
+                  base,
+                  "",
+                  1,
+                  {"free[0]: only in A", "moov[0]/udta[0]: only in A"},
+                  "2 only in A"});
 
   Movie two = base;
   two.secondTrack = true;
-  rows.push_back({"a track only in A", two, base, "", 1, {"moov[0]/trak[1]: only in A"},
+  rows.push_back({"a track only in A",
+                  two,
+                  base,
+                  "",
+                  1,
+                  {"moov[0]/trak[1]: only in A"},
                   "1 only in A, track 2 only in A"});
 
   // The media data grown: the movie after it moved, nothing in it changed.
@@ -151,17 +170,31 @@ std::vector<Row> Rows() {
   small.mdatBytes = 8;
   large.mdatBytes = 16;
   rows.push_back({"moved, places not compared", small, large, "", 0, {}, "no differences"});
-  rows.push_back({"moved, places compared", small, large, "--diff-offsets", 1,
-                  {"mdat[0]: changed", "moov[0]: moved"}, "1 box changed, 1 moved"});
+  rows.push_back({"moved, places compared",
+                  small,
+                  large,
+                  "--diff-offsets",
+                  1,
+                  {"mdat[0]: changed", "moov[0]: moved"},
+                  "1 box changed, 1 moved"});
 
   Movie oneSize = base;
   oneSize.sizes = {10, 20, 31, 40, 50};
-  rows.push_back({"one sample's size", base, oneSize, "", 1,
-                  {"moov[0]/trak[0]/mdia[0]/minf[0]/stbl[0]/stsz[0]: changed"},
-                  "1 box changed, track 1: bytes differs; 1 of 5 samples differs, first at sample 2"});
+  rows.push_back(
+      {"one sample's size",
+       base,
+       oneSize,
+       "",
+       1,
+       {"moov[0]/trak[0]/mdia[0]/minf[0]/stbl[0]/stsz[0]: changed"},
+       "1 box changed, track 1: bytes differs; 1 of 5 samples differs, first at sample 2"});
   Movie extra = base;
   extra.sizes = {10, 20, 30, 40, 50, 60};
-  rows.push_back({"one sample more", base, extra, "", 1,
+  rows.push_back({"one sample more",
+                  base,
+                  extra,
+                  "",
+                  1,
                   {"moov[0]/trak[0]/mdia[0]/minf[0]/stbl[0]/stts[0]: changed",
                    "moov[0]/trak[0]/mdia[0]/minf[0]/stbl[0]/stsc[0]: changed",
                    "moov[0]/trak[0]/mdia[0]/minf[0]/stbl[0]/stsz[0]: changed"},
@@ -170,16 +203,36 @@ std::vector<Row> Rows() {
 
   Movie created = base;
   created.trackCreation = 1234;
-  rows.push_back({"a time, compared", base, created, "", 1,
-                  {"moov[0]/trak[0]/tkhd[0]: changed"}, "1 box changed"});
-  rows.push_back({"a time, --ignore-times", base, created, "--ignore-times", 0, {},
+  rows.push_back({"a time, compared",
+                  base,
+                  created,
+                  "",
+                  1,
+                  {"moov[0]/trak[0]/tkhd[0]: changed"},
+                  "1 box changed"});
+  rows.push_back(
+      {"a time, --ignore-times", base, created, "--ignore-times", 0, {}, "no differences"});
+  rows.push_back({"a time, --ignore by label",
+                  base,
+                  created,
+                  "--ignore 'Creation Time'",
+                  0,
+                  {},
                   "no differences"});
-  rows.push_back({"a time, --ignore by label", base, created, "--ignore 'Creation Time'", 0, {},
+  rows.push_back({"a time, --ignore by name",
+                  base,
+                  created,
+                  "--ignore=flags,creationTime",
+                  0,
+                  {},
                   "no differences"});
-  rows.push_back({"a time, --ignore by name", base, created, "--ignore=flags,creationTime", 0,
-                  {}, "no differences"});
-  rows.push_back({"a time, another label ignored", base, created, "--ignore flags", 1,
-                  {"moov[0]/trak[0]/tkhd[0]: changed"}, "1 box changed"});
+  rows.push_back({"a time, another label ignored",
+                  base,
+                  created,
+                  "--ignore flags",
+                  1,
+                  {"moov[0]/trak[0]/tkhd[0]: changed"},
+                  "1 box changed"});
   return rows;
 }
 
@@ -263,13 +316,14 @@ Bytes Avi(std::string_view date, std::uint32_t secondFrame) {
   using test::Chunk;
   using test::List;
   const auto text = [](std::string_view t) { return Bytes(t.begin(), t.end()); };
-  const Bytes hdrl = List(
-      "hdrl", {test::Avih({.totalFrames = 2, .streams = 1, .width = 32, .height = 24}),
-               List("strl", {test::Strh({.length = 2}), test::StrfVideo(32, 24, "MJPG")}),
-               Chunk("IDIT", text(date))});
-  return test::Riff("AVI ", {hdrl, List("movi", {Chunk("00dc", Bytes(16, 0)),
-                                                  Chunk("00dc", Bytes(secondFrame, 0))}),
-                             test::Idx1({{"00dc", 0x10, 4, 16}, {"00dc", 0, 28, secondFrame}})});
+  const Bytes hdrl =
+      List("hdrl", {test::Avih({.totalFrames = 2, .streams = 1, .width = 32, .height = 24}),
+                    List("strl", {test::Strh({.length = 2}), test::StrfVideo(32, 24, "MJPG")}),
+                    Chunk("IDIT", text(date))});
+  return test::Riff(
+      "AVI ",
+      {hdrl, List("movi", {Chunk("00dc", Bytes(16, 0)), Chunk("00dc", Bytes(secondFrame, 0))}),
+       test::Idx1({{"00dc", 0x10, 4, 16}, {"00dc", 0, 28, secondFrame}})});
 }
 
 TEST(Diff, AviChunksAndStreams) {
@@ -277,7 +331,8 @@ TEST(Diff, AviChunksAndStreams) {
   const Bytes later = Avi("TUE JAN 03 00:00:00 2006\n", 16);
   Outcome o = Diff(a, later);
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(Headings(o.text), (std::vector<std::string>{"RIFF AVI [0]/LIST hdrl[0]/IDIT[0]: changed"}))
+  EXPECT_EQ(Headings(o.text),
+            (std::vector<std::string>{"RIFF AVI [0]/LIST hdrl[0]/IDIT[0]: changed"}))
       << o.text;
   EXPECT_EQ(Diff(a, later, "--ignore-times").status, 0);
 
@@ -300,13 +355,13 @@ TEST(Diff, TroubleIsTwo) {
     const char* what;
     std::string args;
   };
-  for (const Case& c : {Case{"B missing", "--diff " + a + " " + missing},
-                        Case{"A missing", "--diff " + missing + " " + a},
-                        Case{"one file", "--diff " + a},
-                        Case{"three files", "--diff " + a + " " + a + " " + a},
-                        Case{"--diff-offsets alone", "--diff-offsets " + a + " " + a},
-                        Case{"--ignore alone", "--ignore x " + a},
-                        Case{"with --all", "--diff --all " + a + " " + a}}) {
+  for (const Case& c :
+       {Case{"B missing", "--diff " + a + " " + missing},
+        Case{"A missing", "--diff " + missing + " " + a}, Case{"one file", "--diff " + a},
+        Case{"three files", "--diff " + a + " " + a + " " + a},
+        Case{"--diff-offsets alone", "--diff-offsets " + a + " " + a},
+        Case{"--ignore alone", "--ignore x " + a},
+        Case{"with --all", "--diff --all " + a + " " + a}}) {
     SCOPED_TRACE(c.what);
     const auto r = test::RunInspectWithErr(c.args);
     EXPECT_EQ(r.status, 2);
@@ -336,15 +391,12 @@ TEST(Diff, SiblingsMatchByTheLongestCommonRun) {
     const char* b;
     const char* script;
   };
-  for (const Case& c : {Case{"abc", "abc", "=00 =11 =22 "},
-                        Case{"abc", "xabc", "+0 =01 =12 =23 "},
-                        Case{"abcd", "acdx", "=00 -1 =21 =32 +3 "},
-                        Case{"abab", "baba", "=03 =10 =21 =32 "},
-                        // The element left on each side is one moved.
-                        Case{"xyz", "yzx", "=02 =10 =21 "},
-                        Case{"", "ab", "+0 +1 "},
-                        Case{"ab", "", "-0 -1 "},
-                        Case{"aXbYc", "aPbQc", "=00 -1 +1 =22 -3 +3 =44 "}}) {
+  for (const Case& c :
+       {Case{"abc", "abc", "=00 =11 =22 "}, Case{"abc", "xabc", "+0 =01 =12 =23 "},
+        Case{"abcd", "acdx", "=00 -1 =21 =32 +3 "}, Case{"abab", "baba", "=03 =10 =21 =32 "},
+        // The element left on each side is one moved.
+        Case{"xyz", "yzx", "=02 =10 =21 "}, Case{"", "ab", "+0 +1 "}, Case{"ab", "", "-0 -1 "},
+        Case{"aXbYc", "aPbQc", "=00 -1 +1 =22 -3 +3 =44 "}}) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     const SiblingMatch m = MatchSiblings(Kinds(c.a), Kinds(c.b));
     EXPECT_FALSE(m.inOrderByType);

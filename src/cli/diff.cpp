@@ -29,7 +29,9 @@ std::string OneLine(std::string_view line) {
   return Visible(joined);
 }
 
-std::string Grouped(std::uint64_t v) { return std::string(FormatGrouped(v)); }
+std::string Grouped(std::uint64_t v) {
+  return std::string(FormatGrouped(v));
+}
 
 Json ValueJson(const FieldValue& v) {
   switch (v.kind) {
@@ -76,7 +78,8 @@ Json NodeJson(const NodeDiff& d) {
   j["label"] = d.label;
   Json fields = Json::array();
   for (const FieldDiff& f : d.fields)
-    fields.push_back({{"label", f.label}, {"a", FieldJson(f.inA, f.a)}, {"b", FieldJson(f.inB, f.b)}});
+    fields.push_back(
+        {{"label", f.label}, {"a", FieldJson(f.inA, f.a)}, {"b", FieldJson(f.inB, f.b)}});
   j["fields"] = std::move(fields);
   if (d.moreFields) j["moreFields"] = d.moreFields;
   if (d.state == NodeState::kOnlyA || d.state == NodeState::kOnlyB) {
@@ -89,8 +92,8 @@ Json NodeJson(const NodeDiff& d) {
 }
 
 Json SampleJson(const Sample& s) {
-  return {{"index", s.index}, {"size", s.size},         {"dts", s.dts},     {"cts", s.cts},
-          {"duration", s.duration}, {"key", s.key}, {"offset", s.offset}};
+  return {{"index", s.index},       {"size", s.size}, {"dts", s.dts},      {"cts", s.cts},
+          {"duration", s.duration}, {"key", s.key},   {"offset", s.offset}};
 }
 
 Json TrackJson(const TrackDiff& t) {
@@ -136,7 +139,8 @@ void WriteNodeText(std::ostream& out, const NodeDiff& d, bool& first) {
     const FileSpan& s = d.state == NodeState::kOnlyA ? d.spanA : d.spanB;
     out << (d.state == NodeState::kOnlyA ? "- " : "+ ") << Visible(d.label) << ": "
         << Grouped(s.size) << " bytes at " << Grouped(s.offset);
-    if (d.inside) out << ", " << Grouped(d.inside) << (d.inside == 1 ? " node" : " nodes") << " inside";
+    if (d.inside)
+      out << ", " << Grouped(d.inside) << (d.inside == 1 ? " node" : " nodes") << " inside";
     out << '\n';
     return;
   }
@@ -194,7 +198,8 @@ void WriteTrackText(std::ostream& out, const TrackDiff& t, bool& first) {
         << Grouped(*t.firstDifference);
     if (!t.firstValues.empty()) {
       out << " (";
-      for (std::size_t i = 0; i < t.firstValues.size(); ++i) out << (i ? ", " : "") << t.firstValues[i];
+      for (std::size_t i = 0; i < t.firstValues.size(); ++i)
+        out << (i ? ", " : "") << t.firstValues[i];
       out << ')';
     }
     out << '\n';
@@ -247,8 +252,8 @@ int WriteDiff(const Options& o, std::ostream& out, std::ostream& err) {
     out << (any ? "\n  ]" : "]") << ",\n  \"tracks\": [";
     for (std::size_t i = 0; i < tracks.size(); ++i)
       out << (i ? ",\n    " : "\n    ") << Dump(TrackJson(tracks[i]));
-    out << (tracks.empty() ? "]" : "\n  ]") << ",\n  \"summary\": "
-        << Dump(DiffSummary(tally, tracks, chunks)) << "\n}\n";
+    out << (tracks.empty() ? "]" : "\n  ]")
+        << ",\n  \"summary\": " << Dump(DiffSummary(tally, tracks, chunks)) << "\n}\n";
   } else {
     bool first = true;
     FileDiff found =

@@ -23,8 +23,7 @@ OpenOutcome OpenCompared(ComparedFile& side, const std::string& path) {
 std::span<const char* const> TimeLabels() {
   // mvhd, tkhd and mdhd show both times under these labels; IDIT is the
   // AVI's recording date.
-  static constexpr const char* kLabels[] = {"Creation Time", "Modification Time",
-                                            "Recording Date"};
+  static constexpr const char* kLabels[] = {"Creation Time", "Modification Time", "Recording Date"};
   return kLabels;
 }
 
@@ -236,8 +235,7 @@ std::size_t HeaderEnd(const LineBuffer& lines) {
 
 // A line without a label (the names of a flags word's bits) belongs to the
 // field above it.
-void TakeLabelFromAbove(const LineBuffer& lines, std::size_t i, std::size_t start,
-                        TypedField& f) {
+void TakeLabelFromAbove(const LineBuffer& lines, std::size_t i, std::size_t start, TypedField& f) {
   for (std::size_t up = i; up > start && i - up < 32 && f.label.empty(); --up) {
     const TypedField above = lines.field(up - 1);
     if (!above.label.empty()) {
@@ -430,14 +428,16 @@ TreeTally CompareTrees(ComparedFile& a, ComparedFile& b, const DiffOptions& opti
       const std::uint64_t inA = d.spanA.offset - top.startA, inB = d.spanB.offset - top.startB;
       std::vector<FieldDiff> place;
       if (inA != inB) place.push_back(PlaceField("offset", d.spanA.offset, d.spanB.offset));
-      if (d.spanA.size != d.spanB.size) place.push_back(PlaceField("size", d.spanA.size, d.spanB.size));
+      if (d.spanA.size != d.spanB.size)
+        place.push_back(PlaceField("size", d.spanA.size, d.spanB.size));
       placed = !place.empty();
       d.fields.insert(d.fields.begin(), place.begin(), place.end());
       if (d.fields.size() > options.fieldCap) {
         d.moreFields += d.fields.size() - options.fieldCap;
         d.fields.resize(options.fieldCap);
       }
-      if (placed && fields == 0) d.state = d.spanA.size == d.spanB.size ? NodeState::kMoved : NodeState::kChanged;
+      if (placed && fields == 0)
+        d.state = d.spanA.size == d.spanB.size ? NodeState::kMoved : NodeState::kChanged;
     }
     if (fields > 0 || placed) {
       ++(d.state == NodeState::kMoved ? tally.moved : tally.changed);
@@ -516,8 +516,8 @@ class SampleBytes {
   SampleBytes& operator=(const SampleBytes&) = delete;
   ByteView Read(FileOffset at, std::uint64_t count) {
     if (!handle_.valid()) return {};
-    return ReadView(handle_, scratch_, static_cast<std::uint32_t>(std::min<std::uint64_t>(count, kBlock)),
-                    at);
+    return ReadView(handle_, scratch_,
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(count, kBlock)), at);
   }
 
  private:
@@ -697,8 +697,7 @@ FileDiff CompareFiles(ComparedFile& a, ComparedFile& b, const DiffOptions& optio
   const unsigned cores = Cores();
   std::future<void> samples;
   if (cores > 1 && !t.pairs.empty())
-    samples = std::async(std::launch::async,
-                         [&] { StepPairs(t, a.path, b.path, options, cores); });
+    samples = std::async(std::launch::async, [&] { StepPairs(t, a.path, b.path, options, cores); });
   else
     StepPairs(t, a.path, b.path, options, 1);
   try {

@@ -105,11 +105,11 @@ struct FieldDiff {
 
 struct NodeDiff {
   NodeState state = NodeState::kChanged;
-  int nodeA = -1, nodeB = -1;   // tree nodes; -1 on the side that lacks it
-  std::string pathA, pathB;     // "moov[0]/trak[1]/tkhd[0]"; empty on the side that lacks it
-  std::string label;            // the node's label
-  FileSpan spanA, spanB;        // the node's bytes in each file
-  std::uint64_t inside = 0;     // a node of one side: the nodes inside it
+  int nodeA = -1, nodeB = -1;     // tree nodes; -1 on the side that lacks it
+  std::string pathA, pathB;       // "moov[0]/trak[1]/tkhd[0]"; empty on the side that lacks it
+  std::string label;              // the node's label
+  FileSpan spanA, spanB;          // the node's bytes in each file
+  std::uint64_t inside = 0;       // a node of one side: the nodes inside it
   std::vector<FieldDiff> fields;  // the first DiffOptions::fieldCap that differ
   std::uint64_t moreFields = 0;   // those that differ past them
 };
