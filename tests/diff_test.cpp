@@ -15,6 +15,7 @@
 #include "support/builders.h"
 #include "support/iso_builders.h"
 #include "support/iso_entries.h"
+#include "support/iso_fragments.h"
 #include "support/riff_builders.h"
 #include "support/run_inspect.h"
 
@@ -345,6 +346,40 @@ TEST(Diff, AviChunksAndStreams) {
   EXPECT_EQ(o.json["tracks"][0]["samplesDiffering"], 1);
   EXPECT_EQ(o.json["tracks"][0]["firstDifference"], 1);
   EXPECT_EQ(o.json["summary"].get<std::string>().rfind("2 chunks changed", 0), 0u) << o.text;
+}
+
+// A movie fragment whose run lists the sizes given (durations 100 each).
+Bytes Fragmented(const std::vector<std::uint32_t>& sizes) {
+  test::TrunFields run{.flags = 0x300};
+  for (std::uint32_t size : sizes) run.entries.push_back({.duration = 100, .size = size});
+  const Bytes moov = Box("moov", {test::Mvhd(1000, 0, 2), VideoTrack(1, 0, {}),
+                                  Box("mvex", {test::Trex(1, 100, 0, 0)})});
+  const Bytes moof =
+      Box("moof", {Box("traf", {test::Tfhd({.trackId = 1}), test::Tfdt(0), test::Trun(run)})});
+  return Concat({test::Ftyp("iso6", 0, {"iso6"}), moov, moof});
+}
+
+TEST(Diff, ARunListsOnlyTheEntriesThatDiffer) {
+  std::vector<std::uint32_t> sizes(50, 10);
+  std::vector<std::uint32_t> other = sizes;
+  other[17] = 11;
+  other[40] = 12;
+  const Outcome o = Diff(Fragmented(sizes), Fragmented(other));
+  ASSERT_EQ(o.json["nodes"].size(), 1u) << o.text;
+  EXPECT_EQ(o.json["nodes"][0]["pathA"], "moof[0]/traf[0]/trun[0]");
+  // The run's data size (the sizes added up), then the two entries, each
+  // named by its heading.
+  const auto& fields = o.json["nodes"][0]["fields"];
+  ASSERT_EQ(fields.size(), 3u) << o.text;
+  EXPECT_EQ(fields[0]["label"], "Data Size");
+  EXPECT_EQ(fields[1]["a"], 10);
+  EXPECT_EQ(fields[1]["b"], 11);
+  EXPECT_EQ(fields[1]["context"], "Sample #18");
+  EXPECT_EQ(fields[2]["b"], 12);
+  EXPECT_EQ(fields[2]["context"], "Sample #41");
+  EXPECT_NE(o.text.find("\n  Sample #18\n-    Size"), std::string::npos) << o.text;
+  EXPECT_EQ(o.json["tracks"][0]["firstDifference"], 17);
+  EXPECT_EQ(o.json["tracks"][0]["samplesDiffering"], 2);
 }
 
 TEST(Diff, TroubleIsTwo) {

@@ -77,9 +77,11 @@ Json NodeJson(const NodeDiff& d) {
   j["state"] = NodeStateName(d.state);
   j["label"] = d.label;
   Json fields = Json::array();
-  for (const FieldDiff& f : d.fields)
-    fields.push_back(
-        {{"label", f.label}, {"a", FieldJson(f.inA, f.a)}, {"b", FieldJson(f.inB, f.b)}});
+  for (const FieldDiff& f : d.fields) {
+    Json field = {{"label", f.label}, {"a", FieldJson(f.inA, f.a)}, {"b", FieldJson(f.inB, f.b)}};
+    if (!f.context.empty()) field["context"] = f.context;
+    fields.push_back(std::move(field));
+  }
   j["fields"] = std::move(fields);
   if (d.moreFields) j["moreFields"] = d.moreFields;
   if (d.state == NodeState::kOnlyA || d.state == NodeState::kOnlyB) {
@@ -144,7 +146,11 @@ void WriteNodeText(std::ostream& out, const NodeDiff& d, bool& first) {
     out << '\n';
     return;
   }
+  std::string_view context;
   for (const FieldDiff& f : d.fields) {
+    // A table entry's heading once before the lines of its fields.
+    if (!f.context.empty() && f.context != context) out << "  " << Visible(f.context) << '\n';
+    context = f.context;
     if (f.inA) out << "- " << OneLine(f.lineA) << '\n';
     if (f.inB) out << "+ " << OneLine(f.lineB) << '\n';
   }

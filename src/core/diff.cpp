@@ -245,6 +245,27 @@ void TakeLabelFromAbove(const LineBuffer& lines, std::size_t i, std::size_t star
   }
 }
 
+// The entry an indented line belongs to: the nearest line above it that
+// is not indented (a table entry's heading), a few lines up at most.
+std::string EntryHeading(const LineBuffer& lines, std::size_t i, std::size_t start,
+                         std::string_view line) {
+  if (line.empty() || line.front() != ' ') return {};
+  for (std::size_t up = i; up > start && i - up < 16; --up) {
+    const std::string_view above = lines[up - 1];
+    if (above.empty() || above.front() == ' ') continue;
+    // A heading shows no value ("Sample #18", "Entry #7"); a field above
+    // the entries ("Entry Count : 99") is no heading of them.
+    const std::size_t colon = above.find(':');
+    if (colon != std::string_view::npos &&
+        above.find_first_not_of(' ', colon + 1) != std::string_view::npos)
+      return {};
+    std::string heading(above.substr(0, colon));
+    while (!heading.empty() && heading.back() == ' ') heading.pop_back();
+    return heading;
+  }
+  return {};
+}
+
 // The node's display in `side`, its lines kept by the side's toolkit.
 const LineBuffer& ShowNodeOf(ComparedFile& side, int n) {
   side.ui.TreeSelect(n);
@@ -298,6 +319,7 @@ std::uint64_t CompareFields(ComparedFile& a, int na, ComparedFile& b, int nb,
     }
     const TypedField& named = inA ? d.a : d.b;
     if (Ignored(options, named)) continue;
+    d.context = inA ? EntryHeading(la, ha + i, ha, d.lineA) : EntryHeading(lb, hb + i, hb, d.lineB);
     ++differing;
     if (out.fields.size() < options.fieldCap) {
       d.label = named.label;

@@ -101,6 +101,9 @@ struct FieldDiff {
   bool inA = false, inB = false;
   std::string lineA, lineB;  // the lines as displayed
   TypedField a, b;           // their typed fields
+  // For an indented line (a field of a table's entry), the heading above
+  // it that names the entry ("Sample #18"); empty otherwise.
+  std::string context;
 };
 
 struct NodeDiff {
