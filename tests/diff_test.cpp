@@ -45,18 +45,24 @@ struct Movie {
   bool udtaFirst = false;      // a udta in moov before the track
   bool freeAfterFtyp = false;  // a free box between ftyp and the movie
   std::size_t mdatBytes = 0;   // an mdat of this payload before the movie (0: none)
+  bool chunkEach = false;      // a chunk per sample, all at chunkOffset
+  std::uint32_t chunkOffset = 4096;
 };
 
-Bytes VideoTrack(std::uint32_t id, std::uint64_t creation,
-                 const std::vector<std::uint32_t>& sizes) {
+Bytes VideoTrack(std::uint32_t id, std::uint64_t creation, const std::vector<std::uint32_t>& sizes,
+                 bool chunkEach = false, std::uint32_t chunkOffset = 4096) {
   Bytes stsz;
   test::PutU32BE(stsz, 0);
   test::PutU32BE(stsz, static_cast<std::uint32_t>(sizes.size()));
   for (std::uint32_t s : sizes) test::PutU32BE(stsz, s);
-  const Bytes stbl = Box("stbl", {test::Stsd(1, {test::VisualEntry("avc1", 64, 48, "")}),
-                                  Counted("stts", {static_cast<std::uint32_t>(sizes.size()), 100}),
-                                  Counted("stsc", {1, static_cast<std::uint32_t>(sizes.size()), 1}),
-                                  FullBox("stsz", 0, 0, stsz), Counted("stco", {4096})});
+  const Bytes stbl =
+      Box("stbl",
+          {test::Stsd(1, {test::VisualEntry("avc1", 64, 48, "")}),
+           Counted("stts", {static_cast<std::uint32_t>(sizes.size()), 100}),
+           chunkEach ? Counted("stsc", {1, 1, 1})
+                     : Counted("stsc", {1, static_cast<std::uint32_t>(sizes.size()), 1}),
+           FullBox("stsz", 0, 0, stsz),
+           Counted("stco", std::vector<std::uint32_t>(chunkEach ? sizes.size() : 1, chunkOffset))});
   return Box("trak", {test::Tkhd({.trackId = id, .creation = creation}),
                       Box("mdia", {test::Mdhd(1000, 500),
                                    test::Hdlr("vide", std::string_view("Video\0", 6)),
@@ -66,7 +72,7 @@ Bytes VideoTrack(std::uint32_t id, std::uint64_t creation,
 Bytes Build(const Movie& m) {
   Bytes moov = test::Mvhd(1000, 500, m.nextTrackId);
   if (m.udtaFirst) moov = Concat({moov, Box("udta", {test::UdtaString("titl", "x")})});
-  moov = Concat({moov, VideoTrack(1, m.trackCreation, m.sizes)});
+  moov = Concat({moov, VideoTrack(1, m.trackCreation, m.sizes, m.chunkEach, m.chunkOffset)});
   if (m.secondTrack) moov = Concat({moov, VideoTrack(2, 0, {7, 8})});
   Bytes file = test::Ftyp("isom", 0, {"isom"});
   if (m.freeAfterFtyp) file = Concat({file, Box("free", Bytes(4, 0))});
@@ -380,6 +386,26 @@ TEST(Diff, ARunListsOnlyTheEntriesThatDiffer) {
   EXPECT_NE(o.text.find("\n  Sample #18\n-    Size"), std::string::npos) << o.text;
   EXPECT_EQ(o.json["tracks"][0]["firstDifference"], 17);
   EXPECT_EQ(o.json["tracks"][0]["samplesDiffering"], 2);
+}
+
+TEST(Diff, OverlappingSamplesReadTheFilesTwiceAtMost) {
+  // Ten samples of 64 MiB, each in a chunk of its own at offset 0: each is
+  // the whole (sparse) file. The bytes of the first three are compared
+  // (192 MiB: twice the file and 64 MiB), then no more.
+  constexpr std::uint32_t kSize = 64u << 20;
+  Movie m;
+  m.sizes.assign(10, kSize);
+  m.chunkEach = true;
+  m.chunkOffset = 0;
+  const Bytes movie = Build(m);
+  test::SparseFile a(kSize, {{0, movie}}), b(kSize, {{0, movie}});
+  const auto r = test::RunInspectBinary("--diff --json --diff-bytes " + test::QuoteArg(a.path()) +
+                                        " " + test::QuoteArg(b.path()));
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto j = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << r.out;
+  EXPECT_EQ(j["tracks"][0]["bytesStoppedAt"], 3) << r.out;
+  EXPECT_EQ(j["tracks"][0]["state"], "same");
 }
 
 TEST(Diff, TroubleIsTwo) {

@@ -111,6 +111,7 @@ Json TrackJson(const TrackDiff& t) {
   j["samplesB"] = t.samplesB;
   j["samplesDiffering"] = t.samplesDiffering;
   j["firstDifference"] = t.firstDifference ? Json(*t.firstDifference) : Json(nullptr);
+  if (t.bytesStoppedAt) j["bytesStoppedAt"] = *t.bytesStoppedAt;
   if (t.firstDifference) {
     j["firstValues"] = t.firstValues;
     j["firstA"] = t.firstA ? SampleJson(*t.firstA) : Json(nullptr);
@@ -180,10 +181,11 @@ std::string FactText(const FieldValue& v) {
 }
 
 void WriteTrackText(std::ostream& out, const TrackDiff& t, bool& first) {
-  if (t.state == TrackState::kSame) return;
+  if (t.state == TrackState::kSame && !t.bytesStoppedAt) return;
   out << (first ? "" : "\n") << "track " << t.id << " (" << TrackKindName(t.kind) << "): "
       << (t.state == TrackState::kOnlyA   ? "only in A"
           : t.state == TrackState::kOnlyB ? "only in B"
+          : t.state == TrackState::kSame  ? "same as far as compared"
                                           : "changed")
       << '\n';
   first = false;
@@ -214,6 +216,9 @@ void WriteTrackText(std::ostream& out, const TrackDiff& t, bool& first) {
     out << "+ " << (t.firstB ? SampleText(*t.firstB) : "no sample " + Grouped(*t.firstDifference))
         << '\n';
   }
+  if (t.bytesStoppedAt)
+    out << "  bytes compared up to sample " << Grouped(*t.bytesStoppedAt)
+        << ": the samples had read each file twice over\n";
 }
 
 bool OpenSide(ComparedFile& side, const std::string& path, std::ostream& err) {

@@ -532,10 +532,12 @@ std::vector<std::pair<const char*, FieldValue>> FactsOf(const TrackInfo& t) {
 class SampleBytes {
  public:
   static constexpr std::uint32_t kBlock = 1 << 20;
-  explicit SampleBytes(const std::string& path) : handle_(OpenFileHandle(path)), scratch_(kBlock) {}
+  explicit SampleBytes(const std::string& path)
+      : handle_(OpenFileHandle(path)), scratch_(kBlock), size_(QueryFileSize(handle_)) {}
   ~SampleBytes() { CloseFileHandle(handle_); }
   SampleBytes(const SampleBytes&) = delete;
   SampleBytes& operator=(const SampleBytes&) = delete;
+  std::uint64_t size() const { return size_; }
   ByteView Read(FileOffset at, std::uint64_t count) {
     if (!handle_.valid()) return {};
     return ReadView(handle_, scratch_,
@@ -545,6 +547,7 @@ class SampleBytes {
  private:
   FileHandle handle_;
   ScratchBuffer scratch_;
+  std::uint64_t size_;
 };
 
 // Whether two samples of one size hold the same bytes, compared a block at
@@ -579,6 +582,7 @@ void CompareSamples(const TrackSamples& ta, const TrackSamples& tb, const DiffOp
   auto cb = tb.From(0);
   Sample sa, sb;
   std::vector<std::string> values;
+  std::uint64_t bytesRead = 0;
   for (std::uint64_t i = 0;; ++i) {
     const bool hasA = ca->Next(sa);
     const bool hasB = cb->Next(sb);
@@ -588,8 +592,19 @@ void CompareSamples(const TrackSamples& ta, const TrackSamples& tb, const DiffOp
     values.clear();
     if (hasA && hasB) {
       DifferingValues(sa, sb, options, values);
-      if (values.empty() && ra && rb && sa.size > 0 && !SameBytes(*ra, sa, *rb, sb))
-        values.emplace_back("bytes");
+      if (values.empty() && ra && rb && sa.size > 0 && !d.bytesStoppedAt) {
+        // Samples that overlap could read the files again and again: a
+        // track reads each file's bytes twice over at most.
+        const std::uint64_t budget = 2 * std::max(ra->size(), rb->size()) + (64u << 20);
+        const auto inFile = [](const Sample& x, std::uint64_t fileSize) {
+          return x.offset >= fileSize ? 0 : std::min(x.size, fileSize - x.offset);
+        };
+        const std::uint64_t cost = std::max(inFile(sa, ra->size()), inFile(sb, rb->size()));
+        if (bytesRead + cost > budget)
+          d.bytesStoppedAt = i;
+        else if (bytesRead += cost; !SameBytes(*ra, sa, *rb, sb))
+          values.emplace_back("bytes");
+      }
       if (values.empty()) continue;
     }
     ++d.samplesDiffering;

@@ -154,6 +154,10 @@ struct TrackDiff {
   // "offset", "bytes").
   std::optional<Sample> firstA, firstB;
   std::vector<std::string> firstValues;
+  // With DiffOptions::bytes: the sample whose bytes were not compared, nor
+  // those after it, because the track's samples had read twice the larger
+  // file (samples that overlap); none when every sample's were.
+  std::optional<std::uint64_t> bytesStoppedAt;
 };
 
 // Matches the tracks by ID and kind (in A's order, then B's own) and
