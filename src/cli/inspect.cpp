@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/batch.h"
+#include "cli/diff.h"
 #include "cli/options.h"
 #include "cli/path_walk.h"
 #include "cli/progress.h"
@@ -140,6 +141,7 @@ int RunInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "tavrelin-inspect " << TAVRELIN_VERSION << '\n';
     return 0;
   }
+  if (o.diff) return WriteDiff(o, out, err);
   if (o.samples) return WriteSamples(o.paths.front(), o.track, out, err);
   return o.batch() ? InspectBatch(o, out, err, terminal) : InspectOneFile(o, out, err);
 }

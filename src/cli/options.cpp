@@ -9,6 +9,8 @@ const char* const kUsage =
     "                        FILE\n"
     "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
     "       tavrelin-inspect --samples [--track ID] FILE\n"
+    "       tavrelin-inspect --diff [--json] [--diff-offsets] [--diff-bytes] [--ignore LABEL,...]\n"
+    "                        [--ignore-times] A B\n"
     "       tavrelin-inspect --version | --help\n";
 
 const char* const kHelp =
@@ -16,6 +18,8 @@ const char* const kHelp =
     "                        FILE\n"
     "       tavrelin-inspect [--jsonl] [--check] [--only KEYS] [-r] [-j N] [--all] PATH...\n"
     "       tavrelin-inspect --samples [--track ID] FILE\n"
+    "       tavrelin-inspect --diff [--json] [--diff-offsets] [--diff-bytes] [--ignore LABEL,...]\n"
+    "                        [--ignore-times] A B\n"
     "       tavrelin-inspect --version | --help\n"
     "\n"
     "Loads MP4/3GP (ISO base media) and AVI files through the viewer's open-file flow\n"
@@ -46,6 +50,18 @@ const char* const kHelp =
     "                      a line: times, bytes, key flag, frame type (video) and the\n"
     "                      table entries it came from\n"
     "  --track ID          only the samples of the track with this ID (AVI: stream number)\n"
+    "Compare:\n"
+    "  --diff A B          compare two files: the trees node by node (boxes matched by\n"
+    "                      their types, then their fields), the tracks by ID and\n"
+    "                      sample by sample; '- ' lines are A's, '+ ' lines B's, a\n"
+    "                      summary line last; exit status 0 when nothing differs, 1\n"
+    "                      when something does, 2 for trouble\n"
+    "  --diff-offsets      also where each node lies and its size, and the samples'\n"
+    "                      offsets (a moved box is otherwise no change)\n"
+    "  --diff-bytes        also the bytes of each sample\n"
+    "  --ignore LABELS     leave out the fields of these labels or names, a comma list\n"
+    "                      such as 'Creation Time,flags'\n"
+    "  --ignore-times      leave out the creation and modification times\n"
     "Panes:\n"
     "  --all               select every node in turn and print the panes\n"
     "  --node N            select tree node N (depth-first index, root = 0) and print\n"
@@ -62,7 +78,7 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 when every file was opened (also when no format was recognised),\n"
     "1 when a file could not be opened, 2 for a usage error, 3 with --check when a\n"
-    "problem was found (and every file was opened).\n"
+    "problem was found (and every file was opened). --diff exits as diff(1) does.\n"
     "\n"
     "JSON keys: file error caption status formatFlags fileSize tree description info\n"
     "tracks problems selections. See tavrelin-inspect(1).\n";
@@ -149,6 +165,25 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
       o.gop = true;
     } else if (a == "--samples") {
       o.samples = true;
+    } else if (a == "--diff") {
+      o.diff = true;
+    } else if (a == "--diff-offsets") {
+      o.diffOffsets = true;
+    } else if (a == "--diff-bytes") {
+      o.diffBytes = true;
+    } else if (a == "--ignore-times") {
+      o.ignoreTimes = true;
+    } else if (Names(a, "--ignore")) {
+      auto v = OptionValue(args, i, "--ignore");
+      if (!v) return "--ignore needs a comma list of field labels";
+      for (std::size_t start = 0; start <= v->size();) {
+        const std::size_t comma = std::min(v->find(',', start), v->size());
+        std::string label = v->substr(start, comma - start);
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        while (!label.empty() && label.front() == ' ') label.erase(0, 1);
+        if (!label.empty()) o.ignore.push_back(std::move(label));
+        start = comma + 1;
+      }
     } else if (Names(a, "--track")) {
       auto v = OptionValue(args, i, "--track");
       std::uint32_t id = 0;
@@ -187,6 +222,16 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
     } else {
       return "unknown option " + a;
     }
+  }
+  const bool diffOptions = o.diffOffsets || o.diffBytes || o.ignoreTimes || !o.ignore.empty();
+  if (diffOptions && !o.diff)
+    return "--diff-offsets, --diff-bytes, --ignore and --ignore-times are options of --diff";
+  if (o.diff) {
+    if (o.paths.size() != 2) return "--diff compares two files: give A and B";
+    if (o.recursive || o.form == OutputForm::JsonLines || o.all || !o.nodes.empty() || o.read ||
+        o.check || o.fields || o.samples || o.onlyGiven || o.jobs)
+      return "--diff takes two files and no other output option than --json";
+    return std::nullopt;
   }
   if (o.paths.empty()) return "no FILE given";
   if (o.form == OutputForm::Json && o.batch())

@@ -52,6 +52,11 @@ struct Options {
   bool samples = false;  // every sample, one JSON object a line
   bool gop = false;      // JSON: video tracks' GOP statistics (also with --all)
   std::optional<std::uint32_t> track;  // --track: the samples of one track
+  bool diff = false;         // compare two files (--diff)
+  bool diffOffsets = false;  // --diff-offsets: where the nodes lie and their sizes too
+  bool diffBytes = false;    // --diff-bytes: the samples' bytes too
+  bool ignoreTimes = false;  // --ignore-times: the creation and modification times left out
+  std::vector<std::string> ignore;  // --ignore: field labels or names left out
   bool recursive = false;
   bool help = false;
   bool version = false;
@@ -63,7 +68,9 @@ struct Options {
   std::vector<std::string> paths;
 
   // Several paths, a walk or JSON Lines: one header or line per file.
-  bool batch() const { return paths.size() > 1 || recursive || form == OutputForm::JsonLines; }
+  bool batch() const {
+    return (paths.size() > 1 && !diff) || recursive || form == OutputForm::JsonLines;
+  }
 };
 
 inline constexpr unsigned kMaxJobs = 1024;

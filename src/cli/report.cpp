@@ -90,12 +90,9 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-// Control characters from a file reach a terminal as visible escapes: a
-// C0 or C1 control or DEL becomes \xHH (\n, \r, \t by their names; C1
-// controls, two bytes in UTF-8, as \u0080 to \u009F). In a description line,
-// a line feed followed by three blanks is the layout of the values that
-// continue on a second line (the dates) and stays a line break.
-std::string Visible(std::string_view s, bool layoutBreaks = false) {
+}  // namespace
+
+std::string Visible(std::string_view s, bool layoutBreaks) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -124,6 +121,8 @@ std::string Visible(std::string_view s, bool layoutBreaks = false) {
   }
   return out;
 }
+
+namespace {
 
 void WriteInfoText(std::ostream& out, const std::vector<InfoLine>& info) {
   for (const auto& l : info) out << Visible(l.text) << '\n';

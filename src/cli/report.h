@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,13 @@ FileReport StreamReport(Document& doc, HeadlessToolkit& ui, const std::string& p
 // The same, with the output kept in the report's `out` (a batch's workers).
 FileReport RenderReport(Document& doc, HeadlessToolkit& ui, const std::string& path,
                         const LoadedPanes& load, const ReportRequest& request);
+
+// Control characters from a file reach a terminal as visible escapes: a
+// C0 or C1 control or DEL becomes \xHH (\n, \r, \t by their names; C1
+// controls, two bytes in UTF-8, as \u0080 to \u009F). In a description line,
+// a line feed followed by three blanks is the layout of the values that
+// continue on a second line (the dates) and stays a line break.
+std::string Visible(std::string_view s, bool layoutBreaks = false);
 
 // Why `path` cannot be opened as a file, asked of the system after the load failed.
 std::string OpenFailureReason(const std::string& path);

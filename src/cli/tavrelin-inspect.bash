@@ -1,5 +1,6 @@
 # Bash completion for tavrelin-inspect: its options, the JSON keys of --only
-# (after each comma) and, for everything else, the paths.
+# (after each comma) and, for everything else, the paths (the labels of
+# --ignore are the user's own).
 _tavrelin_inspect() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -22,13 +23,14 @@ _tavrelin_inspect() {
       compopt -o nospace 2>/dev/null
       return
       ;;
-    --node | --read | --track)
+    --node | --read | --track | --ignore)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "--json --jsonl --fields --gop --samples --track --check --only --recursive -r --jobs -j --all
+    mapfile -t COMPREPLY < <(compgen -W "--json --jsonl --fields --gop --samples --track --diff --diff-offsets
+      --diff-bytes --ignore --ignore-times --check --only --recursive -r --jobs -j --all
       --node --read --version --help -h --" -- "$cur")
     return
   fi

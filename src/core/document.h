@@ -77,6 +77,10 @@ class Document {
   // the FILEInfo line of the "[Timeline]" heading (-1: none shown).
   std::vector<TrackSpan> trackSpans;
   int timelineFirstInfoLine = -1;
+  // Whether a node's display dumps the node's bytes into FILEInfo. A front
+  // end that reads the descriptions alone (the comparison of two files,
+  // core/diff.h) turns it off: it opens no file per node.
+  bool nodeDumps = true;
   // Each format's record tables, attached by its row (core/format.h).
   std::shared_ptr<IsoState> iso;
   std::shared_ptr<AviState> avi;

@@ -109,6 +109,7 @@ void AppendDumpLines(LineBuffer& lines, std::span<const std::uint8_t> data, File
 }
 
 void HexDump(Document& doc, FileOffset offset, std::uint64_t count) {
+  if (!doc.nodeDumps) return;
   FileHandle handle = OpenFileHandle(LoadedFileName(doc));
   if (!handle.valid()) {
     doc.ui.SetStatusText("Error");

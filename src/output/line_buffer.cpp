@@ -37,6 +37,25 @@ ByteRange LineBuffer::range(std::size_t i) const {
   return storedRange(run.storedBefore + within - run.source->size());
 }
 
+const LineBuffer::Run* LineBuffer::sourceRunOf(std::size_t i, std::size_t& within) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                      [](std::size_t n, const Run& run) { return n < run.first; });
+  if (after == runs_.begin()) return nullptr;
+  const Run& run = *(after - 1);
+  within = i - run.first;
+  return within < run.source->size() ? &run : nullptr;
+}
+
+std::size_t LineBuffer::sameLines(std::size_t i, const LineBuffer& other, std::size_t j,
+                                  std::size_t n) const {
+  std::size_t wi = 0, wj = 0;
+  const Run* ri = sourceRunOf(i, wi);
+  const Run* rj = other.sourceRunOf(j, wj);
+  if (ri == nullptr || rj == nullptr) return 0;
+  n = std::min({n, ri->source->size() - wi, rj->source->size() - wj});
+  return std::min(n, ri->source->sameLines(wi, *rj->source, wj, n));
+}
+
 std::size_t LineBuffer::longestSourceLine() const {
   std::size_t longest = 0;
   for (const Run& run : runs_) longest = std::max(longest, run.source->maxLength());

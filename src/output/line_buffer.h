@@ -53,6 +53,15 @@ class LineSource {
   virtual TypedField field(std::size_t /*i*/, std::string_view text, std::size_t index) const {
     return FieldOfLineText(text, index);
   }
+  // How many of the n lines from line i on read as the lines of `other`
+  // from line j on, as far as this source can tell without making them
+  // (the same layout over values compared as numbers): the comparison of
+  // two files passes over equal runs of a table of a million entries. 0
+  // where it cannot tell.
+  virtual std::size_t sameLines(std::size_t /*i*/, const LineSource& /*other*/, std::size_t /*j*/,
+                                std::size_t /*n*/) const {
+    return 0;
+  }
 };
 
 class LineBuffer {
@@ -112,6 +121,10 @@ class LineBuffer {
   }
   // The bytes line i shows; empty for a line that shows none.
   ByteRange range(std::size_t i) const;
+  // How many of the n lines from line i on are known to read as the lines
+  // of `other` from line j on without making them: both in sources that can
+  // tell (LineSource::sameLines). Stored lines are not compared here.
+  std::size_t sameLines(std::size_t i, const LineBuffer& other, std::size_t j, std::size_t n) const;
   // The lines joined with line feeds (no trailing one).
   std::string joined() const;
   std::vector<std::string> toVector() const;
@@ -146,6 +159,9 @@ class LineBuffer {
     std::shared_ptr<const LineSource> source;
   };
   std::string_view lineAmongRuns(std::size_t i) const;
+  // The run that holds line i as a line of its source (nullptr for a
+  // stored line), and i's place in it.
+  const Run* sourceRunOf(std::size_t i, std::size_t& within) const;
 
   // A stored value line's field: where its label ends in its text (npos:
   // a line of one part, whose label ends at its first colon) and the value

@@ -152,6 +152,30 @@ class TrunLines final : public LineSource {
     const std::uint64_t at = std::uint64_t{4} * (entry * stride_ + (k == 0 ? 0 : k - 1));
     return {AddOffset(first_, at), k == 0 ? 4 * stride_ : 4};
   }
+  // Two runs of one layout read alike where their entries' values are
+  // equal (the headings hold the entry numbers).
+  std::size_t sameLines(std::size_t i, const LineSource& other, std::size_t j,
+                        std::size_t n) const override {
+    const auto* o = dynamic_cast<const TrunLines*>(&other);
+    if (o == nullptr || i != j || fields_ != o->fields_ || signed_ != o->signed_ ||
+        separator_ != o->separator_ || i >= size() || i >= o->size())
+      return 0;
+    n = std::min({n, size() - i, o->size() - i});
+    if (stride_ == 0) return n;  // headings alone
+    const std::size_t perEntry = stride_ + 1;
+    const std::size_t first = i / perEntry * stride_;
+    const std::size_t last = std::min((i + n + perEntry - 1) / perEntry * stride_,
+                                      std::min(values_.size(), o->values_.size()));
+    if (i % perEntry != 0 || first >= last) return 0;
+    // The first value that differs: its entry's heading and the fields
+    // before it still read alike.
+    const std::size_t d = static_cast<std::size_t>(
+        std::mismatch(values_.begin() + first, values_.begin() + last, o->values_.begin() + first)
+            .first -
+        values_.begin());
+    const std::size_t equalLines = (d / stride_) * perEntry + (d % stride_) + 1 - i;
+    return std::min(n, d == last ? (last / stride_) * perEntry - i : equalLines);
+  }
 
  private:
   // k = 0: the entry's heading; k > 0: its k-th field.

@@ -175,6 +175,37 @@ class TableLines final : public LineSource {
     const std::uint64_t start = std::uint64_t{place_.stride} * entry + f.at;
     return {AddOffset(place_.first, start), f.width ? f.width : place_.stride};
   }
+  // A line shows its field's label, its entry's number and its value: two
+  // listings of one layout read alike where the entries' values are equal.
+  std::size_t sameLines(std::size_t i, const LineSource& other, std::size_t j,
+                        std::size_t n) const override {
+    const auto* o = dynamic_cast<const TableLines*>(&other);
+    if (o == nullptr || i != j || !SameLayout(*o) || i >= size() || i >= o->size()) return 0;
+    n = std::min({n, size() - i, o->size() - i});
+    const std::size_t perEntry = fields_.size();
+    std::size_t k = 0;
+    if (i % perEntry == 0) {
+      // Whole entries first, a column at a time: the first entry in which
+      // any column differs.
+      const std::size_t first = i / perEntry;
+      std::size_t differs = std::min((i + n + perEntry - 1) / perEntry, entries_);
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Value* x = columns_[c].data();
+        const Value* y = o->columns_[c].data();
+        differs = static_cast<std::size_t>(
+            std::mismatch(x + first, x + differs, y + first).first - x);
+      }
+      k = std::min(n, (differs - first) * perEntry);
+    }
+    for (; k < n; ++k) {
+      const std::size_t line = i + k;
+      const TableField& f = fields_[line % perEntry];
+      if (f.column < 0) continue;
+      const auto c = static_cast<std::size_t>(f.column);
+      if (columns_[c][line / perEntry] != o->columns_[c][line / perEntry]) break;
+    }
+    return k;
+  }
 
  private:
   // Both numbers widen with their value: in each run of entry numbers of
@@ -196,6 +227,18 @@ class TableLines final : public LineSource {
       begin = stop;
     }
     return longest;
+  }
+
+  bool SameLayout(const TableLines& o) const {
+    if (fields_.size() != o.fields_.size() || separator_ != o.separator_ ||
+        columns_.size() != o.columns_.size())
+      return false;
+    for (std::size_t k = 0; k < fields_.size(); ++k)
+      if (fields_[k].label != o.fields_[k].label ||
+          fields_[k].entryNumber != o.fields_[k].entryNumber ||
+          fields_[k].column != o.fields_[k].column)
+        return false;
+    return true;
   }
 
   LineComposer Compose(const TableField& f, std::size_t entry, Value value) const {
