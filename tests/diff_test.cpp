@@ -343,15 +343,15 @@ TEST(Diff, AviChunksAndStreams) {
       << o.text;
   EXPECT_EQ(Diff(a, later, "--ignore-times").status, 0);
 
-  // The second frame 4 bytes larger: the RIFF's size and idx1 (its entry,
-  // and where each entry lies) change; the chunks show no field but their
-  // headers.
+  // The second frame 4 bytes larger: the RIFF's size, the movi list's line
+  // of that chunk and idx1 (its entry, and where each entry lies) change;
+  // the chunks themselves show no field but their headers.
   o = Diff(a, Avi("MON JAN 02 00:00:00 2006\n", 20));
   EXPECT_EQ(o.status, 1);
   ASSERT_EQ(o.json["tracks"].size(), 1u) << o.text;
   EXPECT_EQ(o.json["tracks"][0]["samplesDiffering"], 1);
   EXPECT_EQ(o.json["tracks"][0]["firstDifference"], 1);
-  EXPECT_EQ(o.json["summary"].get<std::string>().rfind("2 chunks changed", 0), 0u) << o.text;
+  EXPECT_EQ(o.json["summary"].get<std::string>().rfind("3 chunks changed", 0), 0u) << o.text;
 }
 
 // A movie fragment whose run lists the sizes given (durations 100 each).
