@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,11 @@ std::string_view ScanStopText(ScanStop stop);
 
 // The request for the loaded AVI file (on the thread that owns the document).
 MoviScanRequest MoviScanOf(const Document& doc);
+// Whether the loaded file is an AVI whose samples only a scan can give (no
+// stream has index entries) and no scan has been kept yet.
+bool MoviScanWanted(const Document& doc);
+// Keeps a scan's result for the samples and the movi display to read.
+void KeepMoviScan(Document& doc, std::shared_ptr<const MoviScan> scan);
 
 // Walks the movi lists' chunk headers. Safe on any thread: it opens the
 // file itself and touches nothing else. `cancel` (optional) is polled as

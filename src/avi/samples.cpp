@@ -293,6 +293,20 @@ std::unique_ptr<SampleCursor> AviStreamSamples::From(std::uint64_t n) const {
 
 }  // namespace
 
+bool MoviScanWanted(const Document& doc) {
+  if (!doc.avi || doc.avi->moviScan) return false;
+  const auto streams = std::min<std::size_t>(
+      doc.avi->strh.size(), static_cast<std::size_t>(std::max(doc.avi->streamCount, 0)));
+  if (streams == 0 || MoviScanOf(doc).movis.empty()) return false;
+  for (std::size_t s = 0; s < streams; ++s)
+    if (AviStreamSamples(doc, static_cast<std::int32_t>(s)).indexed()) return false;
+  return true;
+}
+
+void KeepMoviScan(Document& doc, std::shared_ptr<const MoviScan> scan) {
+  if (doc.avi) doc.avi->moviScan = std::move(scan);
+}
+
 std::vector<std::unique_ptr<TrackSamples>> AviSampleTracks(const Document& doc) {
   std::vector<std::unique_ptr<TrackSamples>> out;
   if (!doc.avi) return out;

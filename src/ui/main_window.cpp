@@ -25,6 +25,7 @@
 #include "ui/line_view.h"
 #include "ui/node_tree_model.h"
 #include "ui/node_tree_view.h"
+#include "ui/scan_job.h"
 #include "ui/window_helpers.h"
 
 namespace tav {
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& settingsFile)
   statusPanel_ = new QLabel(bar);
   statusPanel_->setObjectName("StatusPanel");
   bar->addWidget(statusPanel_, 1);
+  createScan();
 
   aboutBox_ = new AboutBox(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -84,6 +86,7 @@ MainWindow::~MainWindow() {
   if (find_) find_->stop();
   delete fileFind_;  // its search stops before the document goes
   fileFind_ = nullptr;
+  stopScan();
   SetCursor(CursorShape::Default);
   doc_.reset();  // releases the tables while the panes still exist
 }

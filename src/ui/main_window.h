@@ -38,6 +38,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QProgressBar;
 class QPushButton;
 class QSettings;
 class QToolButton;
@@ -150,6 +151,8 @@ class MainWindow : public QMainWindow, public Toolkit {
   // the track listed at `track` (-1: the track of the selected node).
   void ShowSamples(int track = -1);
   SamplesDock* samplesDock() const { return samplesDock_; }
+  // A scan of an AVI without an index is running (window_scan.cpp).
+  bool scanning() const;
 
   // Pointers and the history of selections (window_links.cpp).
   // Where description line `line` points, when its value is a file position.
@@ -215,6 +218,12 @@ class MainWindow : public QMainWindow, public Toolkit {
   // window_docks.cpp
   void createDocks();
   void fillDocks();
+  // window_scan.cpp
+  struct ScanJob;
+  void createScan();
+  void startScan();
+  void stopScan();
+  void pollScan();
   // window_samples.cpp
   void createSamplesDock();
   void fillSamplesDock();
@@ -280,6 +289,10 @@ class MainWindow : public QMainWindow, public Toolkit {
   QTableWidget* tracksTable_ = nullptr;
   FileFindDock* fileFind_ = nullptr;
   SamplesDock* samplesDock_ = nullptr;
+  std::unique_ptr<ScanJob> scanJob_;
+  QProgressBar* scanProgress_ = nullptr;
+  QToolButton* scanCancel_ = nullptr;
+  QTimer* scanTimer_ = nullptr;
   QAction* watchAction_ = nullptr;
   QTimer* watchTimer_ = nullptr;
   QString watchedStamp_;

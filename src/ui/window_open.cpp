@@ -58,6 +58,7 @@ void MainWindow::FileLoaded() {
   updateNodeActions();
   fillDocks();
   samplesFileLoaded();
+  startScan();
   FilterTree(filterEdit_->text());  // a new tree: the filter again
   if (watchAction_->isChecked()) SetWatching(true);  // the file as loaded now
   fitTreeToLabels();

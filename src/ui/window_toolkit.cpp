@@ -20,7 +20,8 @@ namespace tav {
 // ---- Toolkit: tree ----
 
 void MainWindow::TreeClear() {
-  // The sample tracks read the document that is about to load anew.
+  // The sample tracks and a scan read the document that is about to load anew.
+  stopScan();
   clearSamplesDock();
   const QSignalBlocker blocker(treeView_);
   treeModel_->setTree(nullptr);

@@ -37,6 +37,7 @@
 #include "core/node_info.h"
 #include "output/format.h"
 #include "support/builders.h"
+#include "support/riff_builders.h"
 #include "ui/command_line.h"
 #include "ui/file_find_dock.h"
 #include "ui/find_bar.h"
@@ -665,6 +666,24 @@ TEST_F(DailyTest, TheSamplesView) {
   ASSERT_FALSE(others.empty());
   EXPECT_EQ(dock->trackBox->count(), static_cast<int>(others.size()));
   EXPECT_EQ(dock->table->lineCount(), static_cast<int>(others[0]->count()));
+}
+
+// An AVI without an index: its chunk headers are scanned on a thread after
+// the load, and then give the samples and the movi list's lines.
+TEST_F(DailyTest, AnAviWithoutAnIndexIsScanned) {
+  using namespace test;
+  const auto frame = [](std::size_t size) { return Chunk("00dc", Bytes(size, 0xFF)); };
+  const Bytes hdrl =
+      List("hdrl", {Avih({.totalFrames = 5, .streams = 1, .width = 32, .height = 24}),
+                    List("strl", {Strh({.length = 5}), StrfVideo(32, 24, "MJPG")})});
+  const TempFile file(Riff("AVI ", {hdrl, List("movi", {frame(10), frame(11), frame(12), frame(13), frame(14)})}), "no-index.avi");
+  OpenFile(doc, file.path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.scanning(); }, 5000));
+  EXPECT_EQ(window.StatusText(), "The file has no index: its chunk headers give 5 chunks");
+  window.ShowSamples(0);
+  EXPECT_EQ(window.samplesDock()->table->lineCount(), 5);
+  EXPECT_EQ(window.samplesDock()->goToSample("4"), "");
+  EXPECT_EQ(window.samplesDock()->selectedSample()->size, 14u);
 }
 
 // The tree filter: a type, a path with "*", an offset; the matches with
