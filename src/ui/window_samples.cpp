@@ -4,6 +4,7 @@
 // dumped in the right pane (any size: the dump reads as it scrolls), and a
 // table entry chosen is shown in its node with the caret on its line.
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -52,6 +53,12 @@ void MainWindow::createSamplesDock() {
 
 void MainWindow::fillSamplesDock() {
   if (!loaded_ || samplesDock_->hasTracks()) return;
+  // The samples of an AVI without an index come from the scan: the dock is
+  // filled when it ends.
+  if (scanning()) {
+    samplesDock_->resultLabel->setText("The file has no index: its chunk headers are being read");
+    return;
+  }
   QStringList names;
   const std::vector<TrackInfo> infos = ListTracks(*doc_);
   auto tracks = SampleTracks(*doc_);

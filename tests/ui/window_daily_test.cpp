@@ -677,10 +677,11 @@ TEST_F(DailyTest, AnAviWithoutAnIndexIsScanned) {
       List("hdrl", {Avih({.totalFrames = 5, .streams = 1, .width = 32, .height = 24}),
                     List("strl", {Strh({.length = 5}), StrfVideo(32, 24, "MJPG")})});
   const TempFile file(Riff("AVI ", {hdrl, List("movi", {frame(10), frame(11), frame(12), frame(13), frame(14)})}), "no-index.avi");
+  // The dock shown while the scan runs is filled when it ends.
+  window.ShowSamples(0);
   OpenFile(doc, file.path());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.scanning(); }, 5000));
   EXPECT_EQ(window.StatusText(), "The file has no index: its chunk headers give 5 chunks");
-  window.ShowSamples(0);
   EXPECT_EQ(window.samplesDock()->table->lineCount(), 5);
   EXPECT_EQ(window.samplesDock()->goToSample("4"), "");
   EXPECT_EQ(window.samplesDock()->selectedSample()->size, 14u);
