@@ -43,12 +43,18 @@ class JsonWriter {
     Place();
     // Text from files is already UTF-8 or U+FFFD; replace guards the rest.
     std::string text = v.dump(pretty_ ? 2 : -1, ' ', false, Json::error_handler_t::replace);
-    if (pretty_ && !open_.empty()) {
-      // The value's own lines stand at its depth.
-      const std::string indent = "\n" + std::string(2 * open_.size(), ' ');
+    if (pretty_ && !open_.empty() && text.find('\n') != std::string::npos) {
+      // The value's own lines stand at its depth: written line by line (a
+      // replace per line would move the rest of a large value each time).
+      const std::string indent(2 * open_.size(), ' ');
+      std::size_t from = 0;
       for (std::size_t at = text.find('\n'); at != std::string::npos;
-           at = text.find('\n', at + indent.size()))
-        text.replace(at, 1, indent);
+           from = at + 1, at = text.find('\n', from)) {
+        out_.write(text.data() + from, static_cast<std::streamsize>(at + 1 - from));
+        out_ << indent;
+      }
+      out_.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+      return;
     }
     out_ << text;
   }
