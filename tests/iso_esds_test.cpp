@@ -46,9 +46,9 @@ TEST(Esds, TagSizeLinesShowTheDecodedLength) {
   }
 }
 
-TEST(BitReader, ReadsAcrossWordsAndZerosPastTheEnd) {
+TEST(ConfigBitReader, ReadsAcrossWordsAndZerosPastTheEnd) {
   const Bytes bytes = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F};
-  BitReader br(bytes);
+  ConfigBitReader br(bytes);
   EXPECT_EQ(br.ReadBits(4), 0x1u);
   EXPECT_EQ(br.ReadBits(28), 0x2345678u);  // ends exactly at a word boundary
   EXPECT_EQ(br.ReadBits(32), 0x9ABCDEF0u);

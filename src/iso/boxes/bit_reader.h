@@ -11,9 +11,9 @@
 
 namespace tav {
 
-class BitReader {
+class ConfigBitReader {
  public:
-  explicit BitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit ConfigBitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   // The next n bits (n from 1 to 32; other values give 0), most significant first.
   std::uint32_t ReadBits(int n) {

@@ -105,13 +105,13 @@ constexpr std::array<std::uint32_t, 14> kSamplingFrequencyTable = {
     96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 0, 0};
 
 // A 4-bit frequency index, and the 24-bit frequency that follows index 15.
-std::uint32_t ReadFrequency(BitReader& br, std::uint32_t& index) {
+std::uint32_t ReadFrequency(ConfigBitReader& br, std::uint32_t& index) {
   index = br.ReadBits(4);
   return index == 15 ? br.ReadBits(24) : SamplingFrequency(index);
 }
 
 // program_config_element (ISO/IEC 14496-3, 4.4.1.1), read past field by field.
-void SkipProgramConfigElement(BitReader& br) {
+void SkipProgramConfigElement(ConfigBitReader& br) {
   br.ReadBits(4);  // element_instance_tag
   br.ReadBits(2);  // object_type
   br.ReadBits(4);  // sampling_frequency_index
@@ -133,7 +133,7 @@ void SkipProgramConfigElement(BitReader& br) {
 }
 
 // GASpecificConfig (ISO/IEC 14496-3, 4.4.1).
-void SkipGaSpecificConfig(BitReader& br, std::uint32_t channelConfiguration,
+void SkipGaSpecificConfig(ConfigBitReader& br, std::uint32_t channelConfiguration,
                           std::uint32_t objectType) {
   br.ReadBits(1);                       // frameLengthFlag
   if (br.ReadBits(1)) br.ReadBits(14);  // dependsOnCoreCoder, coreCoderDelay
@@ -155,7 +155,7 @@ void SkipGaSpecificConfig(BitReader& br, std::uint32_t channelConfiguration,
 }
 
 // SSCSpecificConfig (ISO/IEC 14496-3, 8.2.1).
-void SkipSscSpecificConfig(BitReader& br, std::uint32_t channelConfiguration) {
+void SkipSscSpecificConfig(ConfigBitReader& br, std::uint32_t channelConfiguration) {
   br.ReadBits(2);  // decoder_level
   br.ReadBits(4);  // update_rate
   br.ReadBits(2);  // synthesis_method
@@ -236,7 +236,7 @@ std::uint32_t SamplingFrequency(std::uint32_t index) {
 
 // An audio object type: 5 bits, and for the escape value 31 another 6
 // bits that count from 32.
-std::uint32_t ReadAudioObjectType(BitReader& br) {
+std::uint32_t ReadAudioObjectType(ConfigBitReader& br) {
   const std::uint32_t type = br.ReadBits(5);
   return type == 31 ? 32 + br.ReadBits(6) : type;
 }
@@ -244,7 +244,7 @@ std::uint32_t ReadAudioObjectType(BitReader& br) {
 AudioSpecificConfig DecodeAudioSpecificConfig(std::span<const std::uint8_t> bytes,
                                               std::uint32_t length) {
   AudioSpecificConfig asc;
-  BitReader br(bytes);
+  ConfigBitReader br(bytes);
   asc.objectType = ReadAudioObjectType(br);
   asc.frequency = ReadFrequency(br, asc.frequencyIndex);
   asc.channelConfiguration = br.ReadBits(4);
