@@ -477,6 +477,9 @@ TEST(SampleModel, ClockText) {
     if (got) EXPECT_DOUBLE_EQ(*got, *row.seconds) << row.text;
   }
   EXPECT_DOUBLE_EQ(*ParseClock(FormatClock(3725.042)), 3725.042);
+  // Seconds a hostile table adds up to stay a clock, never past 64 bits.
+  EXPECT_EQ(FormatClock(7e19), "2555555555555:33:20.000");
+  EXPECT_EQ(FormatClock(-7e19), "-2555555555555:33:20.000");
 
   struct Track final : TrackSamples {
     std::uint64_t count() const override { return 0; }

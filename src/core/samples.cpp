@@ -91,7 +91,13 @@ std::unique_ptr<ChunkCursor> TrackSamples::Chunks() const {
 std::string FormatClock(double seconds) {
   const bool negative = seconds < 0;
   const double a = negative ? -seconds : seconds;
-  const auto ms = static_cast<std::uint64_t>(a * 1000.0 + 0.5);
+  // Times come from a file's tables: held inside the 64-bit range (and a
+  // NaN taken as 0) before the conversion.
+  const double rounded = a * 1000.0 + 0.5;
+  constexpr double kMostMs = 9.2e18;
+  const std::uint64_t ms = !(rounded >= 0)       ? 0
+                           : rounded >= kMostMs ? static_cast<std::uint64_t>(kMostMs)
+                                                : static_cast<std::uint64_t>(rounded);
   char buf[48];
   std::snprintf(buf, sizeof buf, "%s%llu:%02llu:%02llu.%03llu", negative ? "-" : "",
                 static_cast<unsigned long long>(ms / 3600000),
